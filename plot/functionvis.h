@@ -1,0 +1,112 @@
+#ifndef FUNCTIONVIS_H
+#define FUNCTIONVIS_H
+
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+#include "ui_functionvis.h"
+
+#include <QWidget>
+
+class QDataStream;
+class QPainter;
+
+// Bits of the special variables in UsedMask and AssignedMask.
+enum VariableLetters { LetterX = 1, LetterY = 2, LetterR = 4, LetterA = 8, LetterT = 16 };
+using UsedMask = int;
+using AssignedMask = int;
+
+// The plot view. World coordinates map to pixels per axis by a scale and an
+// offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
+// windows are passed in the downward form v = -y. Every change of the view
+// tells both rulers and repaints synchronously; each paint traces the curve
+// again from the formula.
+class FunctionVis : public QWidget, public Ui::FunctionVis
+{
+    Q_OBJECT
+
+public:
+    explicit FunctionVis(QWidget *parent = nullptr);
+    ~FunctionVis() override;
+
+    void SetViewRange(double xa, double va, double xb, double vb);
+    void ZoomBy(double fx, double fy);
+    void PanBy(double dx, double dy);
+    bool IsInPlotArea(double px, double py) const;
+
+    static int CountBits(int m);
+    bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
+    void ComputeSampleRange();
+    void EvaluatePoint(double s, double &x, double &y);
+    void ParametricPoint(double &x, double &y, double &r, double &a);
+    void TraceCurve();
+    void DrawClippedSegment(double px1, double py1, double px2, double py2);
+    void DrawGridAndAxes();
+
+    void WriteState(QDataStream &stream) const;
+    void ReadState(QDataStream &stream);
+
+    double panStep = 20.0;
+    double zoomFactor = 1.1;
+    bool aspectLocked = false;
+    ValueTable inputValues;
+    ValueTable resultValues;
+    ValueTable rangeMin;
+    ValueTable rangeMax;
+    ValueTable parameterValues;
+    FormulaParser parser;
+    bool formulaValid = false;
+    bool showGrid = false;
+    bool showAxes = false;
+    UsedMask usedMask = 0;
+    AssignedMask assignedMask = 0;
+    int resolution = 0;
+    QPainter *activePainter = nullptr;
+    double sampleStart = 0;
+    double sampleEnd = 0;
+    double plotLeft = -1;
+    double plotRight = 1;
+    double plotTop = -1;
+    double plotBottom = 1;
+    double scaleX = 0.5;
+    double scaleY = 0.5;
+    double offsetX = 0;
+    double offsetY = 0;
+    double boxMinX = 0;
+    double boxMaxX = 0;
+    double boxMinY = 0;
+    double boxMaxY = 0;
+
+public slots:
+    void ChangeH(double c, double m);
+    void ChangeV(double c, double m);
+    void HVLock(bool b);
+    void Resolution(int n);
+    void s_left();
+    void s_right();
+    void s_up();
+    void s_down();
+    void s_in();
+    void s_out();
+    void s_hin();
+    void s_hout();
+    void s_vin();
+    void s_vout();
+    void s_1x1(bool b);
+    void s_opt();
+    void s_def();
+    void b_grid(bool b);
+    void b_axes(bool b);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+bool IsFinitePair(double a, double b);
+
+#endif // FUNCTIONVIS_H
