@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev libmuparser-dev
     clang-14 libclang-rt-14-dev
-    clang-format dpkg-dev file
+    clang-format dpkg-dev file desktop-file-utils
 )
 
 missing=()

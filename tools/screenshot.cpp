@@ -1,0 +1,99 @@
+// Renders the main window with a loaded state file into a PNG without a display.
+//
+//   funcplot_screenshot [--size WxH] STATE PNG
+//
+// The window is built in the current working directory, so help.htm and startup.state
+// are looked up there as in the program itself; the given state is loaded afterwards
+// and so decides what the picture shows.
+
+#include "app/mainwindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QSize>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Long enough for the offscreen platform to expose the window and run the layouts.
+constexpr int settleMilliseconds = 300;
+
+bool ParseSize(const QString &text, QSize &size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool okWidth = false;
+    bool okHeight = false;
+    const int width = parts[0].toInt(&okWidth);
+    const int height = parts[1].toInt(&okHeight);
+    constexpr int maxSide = 8192;
+    if (!okWidth || !okHeight || width < 1 || height < 1 || width > maxSide || height > maxSide) {
+        return false;
+    }
+    size = QSize(width, height);
+    return true;
+}
+
+void Fail(const QString &message)
+{
+    std::fprintf(stderr, "funcplot_screenshot: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The picture must not depend on the desktop the tool happens to run on.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QCommandLineParser options;
+    options.setApplicationDescription("Saves a picture of the main window showing a state file.");
+    options.addHelpOption();
+    const QCommandLineOption sizeOption("size", "Window size in pixels.", "WxH");
+    options.addOption(sizeOption);
+    options.addPositionalArgument("state", "State file to load.");
+    options.addPositionalArgument("png", "Picture to write.");
+    options.process(app);
+
+    const QStringList args = options.positionalArguments();
+    if (args.size() != 2) {
+        Fail("expected a state file and a PNG path; see --help");
+        return 1;
+    }
+    QSize size;
+    if (options.isSet(sizeOption) && !ParseSize(options.value(sizeOption), size)) {
+        Fail("bad --size, expected WIDTHxHEIGHT");
+        return 1;
+    }
+    const QString statePath = args[0];
+    const QString pngPath = args[1];
+    if (!QFileInfo(statePath).isReadable()) {
+        Fail(QString("cannot read %1").arg(statePath));
+        return 2;
+    }
+
+    MainWindow window;
+    if (size.isValid()) {
+        window.resize(size);
+    }
+    window.LoadStateFile(statePath);
+    window.show();
+
+    int result = 0;
+    QTimer::singleShot(settleMilliseconds, &app, [&]() {
+        if (!window.grab().save(pngPath, "PNG")) {
+            Fail(QString("cannot write %1").arg(pngPath));
+            result = 3;
+        }
+        app.quit();
+    });
+    app.exec();
+    return result;
+}
