@@ -83,7 +83,10 @@ int main(int argc, char *argv[])
     if (size.isValid()) {
         window.resize(size);
     }
-    window.LoadStateFile(statePath);
+    if (!window.LoadStateFile(statePath)) {
+        Fail(QString("cannot load %1").arg(statePath));
+        return 2;
+    }
     window.show();
 
     int result = 0;
