@@ -70,7 +70,7 @@ for example in "$source_dir"/examples/*.state; do
 done
 shopt -u nullglob
 stray="$(cd "$root" && find . -type f ! -path './usr/bin/funcplot' ! -path './usr/share/funcplot/*' \
-    ! -path './usr/share/applications/funcplot.desktop' \
+    ! -path './usr/share/doc/funcplot/*' ! -path './usr/share/applications/funcplot.desktop' \
     ! -path './usr/share/icons/hicolor/scalable/apps/funcplot.svg')"
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
