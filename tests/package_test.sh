@@ -95,7 +95,7 @@ if [ -x "$root/usr/bin/funcplot" ]; then
     program_pid=$!
     sleep 3
     if kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid"
+        kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
         program_pid=""
     else
