@@ -34,6 +34,29 @@ template <std::size_t N> inline bool Is(QStringView name, const char16_t (&liter
     return true;
 }
 
+constexpr bool IsDigitCode(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+constexpr bool IsLetterCode(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+inline bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
 // Halves go away from zero.
 double Round(double x)
 {
@@ -80,12 +103,12 @@ void StripBlanks(QString &s)
 
 bool IsDigit(QChar c)
 {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+    return IsDigitCode(c.unicode());
 }
 
 bool IsLetter(QChar c)
 {
-    return c.unicode() >= u'a' && c.unicode() <= u'z';
+    return IsLetterCode(c.unicode());
 }
 
 double IntegerPower(double x, int n)
@@ -122,7 +145,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
             return 0;
 
         const qsizetype nameStart = i;
-        while (i < length && IsLetter(chars[i]))
+        while (i < length && IsLetterCode(chars[i].unicode()))
             ++i;
         if (i == length)
             return errorNameEnd;
@@ -179,47 +202,7 @@ double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
     return ParseSum(table);
 }
 
-double FormulaParser::ParseSum(ValueTable &table)
-{
-    if (errorCode != 0)
-        return 0.0;
-    double result = ParseProduct(table);
-    if (errorCode != 0)
-        return 0.0;
-    while (cursor < spanEnd) {
-        const char16_t op = Current();
-        if (op != u'+' && op != u'-')
-            break;
-        ++cursor;
-        const double right = ParseProduct(table);
-        if (errorCode != 0)
-            return 0.0;
-        result = op == u'+' ? result + right : result - right;
-    }
-    return result;
-}
-
-double FormulaParser::ParseProduct(ValueTable &table)
-{
-    if (errorCode != 0)
-        return 0.0;
-    double result = ParsePower(table);
-    if (errorCode != 0)
-        return 0.0;
-    while (cursor < spanEnd) {
-        const char16_t op = Current();
-        if (op != u'*' && op != u'/')
-            break;
-        ++cursor;
-        const double right = ParsePower(table);
-        if (errorCode != 0)
-            return 0.0;
-        result = op == u'*' ? result * right : result / right;
-    }
-    return result;
-}
-
-double FormulaParser::ParsePower(ValueTable &table)
+[[gnu::always_inline]] inline double FormulaParser::PowerLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
@@ -236,6 +219,86 @@ double FormulaParser::ParsePower(ValueTable &table)
     if (errorCode != 0)
         return 0.0;
     return std::pow(base, exponent);
+}
+
+[[gnu::always_inline]] inline double FormulaParser::ProductLevel(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    double result = PowerLevel(table);
+    if (errorCode != 0)
+        return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'*' && op != u'/')
+            break;
+        ++cursor;
+        const double right = PowerLevel(table);
+        if (errorCode != 0)
+            return 0.0;
+        result = op == u'*' ? result * right : result / right;
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline double FormulaParser::SumLevel(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    double result = ProductLevel(table);
+    if (errorCode != 0)
+        return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'+' && op != u'-')
+            break;
+        ++cursor;
+        const double right = ProductLevel(table);
+        if (errorCode != 0)
+            return 0.0;
+        result = op == u'+' ? result + right : result - right;
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline double FormulaParser::LookUp(ValueTable &table, QStringView name)
+{
+    // A formula reads a handful of variables: walking them with an inline
+    // comparison beats the tree's out-of-line string compares. Larger
+    // tables take the tree, so the lookup never turns linear.
+    constexpr qsizetype smallTable = 8;
+    const ValueTable &entries = table;
+    if (entries.size() <= smallTable) {
+        for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
+            if (SameName(it.key(), name))
+                return it.value();
+        }
+    } else {
+        // A key over the formula's own characters, built without a call
+        // into the library and without copying the name.
+        const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
+        const auto found = entries.find(key);
+        if (found != entries.end())
+            return found.value();
+    }
+    // Only a new entry gets a key of its own.
+    table.insert(name.toString(), 0.0);
+    return 0.0;
+}
+
+double FormulaParser::ParseSum(ValueTable &table)
+{
+    return SumLevel(table);
+}
+
+double FormulaParser::ParseProduct(ValueTable &table)
+{
+    return ProductLevel(table);
+}
+
+double FormulaParser::ParsePower(ValueTable &table)
+{
+    return PowerLevel(table);
 }
 
 double FormulaParser::ParseOperand(ValueTable &table)
@@ -269,12 +332,12 @@ double FormulaParser::ParseOperand(ValueTable &table)
         errorCode = errorOpenGroup;
         return 0.0;
     }
-    if (IsDigit(c))
+    if (IsDigitCode(c))
         return ParseNumber();
-    if (IsLetter(c)) {
+    if (IsLetterCode(c)) {
         const QChar *chars = text.constData();
         const unsigned int nameStart = cursor;
-        while (cursor < spanEnd && IsLetter(chars[cursor]))
+        while (cursor < spanEnd && IsLetterCode(chars[cursor].unicode()))
             ++cursor;
         const QStringView name(chars + nameStart, cursor - nameStart);
         if (At(u'('))
@@ -321,18 +384,6 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
     return 0.0;
 }
 
-double FormulaParser::LookUp(ValueTable &table, QStringView name)
-{
-    // A key over the formula's own characters finds the entry without
-    // copying the name; only a new entry gets a key of its own.
-    const QString key = QString::fromRawData(name.data(), name.size());
-    const auto found = std::as_const(table).find(key);
-    if (found != std::as_const(table).end())
-        return found.value();
-    table.insert(name.toString(), 0.0);
-    return 0.0;
-}
-
 double FormulaParser::ParseNumber()
 {
     constexpr double ten = 10.0;
@@ -340,19 +391,19 @@ double FormulaParser::ParseNumber()
     constexpr double zeroCode = 48.0;
 
     double value = 0.0;
-    while (cursor < spanEnd && IsDigit(Current())) {
+    while (cursor < spanEnd && IsDigitCode(Current())) {
         value = (value * ten + Current()) - zeroCode;
         ++cursor;
     }
 
     if (At(u'.')) {
         ++cursor;
-        if (cursor >= spanEnd || !IsDigit(Current())) {
+        if (cursor >= spanEnd || !IsDigitCode(Current())) {
             errorCode = errorFraction;
             return 0.0;
         }
         double weight = tenth;
-        while (cursor < spanEnd && IsDigit(Current())) {
+        while (cursor < spanEnd && IsDigitCode(Current())) {
             value = (Current() - u'0') * weight + value;
             weight *= tenth;
             ++cursor;
@@ -362,14 +413,14 @@ double FormulaParser::ParseNumber()
     if (!At(u'e'))
         return value;
     ++cursor;
-    if (cursor >= spanEnd || (!IsDigit(Current()) && Current() != u'-')) {
+    if (cursor >= spanEnd || (!IsDigitCode(Current()) && Current() != u'-')) {
         errorCode = errorExponent;
         return 0.0;
     }
     const bool negative = Current() == u'-';
     if (negative) {
         ++cursor;
-        if (cursor >= spanEnd || !IsDigit(Current())) {
+        if (cursor >= spanEnd || !IsDigitCode(Current())) {
             errorCode = errorExponentMinus;
             return 0.0;
         }
@@ -377,7 +428,7 @@ double FormulaParser::ParseNumber()
     // An exponent too long for an int saturates: past a few hundred the
     // power of ten is infinite anyway, so the value does not change.
     int exponent = 0;
-    while (cursor < spanEnd && IsDigit(Current())) {
+    while (cursor < spanEnd && IsDigitCode(Current())) {
         const int digit = Current() - u'0';
         exponent = exponent > (INT_MAX - digit) / 10 ? INT_MAX : exponent * 10 + digit;
         ++cursor;

@@ -14,7 +14,14 @@ class QDataStream;
 class QPainter;
 
 // Bits of the special variables in UsedMask and AssignedMask.
-enum VariableLetters { LetterX = 1, LetterY = 2, LetterR = 4, LetterA = 8, LetterT = 16 };
+enum VariableLetters
+{
+    LetterX = 1,
+    LetterY = 2,
+    LetterR = 4,
+    LetterA = 8,
+    LetterT = 16
+};
 using UsedMask = int;
 using AssignedMask = int;
 

@@ -140,8 +140,7 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
                                     QPointF(px, originY + minorTick));
             continue;
         }
-        activePainter->drawLine(QPointF(px, originY - majorTick),
-                                QPointF(px, originY + majorTick));
+        activePainter->drawLine(QPointF(px, originY - majorTick), QPointF(px, originY + majorTick));
         if (i == 0) {
             continue;
         }
@@ -167,8 +166,7 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
                                     QPointF(originX + minorTick, py));
             continue;
         }
-        activePainter->drawLine(QPointF(originX - majorTick, py),
-                                QPointF(originX + majorTick, py));
+        activePainter->drawLine(QPointF(originX - majorTick, py), QPointF(originX + majorTick, py));
         if (j == 0) {
             continue;
         }

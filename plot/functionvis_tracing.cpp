@@ -11,7 +11,8 @@ namespace {
 
 // Which letter is the independent variable and which letters are assigned:
 // the curve forms a formula can describe.
-enum class PlotMode {
+enum class PlotMode
+{
     None,
     YofX,
     RofX,
@@ -43,15 +44,24 @@ PlotMode ModeOf(int used, int assigned)
         PlotMode mode;
     };
     static constexpr Row rows[] = {
-        {x, y, PlotMode::YofX},         {x, r, PlotMode::RofX},
-        {x, a, PlotMode::AofX},         {y, x, PlotMode::XofY},
-        {y, r, PlotMode::RofY},         {y, a, PlotMode::AofY},
-        {r, x, PlotMode::XofR},         {r, y, PlotMode::YofR},
-        {r, a, PlotMode::AofR},         {a, x, PlotMode::XofA},
-        {a, y, PlotMode::YofA},         {a, r, PlotMode::RofA},
-        {t, x | y, PlotMode::ParametricXY}, {t, x | r, PlotMode::ParametricXR},
-        {t, y | r, PlotMode::ParametricYR}, {t, x | a, PlotMode::ParametricXA},
-        {t, y | a, PlotMode::ParametricYA}, {t, r | a, PlotMode::ParametricRA},
+        {x, y, PlotMode::YofX},
+        {x, r, PlotMode::RofX},
+        {x, a, PlotMode::AofX},
+        {y, x, PlotMode::XofY},
+        {y, r, PlotMode::RofY},
+        {y, a, PlotMode::AofY},
+        {r, x, PlotMode::XofR},
+        {r, y, PlotMode::YofR},
+        {r, a, PlotMode::AofR},
+        {a, x, PlotMode::XofA},
+        {a, y, PlotMode::YofA},
+        {a, r, PlotMode::RofA},
+        {t, x | y, PlotMode::ParametricXY},
+        {t, x | r, PlotMode::ParametricXR},
+        {t, y | r, PlotMode::ParametricYR},
+        {t, x | a, PlotMode::ParametricXA},
+        {t, y | a, PlotMode::ParametricYA},
+        {t, r | a, PlotMode::ParametricRA},
     };
     for (const Row &row : rows) {
         if (row.used == used && row.assigned == assigned) {
@@ -412,8 +422,9 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
     if (!IsFinitePair(px1, py1) || !IsFinitePair(px2, py2)) {
         return;
     }
-    const QRectF conversionBox(QPointF(plotLeft - conversionMargin, plotTop - conversionMargin),
-                               QPointF(plotRight + conversionMargin, plotBottom + conversionMargin));
+    const QRectF conversionBox(
+        QPointF(plotLeft - conversionMargin, plotTop - conversionMargin),
+        QPointF(plotRight + conversionMargin, plotBottom + conversionMargin));
     if (!conversionBox.contains(px1, py1) || !conversionBox.contains(px2, py2)) {
         ClipToBox(px1, py1, px2, py2, conversionBox);
     }
