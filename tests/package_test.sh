@@ -104,7 +104,10 @@ if [ -x "$root/usr/bin/funcplot" ]; then
         program_pid=""
         fail "the installed program ended within 3 s (exit status $status)"
     fi
-    if [ -s "$log" ]; then
+    # The offscreen platform itself says once that it cannot pass size hints on to a
+    # window system; it has none. Anything else the program prints is a fault.
+    grep -vxF 'This plugin does not support propagateSizeHints()' "$log" >"$log.rest" || true
+    if [ -s "$log.rest" ]; then
         cat "$log" >&2
         fail "the installed program printed output"
     fi

@@ -91,6 +91,12 @@ int main(int argc, char *argv[])
 
     int result = 0;
     QTimer::singleShot(settleMilliseconds, &app, [&]() {
+        // The layout may need more room than was asked for; the picture then shows it whole.
+        if (size.isValid() && window.size() != size) {
+            Fail(QString("the window needs %1x%2, larger than asked")
+                     .arg(window.width())
+                     .arg(window.height()));
+        }
         if (!window.grab().save(pngPath, "PNG")) {
             Fail(QString("cannot write %1").arg(pngPath));
             result = 3;
