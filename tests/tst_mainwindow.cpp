@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -932,6 +933,9 @@ void tst_MainWindow::helpCharsets_data()
     QTest::newRow("koi8-r declared")
         << QByteArray("<html><head><meta charset=\"koi8-r\"></head>"
                       "<body><p>\xF0\xD2\xC9\xD7\xC5\xD4</p></body></html>");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("utf-16 with byte-order mark and CRLF line ends")
+        << QByteArray(utf16(QStringLiteral("<html>\r\n<body><p>Привет</p></body>\r\n</html>")));
     QTest::newRow("unknown charset read as utf-8")
         << "<html><head><meta charset=\"x-no-such-charset\"></head><body>" + body +
                "</body></html>";
