@@ -181,7 +181,7 @@ private slots:
     void exampleBytesLoad();
     void roundTripKeepsEarlierNames();
     void saveReplacesWholeFile();
-    void failedSaveWritesNothing();
+    void failedSaveOrLoadChangesNothing();
     void truncatedAfterEqualScales();
     void emptyFile();
     void sampleCountClamped_data();
@@ -723,8 +723,9 @@ void tst_MainWindow::saveReplacesWholeFile()
 }
 
 // A cancelled dialog hands over an empty name; neither it nor a name that
-// cannot be written may touch an existing file.
-void tst_MainWindow::failedSaveWritesNothing()
+// cannot be written may touch an existing file, and a load of something that
+// is no state file (missing, a directory, an endless device) changes nothing.
+void tst_MainWindow::failedSaveOrLoadChangesNothing()
 {
     WriteFile(Path("keep.state"), "old content");
     const auto window = NewWindow();
@@ -737,6 +738,8 @@ void tst_MainWindow::failedSaveWritesNothing()
     const double scale = window->VisWnd->scaleX;
     QVERIFY(!window->LoadStateFile(QString()));
     QVERIFY(!window->LoadStateFile(Path("missing.state")));
+    QVERIFY(!window->LoadStateFile(dir->path()));
+    QVERIFY(!window->LoadStateFile(QStringLiteral("/dev/urandom")));
     QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
     QCOMPARE(window->VisWnd->scaleX, scale);
 }
