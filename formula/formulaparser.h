@@ -53,6 +53,11 @@ private:
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void LeaveNesting() { --depth; }
+    // The bodies of the three operator levels, inlined into one another so
+    // that an operand costs one call instead of four.
+    double SumLevel(ValueTable &table);
+    double ProductLevel(ValueTable &table);
+    double PowerLevel(ValueTable &table);
     double ParseCall(ValueTable &table, QStringView name);
     double LookUp(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
