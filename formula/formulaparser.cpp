@@ -57,6 +57,19 @@ inline bool SameName(QStringView a, QStringView b)
     return true;
 }
 
+// The order of QString: UTF-16 code units, a prefix first.
+inline int CompareNames(QStringView a, QStringView b)
+{
+    const qsizetype common = a.size() < b.size() ? a.size() : b.size();
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (p[i] != q[i])
+            return p[i] < q[i] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 // Halves go away from zero.
 double Round(double x)
 {
@@ -180,18 +193,19 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     }
 }
 
-bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+[[gnu::always_inline]] inline bool FormulaParser::EnterNesting()
 {
-    for (auto it = results.begin(); it != results.end(); ++it) {
-        auto found = std::as_const(statements).find(it.key());
-        if (found == std::as_const(statements).end())
-            found = statements.insert(it.key(), StatementSpan{});
-        it.value() = EvaluateSpan(inputs, found.value());
+    if (depth >= maxDepth) {
+        // Fail on this character: the check reports it as a stop inside the span.
+        errorCode = errorStoppedInside;
+        return false;
     }
-    return errorCode == 0;
+    ++depth;
+    return true;
 }
 
-double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
+[[gnu::always_inline]] inline double FormulaParser::EvaluateSpan(ValueTable &table,
+                                                                 StatementSpan span)
 {
     // A span can only outrun the text when it belongs to an older formula;
     // clamp it so such a misuse reads nothing past the text.
@@ -284,6 +298,28 @@ double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
     // Only a new entry gets a key of its own.
     table.insert(name.toString(), 0.0);
     return 0.0;
+}
+
+bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+{
+    // Both tables are sorted by name, so one forward walk over the
+    // statements finds every result's span without a tree search.
+    const StatementTable &spans = statements;
+    auto statement = spans.begin();
+    auto noStatement = spans.end();
+    for (auto result = results.begin(), end = results.end(); result != end; ++result) {
+        const QString &name = result.key();
+        int order = 1;
+        while (statement != noStatement && (order = CompareNames(statement.key(), name)) < 0)
+            ++statement;
+        if (statement == noStatement || order != 0) {
+            // Only without a successful check: the empty span fails with code 7.
+            statement = statements.insert(name, StatementSpan{});
+            noStatement = spans.end();
+        }
+        result.value() = EvaluateSpan(inputs, statement.value());
+    }
+    return errorCode == 0;
 }
 
 double FormulaParser::ParseSum(ValueTable &table)
@@ -535,17 +571,6 @@ double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
     }
     errorCode = errorUnknownFunction2;
     return 0.0;
-}
-
-bool FormulaParser::EnterNesting()
-{
-    if (depth >= maxDepth) {
-        // Fail on this character: the check reports it as a stop inside the span.
-        errorCode = errorStoppedInside;
-        return false;
-    }
-    ++depth;
-    return true;
 }
 
 // The C standard's example generator, values 0 to 32767.
