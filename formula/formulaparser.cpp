@@ -302,17 +302,23 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
 
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
-    // Both tables are sorted by name, so one forward walk over the
-    // statements finds every result's span without a tree search.
+    // Both tables are sorted by name, so one forward walk over a few
+    // statements finds every result's span without a tree search. Spans of
+    // older formulas stay in the table; if many piled up, search the tree.
+    constexpr qsizetype fewStatements = 8;
     const StatementTable &spans = statements;
+    const bool walk = spans.size() <= fewStatements;
     auto statement = spans.begin();
     auto noStatement = spans.end();
     for (auto result = results.begin(), end = results.end(); result != end; ++result) {
         const QString &name = result.key();
-        int order = 1;
-        while (statement != noStatement && (order = CompareNames(statement.key(), name)) < 0)
-            ++statement;
-        if (statement == noStatement || order != 0) {
+        if (walk) {
+            while (statement != noStatement && CompareNames(statement.key(), name) < 0)
+                ++statement;
+        } else {
+            statement = spans.find(name);
+        }
+        if (statement == noStatement || !SameName(statement.key(), name)) {
             // Only without a successful check: the empty span fails with code 7.
             statement = statements.insert(name, StatementSpan{});
             noStatement = spans.end();
