@@ -302,17 +302,23 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
 
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
-    // Both tables are sorted by name, so one forward walk over the
-    // statements finds every result's span without a tree search.
+    // Both tables are sorted by name, so one forward walk over a few
+    // statements finds every result's span without a tree search. Spans of
+    // older formulas stay in the table; if many piled up, search the tree.
+    constexpr qsizetype fewStatements = 8;
     const StatementTable &spans = statements;
+    const bool walk = spans.size() <= fewStatements;
     auto statement = spans.begin();
     auto noStatement = spans.end();
     for (auto result = results.begin(), end = results.end(); result != end; ++result) {
         const QString &name = result.key();
-        int order = 1;
-        while (statement != noStatement && (order = CompareNames(statement.key(), name)) < 0)
-            ++statement;
-        if (statement == noStatement || order != 0) {
+        if (walk) {
+            while (statement != noStatement && CompareNames(statement.key(), name) < 0)
+                ++statement;
+        } else {
+            statement = spans.find(name);
+        }
+        if (statement == noStatement || !SameName(statement.key(), name)) {
             // Only without a successful check: the empty span fails with code 7.
             statement = statements.insert(name, StatementSpan{});
             noStatement = spans.end();
@@ -337,6 +343,8 @@ double FormulaParser::ParsePower(ValueTable &table)
     return PowerLevel(table);
 }
 
+// Every branch ends in a tail call, so the operand dispatch itself costs
+// no stack frame.
 double FormulaParser::ParseOperand(ValueTable &table)
 {
     if (errorCode != 0)
@@ -346,42 +354,59 @@ double FormulaParser::ParseOperand(ValueTable &table)
         return 0.0;
     }
     const char16_t c = Current();
-    if (c == u'-') {
-        if (!EnterNesting())
-            return 0.0;
-        ++cursor;
-        // The negation takes the whole product that follows.
-        const double value = -ParseProduct(table);
-        LeaveNesting();
-        return value;
-    }
-    if (c == u'(') {
-        if (!EnterNesting())
-            return 0.0;
-        ++cursor;
-        const double inner = ParseSum(table);
-        LeaveNesting();
-        if (At(u')')) {
-            ++cursor;
-            return inner;
-        }
-        errorCode = errorOpenGroup;
-        return 0.0;
-    }
+    if (IsLetterCode(c))
+        return ParseName(table);
     if (IsDigitCode(c))
         return ParseNumber();
-    if (IsLetterCode(c)) {
-        const QChar *chars = text.constData();
-        const unsigned int nameStart = cursor;
-        while (cursor < spanEnd && IsLetterCode(chars[cursor].unicode()))
-            ++cursor;
-        const QStringView name(chars + nameStart, cursor - nameStart);
-        if (At(u'('))
-            return ParseCall(table, name);
-        return LookUp(table, name);
-    }
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
     errorCode = errorBadOperand;
     return 0.0;
+}
+
+double FormulaParser::ParseNegation(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    // The negation takes the whole product that follows.
+    const double value = -ParseProduct(table);
+    LeaveNesting();
+    return value;
+}
+
+double FormulaParser::ParseGroup(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    const double inner = ParseSum(table);
+    LeaveNesting();
+    // The inner code is not examined: a group that is not closed right
+    // after its expression fails with its own code.
+    if (At(u')')) {
+        ++cursor;
+        return inner;
+    }
+    errorCode = errorOpenGroup;
+    return 0.0;
+}
+
+// A name is a call when "(" follows it, else a variable.
+double FormulaParser::ParseName(ValueTable &table)
+{
+    const QChar *chars = text.constData();
+    const unsigned int nameStart = cursor;
+    unsigned int nameEnd = nameStart + 1;
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+        ++nameEnd;
+    cursor = nameEnd;
+    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    if (nameEnd < spanEnd && chars[nameEnd] == u'(')
+        return ParseCall(table, name);
+    return LookUp(table, name);
 }
 
 // Entered with cursor on the "(" after the name.
