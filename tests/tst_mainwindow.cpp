@@ -180,6 +180,7 @@ private slots:
     void exampleBytes();
     void exampleBytesLoad();
     void roundTripKeepsEarlierNames();
+    void tablesReadInAnyOrder();
     void saveReplacesWholeFile();
     void failedSaveOrLoadChangesNothing();
     void truncatedAfterEqualScales();
@@ -709,6 +710,27 @@ void tst_MainWindow::roundTripKeepsEarlierNames()
     QCOMPARE(loaded->simpleControls.value("k")->spinbox->value(), 2.0);
     QCOMPARE(loaded->rangeControls.value("x")->spinbox_min->value(), -3.0);
     QCOMPARE(loaded->rangeControls.value("x")->spinbox_max->value(), 4.0);
+}
+
+// Files from elsewhere may list a table's entries in any order.
+void tst_MainWindow::tablesReadInAnyOrder()
+{
+    StateBytes bytes;
+    bytes.Header("y=k*x+b", 100, false);
+    QByteArray tables;
+    QDataStream stream(&tables, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << quint32(1) << QStringLiteral("x") << -2.0;                              // minima
+    stream << quint32(1) << QStringLiteral("x") << 2.0;                               // maxima
+    stream << quint32(2) << QStringLiteral("b") << 1.0 << QStringLiteral("k") << 3.0; // ascending
+    WriteFile(Path("ascending.state"), bytes.Raw(tables).View(-1, -1, 1, 1).Bytes());
+
+    const auto window = NewWindow();
+    window->LoadStateFile(Path("ascending.state"));
+    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 1.0);
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 3.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -2.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 2.0);
 }
 
 void tst_MainWindow::saveReplacesWholeFile()
