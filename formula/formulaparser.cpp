@@ -57,6 +57,19 @@ inline bool SameName(QStringView a, QStringView b)
     return true;
 }
 
+// The order of QString: UTF-16 code units, a prefix first.
+inline int CompareNames(QStringView a, QStringView b)
+{
+    const qsizetype common = a.size() < b.size() ? a.size() : b.size();
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (p[i] != q[i])
+            return p[i] < q[i] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 // Halves go away from zero.
 double Round(double x)
 {
@@ -180,18 +193,19 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     }
 }
 
-bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+[[gnu::always_inline]] inline bool FormulaParser::EnterNesting()
 {
-    for (auto it = results.begin(); it != results.end(); ++it) {
-        auto found = std::as_const(statements).find(it.key());
-        if (found == std::as_const(statements).end())
-            found = statements.insert(it.key(), StatementSpan{});
-        it.value() = EvaluateSpan(inputs, found.value());
+    if (depth >= maxDepth) {
+        // Fail on this character: the check reports it as a stop inside the span.
+        errorCode = errorStoppedInside;
+        return false;
     }
-    return errorCode == 0;
+    ++depth;
+    return true;
 }
 
-double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
+[[gnu::always_inline]] inline double FormulaParser::EvaluateSpan(ValueTable &table,
+                                                                 StatementSpan span)
 {
     // A span can only outrun the text when it belongs to an older formula;
     // clamp it so such a misuse reads nothing past the text.
@@ -286,6 +300,34 @@ double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
     return 0.0;
 }
 
+bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+{
+    // Both tables are sorted by name, so one forward walk over a few
+    // statements finds every result's span without a tree search. Spans of
+    // older formulas stay in the table; if many piled up, search the tree.
+    constexpr qsizetype fewStatements = 8;
+    const StatementTable &spans = statements;
+    const bool walk = spans.size() <= fewStatements;
+    auto statement = spans.begin();
+    auto noStatement = spans.end();
+    for (auto result = results.begin(), end = results.end(); result != end; ++result) {
+        const QString &name = result.key();
+        if (walk) {
+            while (statement != noStatement && CompareNames(statement.key(), name) < 0)
+                ++statement;
+        } else {
+            statement = spans.find(name);
+        }
+        if (statement == noStatement || !SameName(statement.key(), name)) {
+            // Only without a successful check: the empty span fails with code 7.
+            statement = statements.insert(name, StatementSpan{});
+            noStatement = spans.end();
+        }
+        result.value() = EvaluateSpan(inputs, statement.value());
+    }
+    return errorCode == 0;
+}
+
 double FormulaParser::ParseSum(ValueTable &table)
 {
     return SumLevel(table);
@@ -301,6 +343,8 @@ double FormulaParser::ParsePower(ValueTable &table)
     return PowerLevel(table);
 }
 
+// Every branch ends in a tail call, so the operand dispatch itself costs
+// no stack frame.
 double FormulaParser::ParseOperand(ValueTable &table)
 {
     if (errorCode != 0)
@@ -310,42 +354,59 @@ double FormulaParser::ParseOperand(ValueTable &table)
         return 0.0;
     }
     const char16_t c = Current();
-    if (c == u'-') {
-        if (!EnterNesting())
-            return 0.0;
-        ++cursor;
-        // The negation takes the whole product that follows.
-        const double value = -ParseProduct(table);
-        LeaveNesting();
-        return value;
-    }
-    if (c == u'(') {
-        if (!EnterNesting())
-            return 0.0;
-        ++cursor;
-        const double inner = ParseSum(table);
-        LeaveNesting();
-        if (At(u')')) {
-            ++cursor;
-            return inner;
-        }
-        errorCode = errorOpenGroup;
-        return 0.0;
-    }
+    if (IsLetterCode(c))
+        return ParseName(table);
     if (IsDigitCode(c))
         return ParseNumber();
-    if (IsLetterCode(c)) {
-        const QChar *chars = text.constData();
-        const unsigned int nameStart = cursor;
-        while (cursor < spanEnd && IsLetterCode(chars[cursor].unicode()))
-            ++cursor;
-        const QStringView name(chars + nameStart, cursor - nameStart);
-        if (At(u'('))
-            return ParseCall(table, name);
-        return LookUp(table, name);
-    }
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
     errorCode = errorBadOperand;
     return 0.0;
+}
+
+double FormulaParser::ParseNegation(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    // The negation takes the whole product that follows.
+    const double value = -ParseProduct(table);
+    LeaveNesting();
+    return value;
+}
+
+double FormulaParser::ParseGroup(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    const double inner = ParseSum(table);
+    LeaveNesting();
+    // The inner code is not examined: a group that is not closed right
+    // after its expression fails with its own code.
+    if (At(u')')) {
+        ++cursor;
+        return inner;
+    }
+    errorCode = errorOpenGroup;
+    return 0.0;
+}
+
+// A name is a call when "(" follows it, else a variable.
+double FormulaParser::ParseName(ValueTable &table)
+{
+    const QChar *chars = text.constData();
+    const unsigned int nameStart = cursor;
+    unsigned int nameEnd = nameStart + 1;
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+        ++nameEnd;
+    cursor = nameEnd;
+    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    if (nameEnd < spanEnd && chars[nameEnd] == u'(')
+        return ParseCall(table, name);
+    return LookUp(table, name);
 }
 
 // Entered with cursor on the "(" after the name.
@@ -535,17 +596,6 @@ double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
     }
     errorCode = errorUnknownFunction2;
     return 0.0;
-}
-
-bool FormulaParser::EnterNesting()
-{
-    if (depth >= maxDepth) {
-        // Fail on this character: the check reports it as a stop inside the span.
-        errorCode = errorStoppedInside;
-        return false;
-    }
-    ++depth;
-    return true;
 }
 
 // The C standard's example generator, values 0 to 32767.

@@ -58,6 +58,9 @@ private:
     double SumLevel(ValueTable &table);
     double ProductLevel(ValueTable &table);
     double PowerLevel(ValueTable &table);
+    double ParseNegation(ValueTable &table);
+    double ParseGroup(ValueTable &table);
+    double ParseName(ValueTable &table);
     double ParseCall(ValueTable &table, QStringView name);
     double LookUp(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);

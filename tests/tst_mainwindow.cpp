@@ -5,7 +5,10 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +156,9 @@ private slots:
     void cleanup();
 
     void startupWithoutFiles();
+    void classAndSlotNames();
+    void navigationCells_data();
+    void navigationCells();
     void formTexts_data();
     void formTexts();
     void buttonFlags_data();
@@ -169,12 +175,14 @@ private slots:
     void valuesRestoredAfterEdits();
     void failedEditRemovesControls();
     void rangeEndsCopiedUnordered();
+    void controlChangeRepaintsAtOnce();
 
     void exampleBytes();
     void exampleBytesLoad();
     void roundTripKeepsEarlierNames();
+    void tablesReadInAnyOrder();
     void saveReplacesWholeFile();
-    void failedSaveWritesNothing();
+    void failedSaveOrLoadChangesNothing();
     void truncatedAfterEqualScales();
     void emptyFile();
     void sampleCountClamped_data();
@@ -188,6 +196,7 @@ private slots:
     void helpCharsets_data();
     void helpCharsets();
     void helpDocument();
+    void helpModeExamples();
     void examples_data();
     void examples();
 
@@ -241,6 +250,78 @@ void tst_MainWindow::startupWithoutFiles()
     QVERIFY(Near(view.right, 10));
     QCOMPARE(window->VisWnd->scaleX, window->VisWnd->scaleY);
     QVERIFY(Near(view.top + view.bottom, 0));
+}
+
+void tst_MainWindow::classAndSlotNames()
+{
+    const auto window = NewWindow();
+    QVERIFY(window->qt_metacast("MainWindow"));
+    QVERIFY(window->qt_metacast("Ui::MainWindow"));
+    const QMetaObject *meta = window->metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    QCOMPARE(methods,
+             (QStringList{"OnEditChange()", "ControlsChange()", "SaveState()", "LoadState()"}));
+}
+
+void tst_MainWindow::navigationCells_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QRect>("cell"); // column, row, column span, row span
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("maximum");
+
+    QTest::newRow("button_hout") << "button_hout" << QRect(7, 1, 1, 1) << QSize(24, 24)
+                                 << QSize(36, 24);
+    QTest::newRow("button_vout") << "button_vout" << QRect(9, 1, 1, 2) << QSize(24, 24)
+                                 << QSize(24, 240);
+    QTest::newRow("button_right") << "button_right" << QRect(4, 1, 1, 2) << QSize(24, 24)
+                                  << QSize(24, 24);
+    QTest::newRow("button_down") << "button_down" << QRect(3, 2, 1, 1) << QSize(24, 24)
+                                 << QSize(24, 24);
+    QTest::newRow("button_up") << "button_up" << QRect(3, 1, 1, 1) << QSize(24, 24)
+                               << QSize(24, 24);
+    QTest::newRow("button_left") << "button_left" << QRect(2, 1, 1, 2) << QSize(24, 24)
+                                 << QSize(24, 24);
+    QTest::newRow("button_grid") << "button_grid" << QRect(0, 1, 1, 1) << QSize(0, 0)
+                                 << QSize(16777215, 16777215);
+    QTest::newRow("button_axes") << "button_axes" << QRect(0, 2, 1, 1) << QSize(0, 0)
+                                 << QSize(16777215, 16777215);
+    QTest::newRow("button_def") << "button_def" << QRect(16, 1, 1, 2) << QSize(30, 24)
+                                << QSize(30, 16777215);
+    QTest::newRow("button_out") << "button_out" << QRect(12, 1, 1, 2) << QSize(36, 24)
+                                << QSize(36, 240);
+    QTest::newRow("button_in") << "button_in" << QRect(11, 1, 1, 2) << QSize(36, 24)
+                               << QSize(36, 240);
+    QTest::newRow("button_hin") << "button_hin" << QRect(7, 2, 1, 1) << QSize(24, 24)
+                                << QSize(36, 24);
+    QTest::newRow("button_vin") << "button_vin" << QRect(8, 1, 1, 2) << QSize(24, 24)
+                                << QSize(24, 240);
+    QTest::newRow("button_1x1") << "button_1x1" << QRect(13, 2, 1, 1) << QSize(24, 24)
+                                << QSize(24, 24);
+    QTest::newRow("button_opt") << "button_opt" << QRect(13, 1, 1, 1) << QSize(24, 24)
+                                << QSize(24, 24);
+}
+
+void tst_MainWindow::navigationCells()
+{
+    QFETCH(QString, button);
+    QFETCH(QRect, cell);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, maximum);
+
+    const auto window = NewWindow();
+    const auto *widget = window->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    const int index = window->gridLayout_3->indexOf(widget);
+    QVERIFY(index >= 0);
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    window->gridLayout_3->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
+    QCOMPARE(widget->minimumSize(), minimum);
+    QCOMPARE(widget->maximumSize(), maximum);
+    QCOMPARE(window->gridLayout_3->spacing(), 0);
 }
 
 void tst_MainWindow::formTexts_data()
@@ -526,6 +607,23 @@ void tst_MainWindow::rangeEndsCopiedUnordered()
     QCOMPARE(window->VisWnd->rangeMax.value("a"), -3.0);
 }
 
+// The view traces the curve with the new value before the spin box's signal
+// returns, so its bounding box already holds it.
+void tst_MainWindow::controlChangeRepaintsAtOnce()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
+    window->rangeControls.value("x")->spinbox_min->setValue(-1);
+    window->rangeControls.value("x")->spinbox_max->setValue(1);
+    window->simpleControls.value("b")->spinbox->setValue(3);
+    QCOMPARE(window->VisWnd->boxMinY, 3.0);
+    QCOMPARE(window->VisWnd->boxMaxY, 3.0);
+    window->simpleControls.value("k")->spinbox->setValue(0.5);
+    QVERIFY(Near(window->VisWnd->boxMaxY, 3.5));
+}
+
 // y=x, 1000 samples, 1:1 on, x from -5 to 5, no parameters, x from -10 to 10
 // and y from 7.5 at the top to -7.5 at the bottom.
 static const char exampleHex[] =
@@ -614,6 +712,27 @@ void tst_MainWindow::roundTripKeepsEarlierNames()
     QCOMPARE(loaded->rangeControls.value("x")->spinbox_max->value(), 4.0);
 }
 
+// Files from elsewhere may list a table's entries in any order.
+void tst_MainWindow::tablesReadInAnyOrder()
+{
+    StateBytes bytes;
+    bytes.Header("y=k*x+b", 100, false);
+    QByteArray tables;
+    QDataStream stream(&tables, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << quint32(1) << QStringLiteral("x") << -2.0;                              // minima
+    stream << quint32(1) << QStringLiteral("x") << 2.0;                               // maxima
+    stream << quint32(2) << QStringLiteral("b") << 1.0 << QStringLiteral("k") << 3.0; // ascending
+    WriteFile(Path("ascending.state"), bytes.Raw(tables).View(-1, -1, 1, 1).Bytes());
+
+    const auto window = NewWindow();
+    window->LoadStateFile(Path("ascending.state"));
+    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 1.0);
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 3.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -2.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 2.0);
+}
+
 void tst_MainWindow::saveReplacesWholeFile()
 {
     WriteFile(Path("over.state"), QByteArray(4096, 'z'));
@@ -626,8 +745,9 @@ void tst_MainWindow::saveReplacesWholeFile()
 }
 
 // A cancelled dialog hands over an empty name; neither it nor a name that
-// cannot be written may touch an existing file.
-void tst_MainWindow::failedSaveWritesNothing()
+// cannot be written may touch an existing file, and a load of something that
+// is no state file (missing, a directory, an endless device) changes nothing.
+void tst_MainWindow::failedSaveOrLoadChangesNothing()
 {
     WriteFile(Path("keep.state"), "old content");
     const auto window = NewWindow();
@@ -640,6 +760,8 @@ void tst_MainWindow::failedSaveWritesNothing()
     const double scale = window->VisWnd->scaleX;
     QVERIFY(!window->LoadStateFile(QString()));
     QVERIFY(!window->LoadStateFile(Path("missing.state")));
+    QVERIFY(!window->LoadStateFile(dir->path()));
+    QVERIFY(!window->LoadStateFile(QStringLiteral("/dev/urandom")));
     QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
     QCOMPARE(window->VisWnd->scaleX, scale);
 }
@@ -836,6 +958,9 @@ void tst_MainWindow::helpCharsets_data()
     QTest::newRow("koi8-r declared")
         << QByteArray("<html><head><meta charset=\"koi8-r\"></head>"
                       "<body><p>\xF0\xD2\xC9\xD7\xC5\xD4</p></body></html>");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("utf-16 with byte-order mark and CRLF line ends")
+        << QByteArray(utf16(QStringLiteral("<html>\r\n<body><p>Привет</p></body>\r\n</html>")));
     QTest::newRow("unknown charset read as utf-8")
         << "<html><head><meta charset=\"x-no-such-charset\"></head><body>" + body +
                "</body></html>";
@@ -867,6 +992,29 @@ void tst_MainWindow::helpDocument()
           "fmod",  "log", "max",    "min",  "pow",  "powi", "more", "less"})
         QVERIFY2(text.contains(QLatin1String(function) + QLatin1Char('(')), function);
     QVERIFY(text.contains(QStringLiteral("atan(a,b)")));
+}
+
+// Every example formula of the help's plot modes is one the plotter takes.
+void tst_MainWindow::helpModeExamples()
+{
+    QFile help(QFINDTESTDATA("../help.htm"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(help.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("<h3>5."));
+    const qsizetype end = html.indexOf(QStringLiteral("<h3>6."));
+    QVERIFY(start > 0 && end > start);
+    const QString modes = html.mid(start, end - start);
+
+    const auto window = NewWindow();
+    const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
+    int formulas = 0;
+    for (const QRegularExpressionMatch &match : code.globalMatch(modes)) {
+        const QString formula = match.captured(1);
+        window->FormulaEdit->setPlainText(formula);
+        QVERIFY2(window->LabelStatus->text() == QLatin1String("correct"), qPrintable(formula));
+        ++formulas;
+    }
+    QCOMPARE(formulas, 19); // eighteen modes and the t parameter example
 }
 
 void tst_MainWindow::examples_data()
