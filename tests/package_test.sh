@@ -46,8 +46,7 @@ echo "package: $(basename "$deb")"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-# libqt6gui6 comes with libqt6widgets6; the binary names it only once it paints itself.
-for lib in libqt6core6 libqt6widgets6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib"
 done
 
