@@ -410,13 +410,13 @@ double FormulaParser::ParseGroup(ValueTable &table)
 // A name is a call when "(" follows it, else a variable.
 double FormulaParser::ParseName(ValueTable &table)
 {
-    const QChar *chars = text.constData();
+    const char16_t *chars = Chars();
     const unsigned int nameStart = cursor;
     unsigned int nameEnd = nameStart + 1;
-    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd]))
         ++nameEnd;
     cursor = nameEnd;
-    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    const QStringView name(chars + nameStart, qsizetype(nameEnd - nameStart));
     if (nameEnd < spanEnd && chars[nameEnd] == u'(')
         return ParseCall(table, name);
     return LookUp(table, name);

@@ -49,7 +49,10 @@ public:
     static constexpr int maxDepth = 2000;
 
 private:
-    char16_t Current() const { return text.constData()[cursor].unicode(); }
+    // Only read inside a span, where the text has characters, so the raw
+    // pointer needs none of the null-string handling of constData().
+    const char16_t *Chars() const { return text.data_ptr().data(); }
+    char16_t Current() const { return Chars()[cursor]; }
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void LeaveNesting() { --depth; }
