@@ -216,11 +216,32 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     return ParseSum(table);
 }
 
+[[gnu::always_inline]] inline double FormulaParser::OperandLevel(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    if (cursor >= spanEnd) {
+        errorCode = errorMissingOperand;
+        return 0.0;
+    }
+    const char16_t c = Current();
+    if (IsLetterCode(c))
+        return ParseName(table);
+    if (IsDigitCode(c))
+        return ParseNumber();
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
+    errorCode = errorBadOperand;
+    return 0.0;
+}
+
 [[gnu::always_inline]] inline double FormulaParser::PowerLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    const double base = ParseOperand(table);
+    const double base = OperandLevel(table);
     if (errorCode != 0)
         return 0.0;
     if (!At(u'^'))
@@ -282,37 +303,53 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     // tables take the tree, so the lookup never turns linear.
     constexpr qsizetype smallTable = 8;
     const ValueTable &entries = table;
-    if (entries.size() <= smallTable) {
-        for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
-            if (SameName(it.key(), name))
-                return it.value();
-        }
-    } else {
-        // A key over the formula's own characters, built without a call
-        // into the library and without copying the name.
-        const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
-        const auto found = entries.find(key);
-        if (found != entries.end())
-            return found.value();
+    if (entries.size() > smallTable)
+        return LookUpInTree(table, name);
+    for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
+        if (SameName(it.key(), name))
+            return it.value();
     }
-    // Only a new entry gets a key of its own.
+    return AddVariable(table, name);
+}
+
+double FormulaParser::LookUpInTree(ValueTable &table, QStringView name)
+{
+    // A key over the formula's own characters, built without a call into
+    // the library and without copying the name.
+    const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
+    const ValueTable &entries = table;
+    const auto found = entries.find(key);
+    if (found != entries.end())
+        return found.value();
+    return AddVariable(table, name);
+}
+
+// Only a new entry gets a key of its own, never a view of the text.
+double FormulaParser::AddVariable(ValueTable &table, QStringView name)
+{
     table.insert(name.toString(), 0.0);
     return 0.0;
 }
 
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
-    // Both tables are sorted by name, so one forward walk over the
-    // statements finds every result's span without a tree search.
+    // Both tables are sorted by name, so one forward walk over a few
+    // statements finds every result's span without a tree search. Spans of
+    // older formulas stay in the table; if many piled up, search the tree.
+    constexpr qsizetype fewStatements = 8;
     const StatementTable &spans = statements;
+    const bool walk = spans.size() <= fewStatements;
     auto statement = spans.begin();
     auto noStatement = spans.end();
     for (auto result = results.begin(), end = results.end(); result != end; ++result) {
         const QString &name = result.key();
-        int order = 1;
-        while (statement != noStatement && (order = CompareNames(statement.key(), name)) < 0)
-            ++statement;
-        if (statement == noStatement || order != 0) {
+        if (walk) {
+            while (statement != noStatement && CompareNames(statement.key(), name) < 0)
+                ++statement;
+        } else {
+            statement = spans.find(name);
+        }
+        if (statement == noStatement || !SameName(statement.key(), name)) {
             // Only without a successful check: the empty span fails with code 7.
             statement = statements.insert(name, StatementSpan{});
             noStatement = spans.end();
@@ -339,49 +376,50 @@ double FormulaParser::ParsePower(ValueTable &table)
 
 double FormulaParser::ParseOperand(ValueTable &table)
 {
-    if (errorCode != 0)
+    return OperandLevel(table);
+}
+
+double FormulaParser::ParseNegation(ValueTable &table)
+{
+    if (!EnterNesting())
         return 0.0;
-    if (cursor >= spanEnd) {
-        errorCode = errorMissingOperand;
+    ++cursor;
+    // The negation takes the whole product that follows.
+    const double value = -ParseProduct(table);
+    LeaveNesting();
+    return value;
+}
+
+double FormulaParser::ParseGroup(ValueTable &table)
+{
+    if (!EnterNesting())
         return 0.0;
-    }
-    const char16_t c = Current();
-    if (c == u'-') {
-        if (!EnterNesting())
-            return 0.0;
+    ++cursor;
+    const double inner = ParseSum(table);
+    LeaveNesting();
+    // The inner code is not examined: a group that is not closed right
+    // after its expression fails with its own code.
+    if (At(u')')) {
         ++cursor;
-        // The negation takes the whole product that follows.
-        const double value = -ParseProduct(table);
-        LeaveNesting();
-        return value;
+        return inner;
     }
-    if (c == u'(') {
-        if (!EnterNesting())
-            return 0.0;
-        ++cursor;
-        const double inner = ParseSum(table);
-        LeaveNesting();
-        if (At(u')')) {
-            ++cursor;
-            return inner;
-        }
-        errorCode = errorOpenGroup;
-        return 0.0;
-    }
-    if (IsDigitCode(c))
-        return ParseNumber();
-    if (IsLetterCode(c)) {
-        const QChar *chars = text.constData();
-        const unsigned int nameStart = cursor;
-        while (cursor < spanEnd && IsLetterCode(chars[cursor].unicode()))
-            ++cursor;
-        const QStringView name(chars + nameStart, cursor - nameStart);
-        if (At(u'('))
-            return ParseCall(table, name);
-        return LookUp(table, name);
-    }
-    errorCode = errorBadOperand;
+    errorCode = errorOpenGroup;
     return 0.0;
+}
+
+// A name is a call when "(" follows it, else a variable.
+double FormulaParser::ParseName(ValueTable &table)
+{
+    const char16_t *chars = Chars();
+    const unsigned int nameStart = cursor;
+    unsigned int nameEnd = nameStart + 1;
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd]))
+        ++nameEnd;
+    cursor = nameEnd;
+    const QStringView name(chars + nameStart, qsizetype(nameEnd - nameStart));
+    if (nameEnd < spanEnd && chars[nameEnd] == u'(')
+        return ParseCall(table, name);
+    return LookUp(table, name);
 }
 
 // Entered with cursor on the "(" after the name.
