@@ -103,7 +103,7 @@ void FunctionVis::FillPlotArea()
 }
 
 FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
-                                               double highEdge) const
+                                               double highEdge)
 {
     GridAxis axis;
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {
