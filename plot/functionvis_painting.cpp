@@ -46,6 +46,9 @@ bool IsMajor(long long index)
 void FunctionVis::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!painter.isActive()) {
+        return;
+    }
     const BackdropKey key = CurrentBackdropKey(painter);
     if (backdrop.isNull() || !(key == backdropKey)) {
         RenderBackdrop(key);
