@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
