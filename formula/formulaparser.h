@@ -45,7 +45,7 @@ public:
 
     // Deepest nesting of "(", calls, negation and "^" the evaluator follows;
     // past it the evaluation fails, so a hostile formula cannot exhaust the
-    // stack. Each level costs at most four frames.
+    // stack. Each level costs at most three frames.
     static constexpr int maxDepth = 2000;
 
 private:
@@ -56,12 +56,14 @@ private:
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void LeaveNesting() { --depth; }
+
     // The bodies of the grammar levels, inlined into one another so that
     // an operand costs one call instead of four.
-    double OperandLevel(ValueTable &table);
     double SumLevel(ValueTable &table);
     double ProductLevel(ValueTable &table);
     double PowerLevel(ValueTable &table);
+    double OperandLevel(ValueTable &table);
+
     double ParseNegation(ValueTable &table);
     double ParseGroup(ValueTable &table);
     double ParseName(ValueTable &table);
