@@ -216,11 +216,32 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     return ParseSum(table);
 }
 
+[[gnu::always_inline]] inline double FormulaParser::OperandLevel(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    if (cursor >= spanEnd) {
+        errorCode = errorMissingOperand;
+        return 0.0;
+    }
+    const char16_t c = Current();
+    if (IsLetterCode(c))
+        return ParseName(table);
+    if (IsDigitCode(c))
+        return ParseNumber();
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
+    errorCode = errorBadOperand;
+    return 0.0;
+}
+
 [[gnu::always_inline]] inline double FormulaParser::PowerLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    const double base = ParseOperand(table);
+    const double base = OperandLevel(table);
     if (errorCode != 0)
         return 0.0;
     if (!At(u'^'))
@@ -282,20 +303,30 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     // tables take the tree, so the lookup never turns linear.
     constexpr qsizetype smallTable = 8;
     const ValueTable &entries = table;
-    if (entries.size() <= smallTable) {
-        for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
-            if (SameName(it.key(), name))
-                return it.value();
-        }
-    } else {
-        // A key over the formula's own characters, built without a call
-        // into the library and without copying the name.
-        const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
-        const auto found = entries.find(key);
-        if (found != entries.end())
-            return found.value();
+    if (entries.size() > smallTable)
+        return LookUpInTree(table, name);
+    for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
+        if (SameName(it.key(), name))
+            return it.value();
     }
-    // Only a new entry gets a key of its own.
+    return AddVariable(table, name);
+}
+
+double FormulaParser::LookUpInTree(ValueTable &table, QStringView name)
+{
+    // A key over the formula's own characters, built without a call into
+    // the library and without copying the name.
+    const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
+    const ValueTable &entries = table;
+    const auto found = entries.find(key);
+    if (found != entries.end())
+        return found.value();
+    return AddVariable(table, name);
+}
+
+// Only a new entry gets a key of its own, never a view of the text.
+double FormulaParser::AddVariable(ValueTable &table, QStringView name)
+{
     table.insert(name.toString(), 0.0);
     return 0.0;
 }
@@ -343,27 +374,9 @@ double FormulaParser::ParsePower(ValueTable &table)
     return PowerLevel(table);
 }
 
-// Every branch ends in a tail call, so the operand dispatch itself costs
-// no stack frame.
 double FormulaParser::ParseOperand(ValueTable &table)
 {
-    if (errorCode != 0)
-        return 0.0;
-    if (cursor >= spanEnd) {
-        errorCode = errorMissingOperand;
-        return 0.0;
-    }
-    const char16_t c = Current();
-    if (IsLetterCode(c))
-        return ParseName(table);
-    if (IsDigitCode(c))
-        return ParseNumber();
-    if (c == u'(')
-        return ParseGroup(table);
-    if (c == u'-')
-        return ParseNegation(table);
-    errorCode = errorBadOperand;
-    return 0.0;
+    return OperandLevel(table);
 }
 
 double FormulaParser::ParseNegation(ValueTable &table)
