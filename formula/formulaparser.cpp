@@ -12,9 +12,13 @@ constexpr int errorNoAssignment = 2;
 constexpr int errorEmptyExpression = 3;
 constexpr int errorMissingOperand = 7;
 constexpr int errorOpenGroup = 8;
-constexpr int errorFraction = 9;       // also: the span ends after a call's first argument
-constexpr int errorExponent = 10;      // also: a two-argument call is not closed
-constexpr int errorExponentMinus = 11; // also: unknown one-argument function
+constexpr int errorDotWithoutDigit = 9;
+constexpr int errorEndAfterArgument = 9;
+constexpr int errorBareExponent = 10;
+constexpr int errorSecondArgumentOpen = 10;
+constexpr int errorMinusWithoutDigit = 11;
+constexpr int errorArgumentOpen = 11;
+constexpr int errorUnknownFunction1 = 11;
 constexpr int errorUnknownFunction2 = 12;
 constexpr int errorBadOperand = 13;
 constexpr int errorStoppedInside = 14;
@@ -216,11 +220,32 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     return ParseSum(table);
 }
 
+[[gnu::always_inline]] inline double FormulaParser::OperandLevel(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    if (cursor >= spanEnd) {
+        errorCode = errorMissingOperand;
+        return 0.0;
+    }
+    const char16_t c = Current();
+    if (IsLetterCode(c))
+        return ParseName(table);
+    if (IsDigitCode(c))
+        return ParseNumber();
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
+    errorCode = errorBadOperand;
+    return 0.0;
+}
+
 [[gnu::always_inline]] inline double FormulaParser::PowerLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    const double base = ParseOperand(table);
+    const double base = OperandLevel(table);
     if (errorCode != 0)
         return 0.0;
     if (!At(u'^'))
@@ -282,20 +307,30 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     // tables take the tree, so the lookup never turns linear.
     constexpr qsizetype smallTable = 8;
     const ValueTable &entries = table;
-    if (entries.size() <= smallTable) {
-        for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
-            if (SameName(it.key(), name))
-                return it.value();
-        }
-    } else {
-        // A key over the formula's own characters, built without a call
-        // into the library and without copying the name.
-        const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
-        const auto found = entries.find(key);
-        if (found != entries.end())
-            return found.value();
+    if (entries.size() > smallTable)
+        return LookUpInTree(table, name);
+    for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
+        if (SameName(it.key(), name))
+            return it.value();
     }
-    // Only a new entry gets a key of its own.
+    return AddVariable(table, name);
+}
+
+double FormulaParser::LookUpInTree(ValueTable &table, QStringView name)
+{
+    // A key over the formula's own characters, built without a call into
+    // the library and without copying the name.
+    const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
+    const ValueTable &entries = table;
+    const auto found = entries.find(key);
+    if (found != entries.end())
+        return found.value();
+    return AddVariable(table, name);
+}
+
+// Only a new entry gets a key of its own, never a view of the text.
+double FormulaParser::AddVariable(ValueTable &table, QStringView name)
+{
     table.insert(name.toString(), 0.0);
     return 0.0;
 }
@@ -343,27 +378,9 @@ double FormulaParser::ParsePower(ValueTable &table)
     return PowerLevel(table);
 }
 
-// Every branch ends in a tail call, so the operand dispatch itself costs
-// no stack frame.
 double FormulaParser::ParseOperand(ValueTable &table)
 {
-    if (errorCode != 0)
-        return 0.0;
-    if (cursor >= spanEnd) {
-        errorCode = errorMissingOperand;
-        return 0.0;
-    }
-    const char16_t c = Current();
-    if (IsLetterCode(c))
-        return ParseName(table);
-    if (IsDigitCode(c))
-        return ParseNumber();
-    if (c == u'(')
-        return ParseGroup(table);
-    if (c == u'-')
-        return ParseNegation(table);
-    errorCode = errorBadOperand;
-    return 0.0;
+    return OperandLevel(table);
 }
 
 double FormulaParser::ParseNegation(ValueTable &table)
@@ -397,13 +414,13 @@ double FormulaParser::ParseGroup(ValueTable &table)
 // A name is a call when "(" follows it, else a variable.
 double FormulaParser::ParseName(ValueTable &table)
 {
-    const QChar *chars = text.constData();
+    const char16_t *chars = Chars();
     const unsigned int nameStart = cursor;
     unsigned int nameEnd = nameStart + 1;
-    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd]))
         ++nameEnd;
     cursor = nameEnd;
-    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    const QStringView name(chars + nameStart, qsizetype(nameEnd - nameStart));
     if (nameEnd < spanEnd && chars[nameEnd] == u'(')
         return ParseCall(table, name);
     return LookUp(table, name);
@@ -422,7 +439,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
     }
     if (cursor >= spanEnd) {
         LeaveNesting();
-        errorCode = errorFraction;
+        errorCode = errorEndAfterArgument;
         return 0.0;
     }
     if (Current() == u',') {
@@ -433,7 +450,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
             ++cursor;
             return ApplyFunction2(name, a, b);
         }
-        errorCode = errorExponent;
+        errorCode = errorSecondArgumentOpen;
         return 0.0;
     }
     LeaveNesting();
@@ -441,7 +458,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
         ++cursor;
         return ApplyFunction1(name, a);
     }
-    errorCode = errorExponentMinus;
+    errorCode = errorArgumentOpen;
     return 0.0;
 }
 
@@ -460,7 +477,7 @@ double FormulaParser::ParseNumber()
     if (At(u'.')) {
         ++cursor;
         if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorFraction;
+            errorCode = errorDotWithoutDigit;
             return 0.0;
         }
         double weight = tenth;
@@ -475,14 +492,14 @@ double FormulaParser::ParseNumber()
         return value;
     ++cursor;
     if (cursor >= spanEnd || (!IsDigitCode(Current()) && Current() != u'-')) {
-        errorCode = errorExponent;
+        errorCode = errorBareExponent;
         return 0.0;
     }
     const bool negative = Current() == u'-';
     if (negative) {
         ++cursor;
         if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorExponentMinus;
+            errorCode = errorMinusWithoutDigit;
             return 0.0;
         }
     }
@@ -558,7 +575,7 @@ double FormulaParser::ApplyFunction1(QStringView name, double x)
     default:
         break;
     }
-    errorCode = errorExponentMinus;
+    errorCode = errorUnknownFunction1;
     return 0.0;
 }
 

@@ -5,9 +5,12 @@
 #include "formula/valuetable.h"
 #include "ui_functionvis.h"
 
+#include <QFont>
+#include <QImage>
 #include <QLine>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QDataStream;
@@ -140,15 +143,39 @@ private:
 
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
+    void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
+                             double newOffsetY);
     void ApplyDefaultView();
     void ExtendBoundingBox(double x, double y);
+    void FlushSegments();
 
-    GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge) const;
+    // Everything a backdrop depends on; a paint with the same key reuses it.
+    struct BackdropKey
+    {
+        QSize pixels;
+        qreal pixelRatio = 0;
+        QFont font;
+        std::array<double, 8> geometry{};
+        bool grid = false;
+        bool axes = false;
+
+        bool operator==(const BackdropKey &other) const;
+    };
+
+    BackdropKey CurrentBackdropKey(const QPainter &painter) const;
+    void RenderBackdrop(const BackdropKey &key);
+    static GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge);
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
     void DrawXTicks(const GridAxis &xAxis);
     void DrawYTicks(const GridAxis &yAxis);
     void DrawAxisLines();
+
+    // The white area, grid and axes as last painted. They change only with
+    // the view, while most paints (a parameter, the sample count) change
+    // only the curve, and the antialiased grid costs far more than the curve.
+    QImage backdrop;
+    BackdropKey backdropKey;
 
     // While a trace runs, segments are collected here and drawn together.
     std::vector<QLine> pendingSegments;

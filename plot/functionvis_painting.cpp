@@ -2,9 +2,12 @@
 
 #include "widgets/ruler.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -45,14 +48,57 @@ bool IsMajor(long long index)
 void FunctionVis::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!painter.isActive()) {
+        return;
+    }
+    const BackdropKey key = CurrentBackdropKey(painter);
+    if (backdrop.isNull() || !(key == backdropKey)) {
+        RenderBackdrop(key);
+    }
+    painter.drawImage(QPointF(0, 0), backdrop);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (formulaValid) {
+        activePainter = &painter;
+        TraceCurve();
+        activePainter = nullptr;
+    }
+}
+
+bool FunctionVis::BackdropKey::operator==(const BackdropKey &other) const
+{
+    return pixels == other.pixels && pixelRatio == other.pixelRatio && font == other.font &&
+           geometry == other.geometry && grid == other.grid && axes == other.axes;
+}
+
+FunctionVis::BackdropKey FunctionVis::CurrentBackdropKey(const QPainter &painter) const
+{
+    BackdropKey key;
+    // The device painted on, which for render() is not the widget itself.
+    const QPaintDevice *target =
+        painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+    key.pixelRatio = target->devicePixelRatio();
+    key.pixels = (QSizeF(size()) * key.pixelRatio).toSize();
+    key.font = font();
+    key.geometry = {plotLeft, plotRight, plotTop, plotBottom, scaleX, scaleY, offsetX, offsetY};
+    key.grid = showGrid;
+    key.axes = showAxes;
+    return key;
+}
+
+void FunctionVis::RenderBackdrop(const BackdropKey &key)
+{
+    backdrop = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.setDevicePixelRatio(key.pixelRatio);
+    backdrop.fill(Qt::transparent);
+    QPainter painter(&backdrop);
+    // A painter on an image does not take the widget's font by itself.
+    painter.setFont(font());
     activePainter = &painter;
     FillPlotArea();
     painter.setRenderHint(QPainter::Antialiasing, true);
     DrawGridAndAxes();
-    if (formulaValid) {
-        TraceCurve();
-    }
     activePainter = nullptr;
+    backdropKey = key;
 }
 
 void FunctionVis::FillPlotArea()
@@ -62,7 +108,7 @@ void FunctionVis::FillPlotArea()
 }
 
 FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
-                                               double highEdge) const
+                                               double highEdge)
 {
     GridAxis axis;
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {

@@ -80,6 +80,17 @@ double EvaluateExpression(const QString &expression, int *code = nullptr)
     return results.value(QStringLiteral("y"));
 }
 
+// The check shared by the tables of expressions and their values.
+void VerifyExpressionValue()
+{
+    QFETCH(QString, expression);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(expression, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
 QString Repeated(const QString &piece, int count)
 {
     return piece.repeated(count);
@@ -131,6 +142,8 @@ private slots:
     void signOfZero_data();
     void signOfZero();
     void random();
+
+    void readsOnlyInsideTheSpan();
 
     void errorCodes_data();
     void errorCodes();
@@ -255,12 +268,7 @@ void tst_FormulaParser::values_data()
 
 void tst_FormulaParser::values()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 // The reader's rounding is part of the language: every step is a double
@@ -343,12 +351,7 @@ void tst_FormulaParser::functions_data()
 
 void tst_FormulaParser::functions()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 void tst_FormulaParser::signOfZero_data()
@@ -418,6 +421,47 @@ void tst_FormulaParser::random()
     ReferenceRandom fresh;
     fresh.Draw();
     QCOMPARE(otherResults["y"], (fresh.Draw() * scale) * 32767);
+}
+
+// The levels can be entered directly; none reads at or past spanEnd, and
+// each leaves the cursor just after what it consumed.
+void tst_FormulaParser::readsOnlyInsideTheSpan()
+{
+    FormulaParser parser;
+    ValueTable table;
+    parser.text = "12+3*4;x";
+    parser.spanEnd = 4;
+    QCOMPARE(parser.ParseSum(table), 15.0);
+    QCOMPARE(parser.cursor, 4u);
+
+    parser.text = "2.5e1x";
+    parser.cursor = 0;
+    parser.spanEnd = 6;
+    QCOMPARE(parser.ParseNumber(), 25.0);
+    QCOMPARE(parser.cursor, 5u);
+
+    // A span that ends inside a number or a name cuts it there.
+    parser.text = "1e23;abc";
+    parser.cursor = 0;
+    parser.spanEnd = 3;
+    QCOMPARE(parser.ParseNumber(), 100.0);
+    parser.cursor = 5;
+    parser.spanEnd = 7;
+    QCOMPARE(parser.ParseOperand(table), 0.0);
+    QCOMPARE(table.keys(), QStringList{"ab"});
+    QCOMPARE(parser.errorCode, 0);
+
+    parser.text = "(1";
+    parser.cursor = 0;
+    parser.spanEnd = 2;
+    QCOMPARE(parser.ParseOperand(table), 0.0);
+    QCOMPARE(parser.errorCode, 8);
+    // Sticky: every level returns 0.0 until the code is cleared.
+    parser.text = "5";
+    parser.cursor = 0;
+    parser.spanEnd = 1;
+    QCOMPARE(parser.ParseSum(table), 0.0);
+    QCOMPARE(parser.cursor, 0u);
 }
 
 void tst_FormulaParser::errorCodes_data()
@@ -876,12 +920,7 @@ void tst_FormulaParser::exponentSaturation_data()
 
 void tst_FormulaParser::exponentSaturation()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 QTEST_GUILESS_MAIN(tst_FormulaParser)

@@ -120,6 +120,8 @@ private slots:
     void axesAndTicks();
     void labelsLeaveTheOriginOut();
     void axesFollowTheOriginOutsideTheArea();
+    void viewChangesReachTheNextPaint_data();
+    void viewChangesReachTheNextPaint();
     void unusableScalesDrawNoGrid_data();
     void unusableScalesDrawNoGrid();
     void curveRunsThroughItsPoints();
@@ -280,6 +282,50 @@ void TestFunctionVisPainting::axesFollowTheOriginOutsideTheArea()
     QVERIFY(image.pixel(300, 80) != gray);
 }
 
+void TestFunctionVisPainting::viewChangesReachTheNextPaint_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("grid switched on by the member") << "grid";
+    QTest::newRow("axes switched on by the member") << "axes";
+    QTest::newRow("scale from the ruler echo") << "scale";
+    QTest::newRow("offset from the ruler echo") << "offset";
+    QTest::newRow("plot area") << "area";
+    QTest::newRow("font of the labels") << "font";
+}
+
+void TestFunctionVisPainting::viewChangesReachTheNextPaint()
+{
+    QFETCH(QString, change);
+    const auto apply = [&change](FunctionVis &view) {
+        if (change == "grid") {
+            view.showGrid = true;
+        } else if (change == "axes") {
+            view.showAxes = true;
+        } else if (change == "scale") {
+            view.ChangeH(13, view.offsetX);
+        } else if (change == "offset") {
+            view.ChangeV(view.scaleY, 120.5);
+        } else if (change == "area") {
+            view.plotRight = 300;
+        } else if (change == "font") {
+            QFont font = view.font();
+            font.setPointSize(font.pointSize() * 2);
+            view.setFont(font);
+        }
+    };
+    PaintedView painted;
+    painted.view.showAxes = change != "axes";
+    const QImage before = painted.Render();
+    apply(painted.view);
+    const QImage after = painted.Render();
+
+    PaintedView fresh;
+    fresh.view.showAxes = change != "axes";
+    apply(fresh.view);
+    QVERIFY(after != before);
+    QCOMPARE(after, fresh.Render());
+}
+
 void TestFunctionVisPainting::unusableScalesDrawNoGrid_data()
 {
     QTest::addColumn<double>("scale");
@@ -332,7 +378,8 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     FunctionVis &view = painted.view;
     view.rangeMin["x"] = -10;
     view.rangeMax["x"] = 10;
-    view.resolution = 700;
+    // More segments than one batch holds.
+    view.resolution = 9000;
     const QImage batched = painted.Render();
 
     // The same samples and segments, drawn one by one onto the plain view.
