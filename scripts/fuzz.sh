@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each from its seed corpus for the given
+# number of seconds (default 60). Any crash, leak, timeout or sanitizer report
+# fails the run; the input that caused it is left in build-fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+export QT_QPA_PLATFORM=offscreen
+source scripts/sanitizers.sh
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+# The fuzzers add what they learn to their working corpus; run them on a copy
+# so the seeds in the repository stay as committed.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+artifacts="$PWD/build-fuzz/artifacts"
+mkdir -p "$artifacts"
+
+status=0
+for target in formula statefile; do
+    binary="build-fuzz/fuzz/fuzz_$target"
+    [ -x "$binary" ] || continue
+    cp -r "fuzz/corpus/$target" "$work/$target"
+    dict=()
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+    echo "funcplot: fuzzing $target for $seconds s"
+    # -timeout: one input may take at most 10 s; -rss_limit_mb and
+    # -malloc_limit_mb catch inputs that make the program grab memory.
+    if ! "$binary" "$work/$target" "${dict[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+        -artifact_prefix="$artifacts/$target-" -print_final_stats=1 2>"$work/$target.log"; then
+        tail -n 60 "$work/$target.log"
+        echo "funcplot: fuzz_$target found a fault; the input is in $artifacts" >&2
+        status=1
+    else
+        grep -E '^(stat::number_of_executed_units|Done)' "$work/$target.log" || true
+    fi
+done
+exit "$status"
