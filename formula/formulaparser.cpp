@@ -1,11 +1,508 @@
 #include "formula/formulaparser.h"
 
-int FormulaParser::Parse(const QString &, ValueTable &, ValueTable &)
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+constexpr int errorNameEnd = 1;
+constexpr int errorNoAssignment = 2;
+constexpr int errorEmptyExpression = 3;
+constexpr int errorMissingOperand = 7;
+constexpr int errorOpenGroup = 8;
+constexpr int errorFraction = 9;       // also: the span ends after a call's first argument
+constexpr int errorExponent = 10;      // also: a two-argument call is not closed
+constexpr int errorExponentMinus = 11; // also: unknown one-argument function
+constexpr int errorUnknownFunction2 = 12;
+constexpr int errorBadOperand = 13;
+constexpr int errorStoppedInside = 14;
+
+// Compares a name read from the formula with a function name written as a
+// literal, without leaving the evaluator's inner loop for a library call.
+template <std::size_t N> inline bool Is(QStringView name, const char16_t (&literal)[N])
 {
-    return 0;
+    constexpr qsizetype length = N - 1;
+    if (name.size() != length)
+        return false;
+    const QChar *chars = name.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (chars[i].unicode() != literal[i])
+            return false;
+    }
+    return true;
 }
 
-bool FormulaParser::EvaluateAll(ValueTable &, ValueTable &)
+// Halves go away from zero.
+double Round(double x)
 {
+    constexpr double half = 0.5;
+    if (x > 0)
+        return std::fmod(x, 1.0) < half ? std::floor(x) : std::ceil(x);
+    return std::fmod(x, 1.0) <= -half ? std::floor(x) : std::ceil(x);
+}
+
+// Truncates toward zero; NaN has no integer, and values past the int range
+// saturate instead of overflowing the conversion.
+bool TruncateExponent(double b, int &n)
+{
+    if (std::isnan(b))
+        return false;
+    if (b >= static_cast<double>(INT_MAX))
+        n = INT_MAX;
+    else if (b <= static_cast<double>(INT_MIN))
+        n = INT_MIN;
+    else
+        n = static_cast<int>(b);
+    return true;
+}
+
+} // namespace
+
+void StripBlanks(QString &s)
+{
+    constexpr char16_t lastBlank = 32;
+    const qsizetype size = s.size();
+    qsizetype write = 0;
+    // Leave a blank-free string shared: only touch it from the first blank.
+    while (write < size && s.at(write).unicode() > lastBlank)
+        ++write;
+    if (write == size)
+        return;
+    QChar *data = s.data();
+    for (qsizetype read = write + 1; read < size; ++read) {
+        if (data[read].unicode() > lastBlank)
+            data[write++] = data[read];
+    }
+    s.truncate(write);
+}
+
+bool IsDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool IsLetter(QChar c)
+{
+    return c.unicode() >= u'a' && c.unicode() <= u'z';
+}
+
+double IntegerPower(double x, int n)
+{
+    // The magnitude as unsigned, so INT_MIN has one too.
+    unsigned int m = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    double c = 1.0;
+    double d = x;
+    for (;;) {
+        if (m & 1u)
+            c *= d;
+        if (m < 2)
+            break;
+        m >>= 1;
+        d *= d;
+    }
+    return n < 0 ? 1.0 / c : c;
+}
+
+int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable &results)
+{
+    text = formula;
+    StripBlanks(text);
+    // A stale code of an earlier formula must not outlive a successful check.
+    errorCode = 0;
+
+    const qsizetype length = text.size();
+    const QChar *chars = text.constData();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < length && chars[i] == u';')
+            ++i;
+        if (i == length)
+            return 0;
+
+        const qsizetype nameStart = i;
+        while (i < length && IsLetter(chars[i]))
+            ++i;
+        if (i == length)
+            return errorNameEnd;
+        if (chars[i] != u'=')
+            return errorNoAssignment;
+        const QStringView name(chars + nameStart, i - nameStart);
+
+        const qsizetype start = i + 1;
+        if (start == length)
+            return errorEmptyExpression;
+        qsizetype end = text.indexOf(u';', start);
+        if (end < 0)
+            end = length;
+        if (end == start)
+            return errorEmptyExpression;
+
+        // The name goes in before the check, so a failing statement is listed too.
+        results.insert(name.toString(), 0.0);
+
+        const StatementSpan span{static_cast<unsigned int>(start), static_cast<unsigned int>(end)};
+        errorCode = 0;
+        EvaluateSpan(inputs, span);
+        if (cursor < spanEnd)
+            errorCode = errorStoppedInside;
+        if (errorCode != 0)
+            return errorCode;
+
+        statements.insert(name.toString(), span);
+        i = end;
+        if (i == length)
+            return 0;
+    }
+}
+
+bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+{
+    for (auto it = results.begin(); it != results.end(); ++it) {
+        auto found = std::as_const(statements).find(it.key());
+        if (found == std::as_const(statements).end())
+            found = statements.insert(it.key(), StatementSpan{});
+        it.value() = EvaluateSpan(inputs, found.value());
+    }
     return errorCode == 0;
+}
+
+double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
+{
+    // A span can only outrun the text when it belongs to an older formula;
+    // clamp it so such a misuse reads nothing past the text.
+    const auto length = static_cast<unsigned int>(text.size());
+    spanEnd = span.end < length ? span.end : length;
+    cursor = span.start < spanEnd ? span.start : spanEnd;
+    depth = 0;
+    return ParseSum(table);
+}
+
+double FormulaParser::ParseSum(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    double result = ParseProduct(table);
+    if (errorCode != 0)
+        return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'+' && op != u'-')
+            break;
+        ++cursor;
+        const double right = ParseProduct(table);
+        if (errorCode != 0)
+            return 0.0;
+        result = op == u'+' ? result + right : result - right;
+    }
+    return result;
+}
+
+double FormulaParser::ParseProduct(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    double result = ParsePower(table);
+    if (errorCode != 0)
+        return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'*' && op != u'/')
+            break;
+        ++cursor;
+        const double right = ParsePower(table);
+        if (errorCode != 0)
+            return 0.0;
+        result = op == u'*' ? result * right : result / right;
+    }
+    return result;
+}
+
+double FormulaParser::ParsePower(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    const double base = ParseOperand(table);
+    if (errorCode != 0)
+        return 0.0;
+    if (!At(u'^'))
+        return base;
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    const double exponent = ParsePower(table);
+    LeaveNesting();
+    if (errorCode != 0)
+        return 0.0;
+    return std::pow(base, exponent);
+}
+
+double FormulaParser::ParseOperand(ValueTable &table)
+{
+    if (errorCode != 0)
+        return 0.0;
+    if (cursor >= spanEnd) {
+        errorCode = errorMissingOperand;
+        return 0.0;
+    }
+    const char16_t c = Current();
+    if (c == u'-') {
+        if (!EnterNesting())
+            return 0.0;
+        ++cursor;
+        // The negation takes the whole product that follows.
+        const double value = -ParseProduct(table);
+        LeaveNesting();
+        return value;
+    }
+    if (c == u'(') {
+        if (!EnterNesting())
+            return 0.0;
+        ++cursor;
+        const double inner = ParseSum(table);
+        LeaveNesting();
+        if (At(u')')) {
+            ++cursor;
+            return inner;
+        }
+        errorCode = errorOpenGroup;
+        return 0.0;
+    }
+    if (IsDigit(c))
+        return ParseNumber();
+    if (IsLetter(c)) {
+        const QChar *chars = text.constData();
+        const unsigned int nameStart = cursor;
+        while (cursor < spanEnd && IsLetter(chars[cursor]))
+            ++cursor;
+        const QStringView name(chars + nameStart, cursor - nameStart);
+        if (At(u'('))
+            return ParseCall(table, name);
+        return LookUp(table, name);
+    }
+    errorCode = errorBadOperand;
+    return 0.0;
+}
+
+// Entered with cursor on the "(" after the name.
+double FormulaParser::ParseCall(ValueTable &table, QStringView name)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    const double a = ParseSum(table);
+    if (errorCode != 0) {
+        LeaveNesting();
+        return 0.0;
+    }
+    if (cursor >= spanEnd) {
+        LeaveNesting();
+        errorCode = errorFraction;
+        return 0.0;
+    }
+    if (Current() == u',') {
+        ++cursor;
+        const double b = ParseSum(table);
+        LeaveNesting();
+        if (At(u')')) {
+            ++cursor;
+            return ApplyFunction2(name, a, b);
+        }
+        errorCode = errorExponent;
+        return 0.0;
+    }
+    LeaveNesting();
+    if (Current() == u')') {
+        ++cursor;
+        return ApplyFunction1(name, a);
+    }
+    errorCode = errorExponentMinus;
+    return 0.0;
+}
+
+double FormulaParser::LookUp(ValueTable &table, QStringView name)
+{
+    // A key over the formula's own characters finds the entry without
+    // copying the name; only a new entry gets a key of its own.
+    const QString key = QString::fromRawData(name.data(), name.size());
+    const auto found = std::as_const(table).find(key);
+    if (found != std::as_const(table).end())
+        return found.value();
+    table.insert(name.toString(), 0.0);
+    return 0.0;
+}
+
+double FormulaParser::ParseNumber()
+{
+    constexpr double ten = 10.0;
+    constexpr double tenth = 0.1;
+    constexpr double zeroCode = 48.0;
+
+    double value = 0.0;
+    while (cursor < spanEnd && IsDigit(Current())) {
+        value = (value * ten + Current()) - zeroCode;
+        ++cursor;
+    }
+
+    if (At(u'.')) {
+        ++cursor;
+        if (cursor >= spanEnd || !IsDigit(Current())) {
+            errorCode = errorFraction;
+            return 0.0;
+        }
+        double weight = tenth;
+        while (cursor < spanEnd && IsDigit(Current())) {
+            value = (Current() - u'0') * weight + value;
+            weight *= tenth;
+            ++cursor;
+        }
+    }
+
+    if (!At(u'e'))
+        return value;
+    ++cursor;
+    if (cursor >= spanEnd || (!IsDigit(Current()) && Current() != u'-')) {
+        errorCode = errorExponent;
+        return 0.0;
+    }
+    const bool negative = Current() == u'-';
+    if (negative) {
+        ++cursor;
+        if (cursor >= spanEnd || !IsDigit(Current())) {
+            errorCode = errorExponentMinus;
+            return 0.0;
+        }
+    }
+    // An exponent too long for an int saturates: past a few hundred the
+    // power of ten is infinite anyway, so the value does not change.
+    int exponent = 0;
+    while (cursor < spanEnd && IsDigit(Current())) {
+        const int digit = Current() - u'0';
+        exponent = exponent > (INT_MAX - digit) / 10 ? INT_MAX : exponent * 10 + digit;
+        ++cursor;
+    }
+    // A zero mantissa stays zero even where the power of ten overflows.
+    if (value == 0.0)
+        return value;
+    const double power = IntegerPower(ten, exponent);
+    return negative ? value * (1.0 / power) : value * power;
+}
+
+double FormulaParser::ApplyFunction1(QStringView name, double x)
+{
+    constexpr double randomScale = 1.0 / 32767;
+    switch (name.size()) {
+    case 2:
+        if (Is(name, u"lg"))
+            return std::log10(x);
+        if (Is(name, u"ln"))
+            return std::log(x);
+        break;
+    case 3:
+        if (Is(name, u"sin"))
+            return std::sin(x);
+        if (Is(name, u"cos"))
+            return std::cos(x);
+        if (Is(name, u"abs"))
+            return x > 0 ? x : -x;
+        if (Is(name, u"exp"))
+            return std::exp(x);
+        if (Is(name, u"sqr"))
+            return x * x;
+        if (Is(name, u"tan"))
+            return std::tan(x);
+        break;
+    case 4:
+        if (Is(name, u"sqrt"))
+            return std::sqrt(x);
+        if (Is(name, u"frac"))
+            return std::fmod(x, 1.0);
+        if (Is(name, u"atan"))
+            return std::atan(x);
+        if (Is(name, u"acos"))
+            return std::acos(x);
+        if (Is(name, u"asin"))
+            return std::asin(x);
+        if (Is(name, u"ceil"))
+            return std::ceil(x);
+        if (Is(name, u"cosh"))
+            return std::cosh(x);
+        if (Is(name, u"sinh"))
+            return std::sinh(x);
+        if (Is(name, u"tanh"))
+            return std::tanh(x);
+        break;
+    case 5:
+        if (Is(name, u"round"))
+            return Round(x);
+        if (Is(name, u"floor"))
+            return std::floor(x);
+        break;
+    case 6:
+        if (Is(name, u"random"))
+            return (NextRandom() * randomScale) * x;
+        break;
+    default:
+        break;
+    }
+    errorCode = errorExponentMinus;
+    return 0.0;
+}
+
+double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
+{
+    switch (name.size()) {
+    case 3:
+        if (Is(name, u"max"))
+            return a > b ? a : b;
+        if (Is(name, u"min"))
+            return a > b ? b : a;
+        if (Is(name, u"pow"))
+            return std::pow(a, b);
+        if (Is(name, u"log"))
+            return std::log(b) / std::log(a);
+        break;
+    case 4:
+        if (Is(name, u"powi")) {
+            int n = 0;
+            if (!TruncateExponent(b, n))
+                return std::nan("");
+            return IntegerPower(a, n);
+        }
+        if (Is(name, u"atan"))
+            return std::atan2(a, b);
+        if (Is(name, u"fmod"))
+            return std::fmod(a, b);
+        if (Is(name, u"more"))
+            return a > b ? 1.0 : 0.0;
+        if (Is(name, u"less"))
+            return a > b ? 0.0 : 1.0;
+        break;
+    default:
+        break;
+    }
+    errorCode = errorUnknownFunction2;
+    return 0.0;
+}
+
+bool FormulaParser::EnterNesting()
+{
+    if (depth >= maxDepth) {
+        // Fail on this character: the check reports it as a stop inside the span.
+        errorCode = errorStoppedInside;
+        return false;
+    }
+    ++depth;
+    return true;
+}
+
+// The C standard's example generator, values 0 to 32767.
+int FormulaParser::NextRandom()
+{
+    constexpr std::uint32_t multiplier = 1103515245u;
+    constexpr std::uint32_t increment = 12345u;
+    constexpr std::uint32_t range = 32768u;
+    randomState = randomState * multiplier + increment;
+    return static_cast<int>((randomState / 65536u) % range);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 // The formula interpreter.
 //
 // Parse() strips the blanks from the editor text, cuts it into statements
@@ -24,6 +26,8 @@ public:
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
 
+    // The grammar levels; each reads from cursor, stops before spanEnd and
+    // returns 0.0 once errorCode is set.
     double ParseSum(ValueTable &table);
     double ParseProduct(ValueTable &table);
     double ParsePower(ValueTable &table);
@@ -39,12 +43,25 @@ public:
     unsigned int spanEnd = 0;
     unsigned int cursor = 0;
 
-    // Deepest nesting of "(", negation and "^" the evaluator follows; past it
-    // the evaluation fails, so a hostile formula cannot exhaust the stack.
+    // Deepest nesting of "(", calls, negation and "^" the evaluator follows;
+    // past it the evaluation fails, so a hostile formula cannot exhaust the
+    // stack. Each level costs at most four frames.
     static constexpr int maxDepth = 2000;
 
 private:
+    char16_t Current() const { return text.constData()[cursor].unicode(); }
+    bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
+    bool EnterNesting();
+    void LeaveNesting() { --depth; }
+    double ParseCall(ValueTable &table, QStringView name);
+    double LookUp(ValueTable &table, QStringView name);
+    double EvaluateSpan(ValueTable &table, StatementSpan span);
+    int NextRandom();
+
     int depth = 0;
+    // The state of the generator behind "random": never seeded, so every
+    // run draws the same sequence.
+    std::uint32_t randomState = 1;
 };
 
 void StripBlanks(QString &s);
