@@ -1,10 +1,16 @@
+#include "app/mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    int exitCode = 0;
+    {
+        // The window goes before the application object.
+        MainWindow window;
+        window.show();
+        exitCode = app.exec();
+    }
+    return exitCode;
 }

@@ -5,7 +5,10 @@
 #include "formula/valuetable.h"
 #include "ui_functionvis.h"
 
+#include <QLine>
 #include <QWidget>
+
+#include <vector>
 
 class QDataStream;
 class QPainter;
@@ -105,6 +108,44 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The visible world window: x at the left and right edges of the plot
+    // area, v = -y at its top and bottom edges.
+    struct ViewWindow
+    {
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
+
+    // One axis of the grid: the power-of-ten step and the indices of the
+    // lines that fall in the plot area; usable is false when the scale or
+    // the window cannot give a bounded set of lines.
+    struct GridAxis
+    {
+        bool usable = false;
+        double step = 0;
+        long long first = 0;
+        long long last = 0;
+    };
+
+    ViewWindow VisibleWindow() const;
+    void UpdateRulersAndRepaint();
+    void ApplyDefaultView();
+    void ExtendBoundingBox(double x, double y);
+
+    GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge) const;
+    void FillPlotArea();
+    void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
+    void DrawXTicks(const GridAxis &xAxis);
+    void DrawYTicks(const GridAxis &yAxis);
+    void DrawAxisLines();
+
+    // While a trace runs, segments are collected here and drawn together.
+    std::vector<QLine> pendingSegments;
+    bool collectingSegments = false;
 };
 
 bool IsFinitePair(double a, double b);

@@ -1,0 +1,192 @@
+#include "app/mainwindow.h"
+
+#include "widgets/controlrange.h"
+#include "widgets/controlsimple.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Names of the special variables; letter i is bit i of a variable mask.
+constexpr const char *variableLetters[] = {"x", "y", "r", "a", "t"};
+
+// Bits of the special variables that occur as keys of the table.
+int LetterMask(const ValueTable &table)
+{
+    int mask = 0;
+    int bit = 1;
+    for (const char *letter : variableLetters) {
+        if (table.contains(QLatin1String(letter)))
+            mask |= bit;
+        bit <<= 1;
+    }
+    return mask;
+}
+
+// The bit of a special variable's name, 0 for every other name.
+int LetterBit(const QString &name)
+{
+    int bit = 1;
+    for (const char *letter : variableLetters) {
+        if (name == QLatin1String(letter))
+            return bit;
+        bit <<= 1;
+    }
+    return 0;
+}
+
+// Reads up to limit bytes in small steps, so that a generous limit never
+// reserves memory for bytes the file does not have.
+QByteArray ReadAtMost(QIODevice &device, qint64 limit)
+{
+    constexpr qint64 chunkSize = 1 << 16;
+    QByteArray data;
+    while (data.size() < limit) {
+        const QByteArray chunk = device.read(qMin(chunkSize, limit - data.size()));
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+    }
+    return data;
+}
+
+// The help file names its own charset; an unknown name falls back to UTF-8,
+// the encoding of a document that declares none.
+QString DecodeHtml(const QByteArray &data)
+{
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(data);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setupUi(this);
+
+    // Passing through 0 makes the view and the number label take the value.
+    const int samples = horizontalSlider->value();
+    horizontalSlider->setValue(0);
+    horizontalSlider->setValue(samples);
+
+    button_axes->setChecked(true);
+    button_grid->setChecked(true);
+    VisWnd->s_1x1(button_1x1->isChecked());
+    VisWnd->showGrid = button_grid->isChecked();
+    VisWnd->repaint();
+    VisWnd->showAxes = button_axes->isChecked();
+    VisWnd->repaint();
+    VisWnd->s_def();
+
+    textBrowser_help->setVisible(pushButton_help->isChecked());
+    LoadHelp();
+
+    button_1x1->setChecked(true);
+    OnEditChange();
+    LoadStateFile(QStringLiteral("startup.state"));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::LoadHelp()
+{
+    constexpr qint64 maxHelpBytes = 0x40000000;
+    QFile file(QStringLiteral("help.htm"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    textBrowser_help->setHtml(DecodeHtml(ReadAtMost(file, maxHelpBytes)));
+}
+
+void MainWindow::OnEditChange()
+{
+    RemoveControls();
+
+    FunctionVis &view = *VisWnd;
+    view.inputValues.clear();
+    view.resultValues.clear();
+    view.formulaValid = false;
+
+    const int code =
+        view.parser.Parse(FormulaEdit->toPlainText(), view.inputValues, view.resultValues);
+    // Counted before the error code: names read before a failure count too.
+    if (view.resultValues.size() > 2) {
+        LabelStatus->setText(tr("too much..."));
+        return;
+    }
+    if (code != 0) {
+        LabelStatus->setText(tr("parser error: %1").arg(code, 0, 10, QChar(' ')));
+        return;
+    }
+
+    UsedMask used = LetterMask(view.inputValues);
+    AssignedMask assigned = LetterMask(view.resultValues);
+    if (!view.ValidatePlotMode(used, assigned)) {
+        LabelStatus->setText(tr("wrong variables"));
+        return;
+    }
+
+    LabelStatus->setText(tr("correct"));
+    CreateControls(used);
+    ControlsChange();
+}
+
+void MainWindow::RemoveControls()
+{
+    for (ControlSimple *control : std::as_const(simpleControls))
+        delete control;
+    for (ControlRange *control : std::as_const(rangeControls))
+        delete control;
+    simpleControls.clear();
+    rangeControls.clear();
+}
+
+// After ValidatePlotMode the mask holds only the independent variable's bit,
+// so any other special letter the formula reads is a plain parameter.
+void MainWindow::CreateControls(UsedMask independent)
+{
+    const QStringList names = VisWnd->inputValues.keys();
+    for (const QString &name : names) {
+        if (LetterBit(name) & independent)
+            AddRangeControl(name);
+        else
+            AddSimpleControl(name);
+    }
+}
+
+void MainWindow::AddRangeControl(const QString &name)
+{
+    const double max = VisWnd->rangeMax[name];
+    const double min = VisWnd->rangeMin[name];
+    auto *control = new ControlRange(GroupBoxFormula, name, min, max);
+    rangeControls.insert(name, control);
+    connect(control->spinbox_min, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    connect(control->spinbox_max, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
+}
+
+void MainWindow::AddSimpleControl(const QString &name)
+{
+    auto *control = new ControlSimple(GroupBoxFormula, name, VisWnd->parameterValues[name]);
+    simpleControls.insert(name, control);
+    connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
+}
+
+void MainWindow::ControlsChange()
+{
+    FunctionVis &view = *VisWnd;
+    for (auto it = simpleControls.cbegin(); it != simpleControls.cend(); ++it) {
+        const double value = it.value()->spinbox->value();
+        view.parameterValues[it.key()] = value;
+        view.inputValues[it.key()] = value;
+    }
+    // The ends are copied as they stand, even when the lower is above the upper.
+    for (auto it = rangeControls.cbegin(); it != rangeControls.cend(); ++it) {
+        view.rangeMin[it.key()] = it.value()->spinbox_min->value();
+        view.rangeMax[it.key()] = it.value()->spinbox_max->value();
+    }
+    view.repaint();
+}

@@ -1,0 +1,75 @@
+#include "app/mainwindow.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace {
+
+// Every field of a state file encodes the same in all Qt 4 stream versions;
+// pinning one keeps a later Qt from changing the format.
+constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
+
+} // namespace
+
+void MainWindow::SaveState()
+{
+    // A cancelled dialog gives an empty name, which simply fails to open.
+    SaveStateFile(QFileDialog::getSaveFileName(this));
+}
+
+void MainWindow::LoadState()
+{
+    LoadStateFile(QFileDialog::getOpenFileName(this));
+}
+
+// Written through a save file, so an existing file is replaced only by a
+// complete new one and a failed save leaves it as it was.
+bool MainWindow::SaveStateFile(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    QDataStream stream(&file);
+    stream.setVersion(stateStreamVersion);
+    stream << FormulaEdit->toPlainText();
+    stream << qint32(horizontalSlider->value());
+    stream << button_1x1->isChecked();
+    VisWnd->WriteState(stream);
+
+    if (stream.status() != QDataStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Each value takes effect as soon as it is read; the formula goes in last,
+// so the rebuilt controls take their values from the tables just read.
+bool MainWindow::LoadStateFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    QDataStream stream(&file);
+    stream.setVersion(stateStreamVersion);
+
+    QString formula;
+    stream >> formula;
+    qint32 samples = 0;
+    stream >> samples;
+    horizontalSlider->setValue(samples);
+    bool equalScales = false;
+    stream >> equalScales;
+    button_1x1->setChecked(equalScales);
+    VisWnd->ReadState(stream);
+    FormulaEdit->setPlainText(formula);
+    return true;
+}

@@ -1,0 +1,287 @@
+#include "plot/functionvis.h"
+
+#include "widgets/ruler.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool IsUsableScale(double scale)
+{
+    return scale > 0 && std::isfinite(scale);
+}
+
+} // namespace
+
+bool IsFinitePair(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
+    HRuler->horizontal = true;
+    HRuler->update();
+    VRuler->horizontal = false;
+    VRuler->update();
+    SetViewRange(-2, -2, 2, 2);
+}
+
+FunctionVis::~FunctionVis() = default;
+
+FunctionVis::ViewWindow FunctionVis::VisibleWindow() const
+{
+    return {(plotLeft - offsetX) / scaleX, (plotTop - offsetY) / scaleY,
+            (plotRight - offsetX) / scaleX, (plotBottom - offsetY) / scaleY};
+}
+
+void FunctionVis::UpdateRulersAndRepaint()
+{
+    HRuler->Change(scaleX, offsetX);
+    // Read the members again: the first call may have changed them through
+    // the rulers' echo.
+    VRuler->Change(scaleY, offsetY);
+    repaint();
+}
+
+void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
+{
+    const double newScaleX = std::fabs(plotRight - plotLeft) / std::fabs(xb - xa);
+    double newScaleY = std::fabs(plotBottom - plotTop) / std::fabs(vb - va);
+    if (aspectLocked) {
+        newScaleY = newScaleX;
+    }
+    const double newOffsetX = (plotLeft + plotRight) / 2 - (xa + xb) / 2 * newScaleX;
+    const double newOffsetY = (plotTop + plotBottom) / 2 - (va + vb) / 2 * newScaleY;
+    // A window or plot area without extent, or a value that is not finite,
+    // cannot be shown; the current view is kept rather than made unusable.
+    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
+        !IsFinitePair(newOffsetX, newOffsetY)) {
+        return;
+    }
+    scaleX = newScaleX;
+    scaleY = newScaleY;
+    offsetX = newOffsetX;
+    offsetY = newOffsetY;
+    UpdateRulersAndRepaint();
+}
+
+void FunctionVis::ZoomBy(double fx, double fy)
+{
+    const double cx = (plotLeft + plotRight) / 2;
+    const double cy = (plotTop + plotBottom) / 2;
+    const double wx = (cx - offsetX) / scaleX;
+    const double wv = (cy - offsetY) / scaleY;
+    double newScaleX = fx * scaleX;
+    double newScaleY = fy * scaleY;
+    if (aspectLocked) {
+        newScaleX = newScaleY = (newScaleX + newScaleY) / 2;
+    }
+    const double newOffsetX = cx - wx * newScaleX;
+    const double newOffsetY = cy - wv * newScaleY;
+    // Zooming far enough would overflow or underflow a scale; stop at the
+    // last view that can still be shown.
+    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
+        !IsFinitePair(newOffsetX, newOffsetY)) {
+        return;
+    }
+    scaleX = newScaleX;
+    scaleY = newScaleY;
+    offsetX = newOffsetX;
+    offsetY = newOffsetY;
+    UpdateRulersAndRepaint();
+}
+
+void FunctionVis::PanBy(double dx, double dy)
+{
+    offsetX += dx;
+    offsetY += dy;
+    UpdateRulersAndRepaint();
+}
+
+bool FunctionVis::IsInPlotArea(double px, double py) const
+{
+    return plotLeft <= px && px <= plotRight && plotTop <= py && py <= plotBottom;
+}
+
+void FunctionVis::ChangeH(double c, double m)
+{
+    scaleX = c;
+    offsetX = m;
+}
+
+void FunctionVis::ChangeV(double c, double m)
+{
+    scaleY = c;
+    offsetY = m;
+}
+
+void FunctionVis::HVLock(bool b)
+{
+    if (!b) {
+        disconnect(HRuler, &Ruler::OnChange, VRuler, &Ruler::ChangeC);
+        disconnect(VRuler, &Ruler::OnChange, HRuler, &Ruler::ChangeC);
+        return;
+    }
+    const double common = (HRuler->c + VRuler->c) / 2;
+    HRuler->Change(common, HRuler->m);
+    VRuler->Change(common, VRuler->m);
+    // Unique, so that locking twice does not double the echo.
+    connect(HRuler, &Ruler::OnChange, VRuler, &Ruler::ChangeC, Qt::UniqueConnection);
+    connect(VRuler, &Ruler::OnChange, HRuler, &Ruler::ChangeC, Qt::UniqueConnection);
+    repaint();
+}
+
+void FunctionVis::Resolution(int n)
+{
+    resolution = n;
+    repaint();
+}
+
+void FunctionVis::s_left()
+{
+    PanBy(panStep, 0);
+}
+
+void FunctionVis::s_right()
+{
+    PanBy(-panStep, 0);
+}
+
+void FunctionVis::s_up()
+{
+    PanBy(0, panStep);
+}
+
+void FunctionVis::s_down()
+{
+    PanBy(0, -panStep);
+}
+
+void FunctionVis::s_in()
+{
+    ZoomBy(zoomFactor, zoomFactor);
+}
+
+void FunctionVis::s_out()
+{
+    ZoomBy(1 / zoomFactor, 1 / zoomFactor);
+}
+
+void FunctionVis::s_hin()
+{
+    ZoomBy(zoomFactor, 1);
+}
+
+void FunctionVis::s_hout()
+{
+    ZoomBy(1 / zoomFactor, 1);
+}
+
+void FunctionVis::s_vin()
+{
+    ZoomBy(1, zoomFactor);
+}
+
+void FunctionVis::s_vout()
+{
+    ZoomBy(1, 1 / zoomFactor);
+}
+
+void FunctionVis::s_1x1(bool b)
+{
+    aspectLocked = b;
+    if (b) {
+        const ViewWindow window = VisibleWindow();
+        SetViewRange(window.left, window.top, window.right, window.bottom);
+    }
+}
+
+void FunctionVis::ApplyDefaultView()
+{
+    const bool wasLocked = aspectLocked;
+    aspectLocked = true;
+    SetViewRange(-10, 10, 10, -10);
+    aspectLocked = wasLocked;
+}
+
+void FunctionVis::s_opt()
+{
+    if (!formulaValid) {
+        ApplyDefaultView();
+        return;
+    }
+    if (IsFinitePair(boxMinX, boxMinY) && IsFinitePair(boxMaxX, boxMaxY)) {
+        SetViewRange(boxMinX, -boxMinY, boxMaxX, -boxMaxY);
+    }
+}
+
+void FunctionVis::s_def()
+{
+    ApplyDefaultView();
+}
+
+void FunctionVis::b_grid(bool b)
+{
+    showGrid = b;
+    repaint();
+}
+
+void FunctionVis::b_axes(bool b)
+{
+    showAxes = b;
+    repaint();
+}
+
+// The picture does not follow the mouse; a held button only refreshes it.
+void FunctionVis::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::NoButton) {
+        repaint();
+    }
+}
+
+void FunctionVis::mouseReleaseEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void FunctionVis::mouseMoveEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void FunctionVis::wheelEvent(QWheelEvent *event)
+{
+    constexpr int notch = 120;
+    const int notches = event->angleDelta().y() / notch;
+    double factor = 1;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        factor *= zoomFactor;
+    }
+    if (notches < 0) {
+        factor = 1 / factor;
+    }
+    ZoomBy(factor, factor);
+}
+
+void FunctionVis::resizeEvent(QResizeEvent *)
+{
+    const ViewWindow window = VisibleWindow();
+    const QRect area = dummy->geometry();
+    plotLeft = area.left();
+    plotTop = area.top();
+    plotRight = area.right();
+    plotBottom = area.bottom();
+    SetViewRange(window.left, window.top, window.right, window.bottom);
+}

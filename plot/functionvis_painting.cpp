@@ -1,0 +1,194 @@
+#include "plot/functionvis.h"
+
+#include "widgets/ruler.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double minorTick = 3.3;
+constexpr double majorTick = 4.5;
+constexpr double labelReach = 100;
+constexpr double xLabelBottom = 20;
+constexpr double yLabelGap = majorTick + minorTick;
+// Every tenth grid line is emphasised and labelled.
+constexpr long long majorEvery = 10;
+// Beyond this an index no longer has an exact neighbour in a double.
+constexpr double largestExactIndex = 4503599627370496.0; // 2^52
+// Lines are at least about 3 pixels apart, so no plot area needs more; a
+// larger count can only come from values that have lost their precision.
+constexpr long long maxGridLines = 4096;
+
+const QColor majorGridColour = Qt::gray;
+const QColor minorGridColour = Qt::lightGray;
+const QColor axisColour = Qt::black;
+const QColor labelColour = Qt::black;
+
+double PowerOfTen(int exponent)
+{
+    double power = 1;
+    for (int i = 0; i < std::abs(exponent); ++i) {
+        power *= 10;
+    }
+    return exponent < 0 ? 1 / power : power;
+}
+
+bool IsMajor(long long index)
+{
+    return index % majorEvery == 0;
+}
+
+} // namespace
+
+void FunctionVis::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    activePainter = &painter;
+    FillPlotArea();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    DrawGridAndAxes();
+    if (formulaValid) {
+        TraceCurve();
+    }
+    activePainter = nullptr;
+}
+
+void FunctionVis::FillPlotArea()
+{
+    const QRectF area(plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+    activePainter->fillRect(area, QBrush(Qt::white, Qt::SolidPattern));
+}
+
+FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
+                                               double highEdge) const
+{
+    GridAxis axis;
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {
+        return axis;
+    }
+    // The step is the power of ten nearest to the world length of 10 pixels.
+    constexpr double targetPixels = 10;
+    const double exponent = std::log(targetPixels / scale) / std::log(10.0);
+    if (!std::isfinite(exponent)) {
+        return axis;
+    }
+    axis.step = PowerOfTen(qRound(exponent));
+    if (!(axis.step > 0) || !std::isfinite(axis.step)) {
+        return axis;
+    }
+    double first = std::ceil((lowEdge - offset) / scale / axis.step);
+    double last = std::floor((highEdge - offset) / scale / axis.step);
+    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
+        std::fabs(last) > largestExactIndex) {
+        return axis;
+    }
+    if (last < first) {
+        std::swap(first, last);
+    }
+    axis.first = static_cast<long long>(first);
+    axis.last = static_cast<long long>(last);
+    axis.usable = axis.last - axis.first < maxGridLines;
+    return axis;
+}
+
+void FunctionVis::DrawGridAndAxes()
+{
+    const GridAxis xAxis = GridAxisFor(scaleX, offsetX, plotLeft, plotRight);
+    const GridAxis yAxis = GridAxisFor(scaleY, offsetY, plotTop, plotBottom);
+    if (showGrid) {
+        DrawGrid(xAxis, yAxis);
+    }
+    activePainter->setPen(axisColour);
+    if (showAxes) {
+        DrawXTicks(xAxis);
+        DrawYTicks(yAxis);
+        DrawAxisLines();
+    }
+}
+
+void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
+{
+    if (xAxis.usable) {
+        for (long long i = xAxis.first; i <= xAxis.last; ++i) {
+            const double px = (static_cast<double>(i) * xAxis.step) * scaleX + offsetX;
+            activePainter->setPen(IsMajor(i) ? majorGridColour : minorGridColour);
+            activePainter->drawLine(QPointF(px, plotTop), QPointF(px, plotBottom));
+        }
+    }
+    if (yAxis.usable) {
+        for (long long j = yAxis.first; j <= yAxis.last; ++j) {
+            const double py = (static_cast<double>(j) * yAxis.step) * scaleY + offsetY;
+            activePainter->setPen(IsMajor(j) ? majorGridColour : minorGridColour);
+            activePainter->drawLine(QPointF(plotLeft, py), QPointF(plotRight, py));
+        }
+    }
+}
+
+void FunctionVis::DrawXTicks(const GridAxis &xAxis)
+{
+    const double originY = offsetY;
+    if (!xAxis.usable || !std::isfinite(originY)) {
+        return;
+    }
+    for (long long i = xAxis.first; i <= xAxis.last; ++i) {
+        const double value = static_cast<double>(i) * xAxis.step;
+        const double px = value * scaleX + offsetX;
+        if (!IsMajor(i)) {
+            activePainter->drawLine(QPointF(px, originY - minorTick),
+                                    QPointF(px, originY + minorTick));
+            continue;
+        }
+        activePainter->drawLine(QPointF(px, originY - majorTick),
+                                QPointF(px, originY + majorTick));
+        if (i == 0) {
+            continue;
+        }
+        const QRectF box(QPointF(px - labelReach, originY + majorTick),
+                         QPointF(px + labelReach, originY + xLabelBottom));
+        activePainter->setPen(labelColour);
+        activePainter->drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, NumberToText(value));
+        activePainter->setPen(axisColour);
+    }
+}
+
+void FunctionVis::DrawYTicks(const GridAxis &yAxis)
+{
+    const double originX = offsetX;
+    if (!yAxis.usable || !std::isfinite(originX)) {
+        return;
+    }
+    for (long long j = yAxis.first; j <= yAxis.last; ++j) {
+        const double v = static_cast<double>(j) * yAxis.step;
+        const double py = v * scaleY + offsetY;
+        if (!IsMajor(j)) {
+            activePainter->drawLine(QPointF(originX - minorTick, py),
+                                    QPointF(originX + minorTick, py));
+            continue;
+        }
+        activePainter->drawLine(QPointF(originX - majorTick, py),
+                                QPointF(originX + majorTick, py));
+        if (j == 0) {
+            continue;
+        }
+        const QRectF box(QPointF(originX + yLabelGap, py - labelReach),
+                         QPointF(originX + labelReach, py + labelReach));
+        activePainter->setPen(labelColour);
+        // The index counts downward; the label shows the world y.
+        activePainter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, NumberToText(-v));
+        activePainter->setPen(axisColour);
+    }
+}
+
+void FunctionVis::DrawAxisLines()
+{
+    const double originX = offsetX;
+    const double originY = offsetY;
+    if (std::isfinite(originY)) {
+        activePainter->drawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY));
+    }
+    if (std::isfinite(originX)) {
+        activePainter->drawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom));
+    }
+}

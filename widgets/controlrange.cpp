@@ -1,0 +1,10 @@
+#include "widgets/controlrange.h"
+
+ControlRange::ControlRange(QWidget *parent, const QString &name, double min, double max)
+    : QWidget(parent)
+{
+    setupUi(this);
+    label->setText(QStringLiteral(" <= ") + name + QStringLiteral(" <= "));
+    spinbox_min->setValue(min);
+    spinbox_max->setValue(max);
+}

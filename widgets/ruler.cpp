@@ -1,0 +1,166 @@
+#include "widgets/ruler.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+QString NumberToText(double x)
+{
+    return QStringLiteral("%1").arg(x, 0, 'g', 2);
+}
+
+namespace {
+
+constexpr double majorTick = 4.5;
+constexpr double minorTick = 3.3;
+constexpr double labelReach = 100;
+// Ticks are spaced by a power of two chosen to keep them about this far apart.
+constexpr double tickSpacing = 25;
+// Beyond this an index no longer has an exact neighbour in a double.
+constexpr double largestExactIndex = 4503599627370496.0; // 2^52
+// No ruler is long enough to need more ticks than this; a larger count can
+// only come from values that have lost their precision.
+constexpr std::int64_t maxTicks = 4096;
+
+} // namespace
+
+Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
+
+QList<RulerTick> Ruler::TickMarks() const
+{
+    QList<RulerTick> ticks;
+    if (!(c > 0) || !std::isfinite(c) || !std::isfinite(m)) {
+        return ticks;
+    }
+    const double exponent = std::log(tickSpacing / c) / std::log(2.0);
+    if (!std::isfinite(exponent)) {
+        return ticks;
+    }
+    const double step = std::ldexp(1.0, qRound(exponent));
+    double first = std::ceil((alongStart - m) / c / step);
+    double last = std::floor((alongEnd - m) / c / step);
+    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
+        std::fabs(last) > largestExactIndex) {
+        return ticks;
+    }
+    if (last < first) {
+        std::swap(first, last);
+    }
+    const auto firstIndex = static_cast<std::int64_t>(first);
+    const auto lastIndex = static_cast<std::int64_t>(last);
+    if (lastIndex - firstIndex >= maxTicks) {
+        return ticks;
+    }
+    ticks.reserve(lastIndex - firstIndex + 1);
+    for (std::int64_t i = firstIndex; i <= lastIndex; ++i) {
+        const double t = static_cast<double>(i) * step;
+        RulerTick tick;
+        tick.major = i % 2 == 0;
+        if (horizontal) {
+            tick.position = t * c + m - alongStart;
+            tick.value = t;
+        } else {
+            // The vertical ruler sits at its parent's top-left corner, so its
+            // own and its parent's coordinates coincide. Plot values grow
+            // upward, so the tick at t shows -t; a zero must not read "-0".
+            tick.position = t * c + m;
+            tick.value = t == 0 ? 0.0 : -t;
+        }
+        ticks.append(tick);
+    }
+    return ticks;
+}
+
+void Ruler::Change(double c, double m)
+{
+    if (qFuzzyCompare(c, this->c) && qFuzzyCompare(m, this->m)) {
+        return;
+    }
+    this->c = c;
+    this->m = m;
+    update();
+    emit OnChange(this->c, this->m);
+}
+
+void Ruler::ChangeC(double c)
+{
+    if (qFuzzyCompare(c, this->c)) {
+        return;
+    }
+    this->c = c;
+    update();
+    emit OnChange(this->c, m);
+}
+
+void Ruler::ChangeM(double m)
+{
+    if (qFuzzyCompare(m, this->m)) {
+        return;
+    }
+    this->m = m;
+    update();
+    emit OnChange(c, this->m);
+}
+
+void Ruler::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // The white fill covers the frame the panel form sets on the ruler.
+    painter.fillRect(rect(), QBrush(Qt::white, Qt::SolidPattern));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QList<RulerTick> ticks = TickMarks();
+    for (const RulerTick &tick : ticks) {
+        if (horizontal) {
+            DrawHorizontalTick(painter, tick);
+        } else {
+            DrawVerticalTick(painter, tick);
+        }
+    }
+}
+
+void Ruler::DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const
+{
+    const double x = tick.position;
+    if (!tick.major) {
+        painter.drawLine(QPointF(x, 0), QPointF(x, minorTick));
+        return;
+    }
+    painter.drawLine(QPointF(x, 0), QPointF(x, majorTick));
+    const QRectF box(QPointF(x - labelReach, 0),
+                     QPointF(x + labelReach, acrossEnd - acrossStart));
+    painter.drawText(box, Qt::AlignCenter, NumberToText(tick.value));
+}
+
+void Ruler::DrawVerticalTick(QPainter &painter, const RulerTick &tick) const
+{
+    const double y = tick.position;
+    const double rightEdge = acrossEnd;
+    if (!tick.major) {
+        painter.drawLine(QPointF(rightEdge, y), QPointF(rightEdge - minorTick, y));
+        return;
+    }
+    painter.drawLine(QPointF(rightEdge, y), QPointF(rightEdge - majorTick, y));
+    const QRectF box(QPointF(0, y - labelReach),
+                     QPointF(rightEdge - majorTick - minorTick, y + labelReach));
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, NumberToText(tick.value));
+}
+
+void Ruler::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const QRect area = geometry();
+    if (horizontal) {
+        alongStart = area.left();
+        alongEnd = area.right();
+        acrossStart = area.top();
+        acrossEnd = area.bottom();
+    } else {
+        alongStart = area.top();
+        alongEnd = area.bottom();
+        acrossStart = area.left();
+        acrossEnd = area.right();
+    }
+}

@@ -1,0 +1,60 @@
+#ifndef RULER_H
+#define RULER_H
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+// The text of a tick label: two significant digits, general format.
+QString NumberToText(double x);
+
+// One tick of a ruler: where it sits in the ruler's own coordinates along its
+// axis, whether it is a labelled major tick, and the value it stands for.
+struct RulerTick
+{
+    double position = 0;
+    bool major = false;
+    double value = 0;
+};
+
+// A passive strip of tick marks beside the plot. The owner pushes its scale
+// and offset in through Change(); every accepted change is reported back
+// through OnChange(), and the fuzzy equality test in the slots ends the echo
+// between the plot view and its rulers.
+class Ruler : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Ruler(QWidget *parent = nullptr);
+
+    // The ticks that a paint would draw, for the current scale, offset and
+    // geometry. Empty when the scale is unusable.
+    QList<RulerTick> TickMarks() const;
+
+    double c = 1.0;
+    double m = 0.0;
+    double alongStart = 0;
+    double alongEnd = 0;
+    double acrossStart = 0;
+    double acrossEnd = 0;
+    bool horizontal = true;
+
+signals:
+    void OnChange(double, double);
+
+public slots:
+    void Change(double c, double m);
+    void ChangeC(double c);
+    void ChangeM(double m);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const;
+    void DrawVerticalTick(QPainter &painter, const RulerTick &tick) const;
+};
+
+#endif // RULER_H
