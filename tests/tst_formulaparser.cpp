@@ -1,0 +1,865 @@
+#include "formula/formulaparser.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <atomic>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+// Every heap allocation of the process passes through malloc, Qt's strings
+// included, so counting its calls shows whether an evaluation allocates.
+// The sanitizers bring their own allocator; there the count is skipped.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define FUNCPLOT_COUNTS_ALLOCATIONS 1
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *pointer, std::size_t size);
+}
+
+namespace {
+std::atomic<long> allocationCount{0};
+}
+
+extern "C" void *malloc(std::size_t size) noexcept
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+extern "C" void *calloc(std::size_t count, std::size_t size) noexcept
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void *realloc(void *pointer, std::size_t size) noexcept
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+#endif
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double pi = 3.14159265358979323846;
+
+// Exact where the result is exact (0, infinities, integers the rows use),
+// fuzzy for library functions, and NaN equal to NaN.
+bool SameValue(double actual, double expected)
+{
+    if (std::isnan(expected))
+        return std::isnan(actual);
+    if (expected == 0.0 || std::isinf(expected))
+        return actual == expected;
+    return qFuzzyCompare(actual, expected);
+}
+
+QString Describe(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+// The value of "y=<expression>" as the plot view would get it.
+double EvaluateExpression(const QString &expression, int *code = nullptr)
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    const int parsed = parser.Parse(QStringLiteral("y=") + expression, inputs, results);
+    if (code)
+        *code = parsed;
+    parser.EvaluateAll(inputs, results);
+    return results.value(QStringLiteral("y"));
+}
+
+QString Repeated(const QString &piece, int count)
+{
+    return piece.repeated(count);
+}
+
+// "+a+b+...+z+ba+bb+...": every name different.
+QString SumOfDistinctVariables(int count)
+{
+    constexpr int letters = 26;
+    QString sum;
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        for (int n = i; n > 0 || name.isEmpty(); n /= letters)
+            name.prepend(QChar(u'a' + n % letters));
+        sum += u'+' + name;
+    }
+    return sum;
+}
+
+// The C standard's example generator, as a reference for "random".
+struct ReferenceRandom
+{
+    std::uint64_t next = 1;
+    int Draw()
+    {
+        next = next * 1103515245 + 12345;
+        return static_cast<int>(static_cast<unsigned>(next / 65536) % 32768);
+    }
+};
+
+} // namespace
+
+class tst_FormulaParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stripBlanks_data();
+    void stripBlanks();
+    void characterClasses();
+    void integerPower_data();
+    void integerPower();
+
+    void values_data();
+    void values();
+    void numberRounding();
+    void functions_data();
+    void functions();
+    void signOfZero_data();
+    void signOfZero();
+    void random();
+
+    void errorCodes_data();
+    void errorCodes();
+    void tablesAfterParse_data();
+    void tablesAfterParse();
+    void statementSpans();
+    void olderStatementsStay();
+    void errorCodeAfterParse();
+
+    void evaluateAllStatementsAreIndependent();
+    void evaluateAllSelfReference();
+    void evaluateAllEmptyResults();
+    void evaluateAllAfterFailedParse();
+    void evaluateAllKeyOrder();
+    void evaluateAllMissingStatement();
+    void evaluateAllStaleSpans();
+
+    void tableKeysOwnTheirText();
+    void evaluationDoesNotAllocate();
+
+    void deepNesting_data();
+    void deepNesting();
+    void nestingBound();
+    void largeFormulas_data();
+    void largeFormulas();
+    void exponentSaturation_data();
+    void exponentSaturation();
+};
+
+void tst_FormulaParser::stripBlanks_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing to strip") << "y=x"
+                                      << "y=x";
+    QTest::newRow("spaces, tabs and line breaks go") << " y =\tx\r\n;"
+                                                     << "y=x;";
+    QTest::newRow("every control character goes")
+        << QString(QChar(1)) + "y" + QChar(31) + "=" + QChar(0) + "1"
+        << "y=1";
+    QTest::newRow("blanks join a number") << "2 3"
+                                          << "23";
+    QTest::newRow("no-break space stays")
+        << QString("1") + QChar(0xA0) + "2" << QString("1") + QChar(0xA0) + "2";
+    QTest::newRow("character 127 and case stay")
+        << QString("A") + QChar(127) + " b" << QString("A") + QChar(127) + "b";
+    QTest::newRow("blanks only") << " \t\n "
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void tst_FormulaParser::stripBlanks()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    StripBlanks(input);
+    QCOMPARE(input, expected);
+}
+
+void tst_FormulaParser::characterClasses()
+{
+    QVERIFY(IsDigit(u'0') && IsDigit(u'9'));
+    QVERIFY(!IsDigit(u'/') && !IsDigit(u':') && !IsDigit(QChar(0x0661)));
+    QVERIFY(IsLetter(u'a') && IsLetter(u'z'));
+    QVERIFY(!IsLetter(u'`') && !IsLetter(u'{') && !IsLetter(u'A') && !IsLetter(u'_'));
+    QVERIFY(!IsLetter(QChar(0x00E9)) && !IsLetter(QChar(0x0430)));
+}
+
+void tst_FormulaParser::integerPower_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("odd exponent") << 3.0 << 5 << 243.0;
+    QTest::newRow("negative exponent is the reciprocal") << 2.0 << -2 << 0.25;
+    QTest::newRow("zero exponent gives 1") << 0.0 << 0 << 1.0;
+    QTest::newRow("NaN to the zero is 1") << notANumber << 0 << 1.0;
+    QTest::newRow("zero to minus one is infinity") << 0.0 << -1 << inf;
+    QTest::newRow("largest exponent overflows to infinity") << 2.0 << INT_MAX << inf;
+    QTest::newRow("smallest exponent has a magnitude") << 2.0 << INT_MIN << 0.0;
+    QTest::newRow("minus one to the smallest exponent") << -1.0 << INT_MIN << 1.0;
+}
+
+void tst_FormulaParser::integerPower()
+{
+    QFETCH(double, x);
+    QFETCH(int, n);
+    QFETCH(double, expected);
+    const double actual = IntegerPower(x, n);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
+void tst_FormulaParser::values_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("sum groups from the left") << "1-2-3" << -4.0;
+    QTest::newRow("quotient groups from the left") << "8/2/2" << 2.0;
+    QTest::newRow("power groups from the right") << "2^3^2" << 512.0;
+    QTest::newRow("product before sum") << "1+2*3" << 7.0;
+    QTest::newRow("group first") << "(1+2)*3" << 9.0;
+    QTest::newRow("power before negation") << "-2^2" << -4.0;
+    QTest::newRow("negation then sum") << "-3+1" << -2.0;
+    QTest::newRow("double negation") << "--2" << 2.0;
+    QTest::newRow("negated factor") << "2*-3" << -6.0;
+    QTest::newRow("negation takes the product") << "8/-2*4" << -1.0;
+    QTest::newRow("negated exponent takes the product") << "2^-1*3" << 0.125;
+    QTest::newRow("exponent") << "1.5e2" << 150.0;
+    QTest::newRow("zero exponent") << "12e0" << 12.0;
+    QTest::newRow("blanks inside a number") << "2 3" << 23.0;
+    QTest::newRow("division by zero is infinity") << "1/0" << inf;
+    QTest::newRow("zero by zero is NaN") << "0/0" << notANumber;
+    QTest::newRow("nested groups and calls") << "((2))*sqr((3))" << 18.0;
+    QTest::newRow("unwritten variable reads zero") << "k+1" << 1.0;
+    QTest::newRow("function name alone is a variable") << "sin" << 0.0;
+}
+
+void tst_FormulaParser::values()
+{
+    QFETCH(QString, expression);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(expression, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
+// The reader's rounding is part of the language: every step is a double
+// operation, so some fractions are not the nearest double.
+void tst_FormulaParser::numberRounding()
+{
+    const double tenth = 0.1;
+    QCOMPARE(EvaluateExpression("0.3"), 3 * tenth);
+    QVERIFY(EvaluateExpression("0.3") != 0.3);
+    QCOMPARE(EvaluateExpression("0.7"), 7 * tenth);
+    QCOMPARE(EvaluateExpression("0.25"), 5 * (tenth * tenth) + 2 * tenth);
+    QCOMPARE(EvaluateExpression("1e-3"), 1 * (1 / 1000.0));
+    QCOMPARE(EvaluateExpression("1e23"), IntegerPower(10, 23));
+}
+
+void tst_FormulaParser::functions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("round half up") << "round(2.5)" << 3.0;
+    QTest::newRow("round negative half away from zero") << "round(-2.5)" << -3.0;
+    QTest::newRow("round negative down to nearer") << "round(-2.3)" << -2.0;
+    QTest::newRow("round small half") << "round(0.5)" << 1.0;
+    QTest::newRow("round small negative half") << "round(-0.5)" << -1.0;
+    QTest::newRow("round below half") << "round(2.4)" << 2.0;
+    QTest::newRow("round NaN") << "round(0/0)" << notANumber;
+    QTest::newRow("abs") << "abs(-3)" << 3.0;
+    QTest::newRow("acos") << "acos(-1)" << pi;
+    QTest::newRow("asin") << "asin(1)" << pi / 2;
+    QTest::newRow("atan of one") << "atan(1)" << pi / 4;
+    QTest::newRow("ceil") << "ceil(1.2)" << 2.0;
+    QTest::newRow("cos") << "cos(0)" << 1.0;
+    QTest::newRow("cosh") << "cosh(1)" << std::cosh(1.0);
+    QTest::newRow("exp") << "exp(1)" << std::exp(1.0);
+    QTest::newRow("floor") << "floor(-1.2)" << -2.0;
+    QTest::newRow("lg") << "lg(1000)" << 3.0;
+    QTest::newRow("ln") << "ln(exp(2))" << 2.0;
+    QTest::newRow("sin") << "sin(1)" << std::sin(1.0);
+    QTest::newRow("sinh") << "sinh(1)" << std::sinh(1.0);
+    QTest::newRow("sqr") << "sqr(-3)" << 9.0;
+    QTest::newRow("sqrt") << "sqrt(16)" << 4.0;
+    QTest::newRow("sqrt of negative is NaN") << "sqrt(-1)" << notANumber;
+    QTest::newRow("tan") << "tan(1)" << std::tan(1.0);
+    QTest::newRow("tanh") << "tanh(1)" << std::tanh(1.0);
+    QTest::newRow("frac keeps the sign") << "frac(-2.25)" << -0.25;
+    QTest::newRow("frac positive") << "frac(2.75)" << 0.75;
+    QTest::newRow("ln of negative is NaN") << "ln(-1)" << notANumber;
+
+    QTest::newRow("atan of point on the y axis") << "atan(1,0)" << pi / 2;
+    QTest::newRow("atan of point left of origin") << "atan(0,-1)" << pi;
+    QTest::newRow("log with base first") << "log(2,8)" << 3.0;
+    QTest::newRow("fmod takes the sign of a") << "fmod(-7,3)" << -1.0;
+    QTest::newRow("fmod ignores the sign of b") << "fmod(7,-3)" << 1.0;
+    QTest::newRow("max") << "max(1,2)" << 2.0;
+    QTest::newRow("min") << "min(1,2)" << 1.0;
+    QTest::newRow("max with NaN first gives b") << "max(0/0,1)" << 1.0;
+    QTest::newRow("max with NaN second gives b") << "max(1,0/0)" << notANumber;
+    QTest::newRow("min with NaN first gives a") << "min(0/0,1)" << notANumber;
+    QTest::newRow("min with NaN second gives a") << "min(1,0/0)" << 1.0;
+    QTest::newRow("pow") << "pow(2,0.5)" << std::sqrt(2.0);
+    QTest::newRow("powi truncates up") << "powi(2,2.9)" << 4.0;
+    QTest::newRow("powi truncates toward zero") << "powi(2,-2.5)" << 0.25;
+    QTest::newRow("powi zero to minus one") << "powi(0,-1)" << inf;
+    QTest::newRow("powi of anything to zero") << "powi(7,0)" << 1.0;
+    QTest::newRow("powi of NaN base to zero") << "powi(0/0,0)" << 1.0;
+    QTest::newRow("powi NaN exponent gives NaN") << "powi(2,0/0)" << notANumber;
+    QTest::newRow("powi infinite exponent saturates") << "powi(2,1/0)" << inf;
+    QTest::newRow("powi minus infinite exponent saturates") << "powi(2,-1/0)" << 0.0;
+    QTest::newRow("powi huge exponent of a fraction") << "powi(0.5,1e300)" << 0.0;
+    QTest::newRow("powi exponent past int range") << "powi(1,3e9)" << 1.0;
+    QTest::newRow("powi exponent past int range, odd") << "powi(-1,3e9)" << -1.0;
+    QTest::newRow("more of equals") << "more(2,2)" << 0.0;
+    QTest::newRow("more") << "more(3,2)" << 1.0;
+    QTest::newRow("less of equals") << "less(2,2)" << 1.0;
+    QTest::newRow("less") << "less(3,2)" << 0.0;
+    QTest::newRow("less with NaN") << "less(0/0,1)" << 1.0;
+    QTest::newRow("more with NaN") << "more(1,0/0)" << 0.0;
+}
+
+void tst_FormulaParser::functions()
+{
+    QFETCH(QString, expression);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(expression, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
+void tst_FormulaParser::signOfZero_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("negative");
+
+    QTest::newRow("negated zero") << "-0" << true;
+    QTest::newRow("abs of negative zero") << "abs(-0)" << false;
+    QTest::newRow("round toward zero keeps the sign") << "round(-0.3)" << true;
+    QTest::newRow("frac of a negative integer") << "frac(-2)" << true;
+    QTest::newRow("zero mantissa with huge exponent") << "-0e999" << true;
+}
+
+void tst_FormulaParser::signOfZero()
+{
+    QFETCH(QString, expression);
+    QFETCH(bool, negative);
+    const double actual = EvaluateExpression(expression);
+    QCOMPARE(actual, 0.0);
+    QCOMPARE(std::signbit(actual), negative);
+}
+
+void tst_FormulaParser::random()
+{
+    const double scale = 1.0 / 32767;
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=random(n)", inputs, results), 0);
+
+    ReferenceRandom reference;
+    reference.Draw(); // the check pass drew once
+    inputs["n"] = 32767;
+    double lowest = inf;
+    double highest = -inf;
+    double sum = 0;
+    constexpr int draws = 200000;
+    for (int i = 0; i < draws; ++i) {
+        parser.EvaluateAll(inputs, results);
+        const double value = results["y"];
+        QCOMPARE(value, (reference.Draw() * scale) * 32767);
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        sum += value;
+    }
+    // Both ends are reached and the mean sits in the middle.
+    QCOMPARE(lowest, 0.0);
+    QCOMPARE(highest, 32767.0);
+    QVERIFY(std::abs(sum / draws - 32767 / 2.0) < 100);
+
+    inputs["n"] = -2;
+    for (int i = 0; i < 100; ++i) {
+        parser.EvaluateAll(inputs, results);
+        QVERIFY(results["y"] >= -2 && results["y"] <= 0);
+    }
+    inputs["n"] = 0;
+    parser.EvaluateAll(inputs, results);
+    QCOMPARE(results["y"], 0.0);
+
+    // Every parser starts the same sequence.
+    FormulaParser other;
+    ValueTable otherInputs;
+    ValueTable otherResults;
+    QCOMPARE(other.Parse("y=random(32767)", otherInputs, otherResults), 0);
+    other.EvaluateAll(otherInputs, otherResults);
+    ReferenceRandom fresh;
+    fresh.Draw();
+    QCOMPARE(otherResults["y"], (fresh.Draw() * scale) * 32767);
+}
+
+void tst_FormulaParser::errorCodes_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("correct") << "y=sin(x)*k" << 0;
+    QTest::newRow("empty text") << "" << 0;
+    QTest::newRow("separators only") << ";;" << 0;
+    QTest::newRow("blanks and trailing separator") << "y = x ;" << 0;
+    QTest::newRow("empty name") << "=5" << 0;
+    QTest::newRow("check divides by zero without complaint") << "y=1/x" << 0;
+
+    QTest::newRow("1: name only") << "y" << 1;
+    QTest::newRow("1: last statement has no =") << "y=x;z" << 1;
+    QTest::newRow("2: upper-case name") << "Y=1" << 2;
+    QTest::newRow("2: digit in name") << "y1=2" << 2;
+    QTest::newRow("2: number for a name") << "2=y" << 2;
+    QTest::newRow("2: second statement") << "y=x;Z=1" << 2;
+    QTest::newRow("3: nothing after =") << "y=" << 3;
+    QTest::newRow("3: separator after =") << "y=;x=1" << 3;
+
+    QTest::newRow("7: missing summand") << "y=2+" << 7;
+    QTest::newRow("7: lone minus") << "y=-" << 7;
+    QTest::newRow("7: missing exponent") << "y=2^" << 7;
+    QTest::newRow("8: open group") << "y=(1+2" << 8;
+    QTest::newRow("8: lone parenthesis") << "y=(" << 8;
+    QTest::newRow("8 replaces the inner code") << "y=(2." << 8;
+    QTest::newRow("9: dot ends the number") << "y=5." << 9;
+    QTest::newRow("9: inner code stands when ) follows") << "y=(2.)" << 9;
+    QTest::newRow("9: span ends after first argument") << "y=sin(x" << 9;
+    QTest::newRow("9: second argument fails before )") << "y=pow(1,2.)" << 9;
+    QTest::newRow("10: e ends the number") << "y=1e" << 10;
+    QTest::newRow("10: two-argument call not closed") << "y=pow(x,2" << 10;
+    QTest::newRow("10 replaces the second argument's code") << "y=pow(2," << 10;
+    QTest::newRow("11: e- ends the number") << "y=1e-" << 11;
+    QTest::newRow("11: unknown one-argument function") << "y=pow(2)" << 11;
+    QTest::newRow("11: variable name called") << "y=x(1)" << 11;
+    QTest::newRow("12: unknown two-argument function") << "y=sin(1,2)" << 12;
+    QTest::newRow("12: one-argument name with two") << "y=ln(1,2)" << 12;
+    QTest::newRow("12 after an empty second argument") << "y=sin(1,)" << 12;
+    QTest::newRow("12 after a failed second argument") << "y=sin(1,2.)" << 12;
+    QTest::newRow("13: empty group") << "y=()" << 13;
+    QTest::newRow("13: empty second argument") << "y=pow(1,)" << 13;
+
+    QTest::newRow("14: implicit product") << "y=2x" << 14;
+    QTest::newRow("14: number before group") << "y=2(3)" << 14;
+    QTest::newRow("14: unary plus") << "y=+1" << 14;
+    QTest::newRow("14: upper-case exponent") << "y=1E2" << 14;
+    QTest::newRow("14: plus in exponent") << "y=1e+2" << 14;
+    QTest::newRow("14: letter after e-") << "y=1e-x" << 14;
+    QTest::newRow("14: dot before exponent") << "y=1.e3" << 14;
+    QTest::newRow("14: leading dot") << "y=.5" << 14;
+    QTest::newRow("14: upper-case variable") << "y=X" << 14;
+    QTest::newRow("14: empty call") << "y=f()" << 14;
+    QTest::newRow("14: second =") << "y==2" << 14;
+    QTest::newRow("14: wrong closing bracket") << "y=(1+2]" << 14;
+    QTest::newRow("14: wrong bracket after argument") << "y=sin(2]" << 14;
+    QTest::newRow("14: three arguments") << "y=max(1,2,3)" << 14;
+    QTest::newRow("14: line break does not separate") << "y=x\nz=2" << 14;
+    QTest::newRow("14: no-break space is no blank") << QString("y=1") + QChar(0xA0) + "+2" << 14;
+    QTest::newRow("14: non-ASCII letter") << QString("y=") + QChar(0x03B1) << 14;
+}
+
+void tst_FormulaParser::errorCodes()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, code);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), code);
+}
+
+void tst_FormulaParser::tablesAfterParse_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("statements");
+
+    const QStringList none;
+    QTest::newRow("empty text adds nothing") << "" << 0 << none << none << none;
+    QTest::newRow("separators and blanks add nothing") << " ;;\t; " << 0 << none << none << none;
+    QTest::newRow("reads and names, sorted") << "y=k*x;k=2" << 0 << QStringList{"k", "x"}
+                                             << QStringList{"k", "y"} << QStringList{"k", "y"};
+    QTest::newRow("function names are not recorded")
+        << "y=sin(t)+max(u,v)" << 0 << QStringList{"t", "u", "v"} << QStringList{"y"}
+        << QStringList{"y"};
+    QTest::newRow("name without parenthesis is recorded")
+        << "y=sin" << 0 << QStringList{"sin"} << QStringList{"y"} << QStringList{"y"};
+    QTest::newRow("empty statement name")
+        << "=5" << 0 << none << QStringList{""} << QStringList{""};
+    QTest::newRow("repeated name is one entry")
+        << "y=a;y=b" << 0 << QStringList{"a", "b"} << QStringList{"y"} << QStringList{"y"};
+    QTest::newRow("identifier read on both sides")
+        << "y=y+1" << 0 << QStringList{"y"} << QStringList{"y"} << QStringList{"y"};
+
+    QTest::newRow("failing statement is a result without a span")
+        << "y=x;z=(w" << 8 << QStringList{"w", "x"} << QStringList{"y", "z"} << QStringList{"y"};
+    QTest::newRow("identifiers after the failure are not recorded")
+        << "y=a+(b+c]+d" << 14 << QStringList{"a", "b", "c"} << QStringList{"y"} << none;
+    QTest::newRow("variable after a number is never read")
+        << "y=2x" << 14 << none << QStringList{"y"} << none;
+    QTest::newRow("code 2 keeps the earlier statement")
+        << "y=x;Z=1" << 2 << QStringList{"x"} << QStringList{"y"} << QStringList{"y"};
+    QTest::newRow("code 1 keeps the earlier statement")
+        << "y=x;z" << 1 << QStringList{"x"} << QStringList{"y"} << QStringList{"y"};
+    QTest::newRow("code 3 records no name") << "y=;x=1" << 3 << none << none << none;
+}
+
+void tst_FormulaParser::tablesAfterParse()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, code);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, statements);
+
+    FormulaParser parser;
+    ValueTable inputValues;
+    ValueTable resultValues;
+    QCOMPARE(parser.Parse(formula, inputValues, resultValues), code);
+    QCOMPARE(inputValues.keys(), inputs);
+    QCOMPARE(resultValues.keys(), results);
+    QCOMPARE(parser.statements.keys(), statements);
+    for (const double value : std::as_const(inputValues))
+        QCOMPARE(value, 0.0);
+    for (const double value : std::as_const(resultValues))
+        QCOMPARE(value, 0.0);
+}
+
+void tst_FormulaParser::statementSpans()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(" y = 1 ;\n k = x ; y = 22 ;", inputs, results), 0);
+    QCOMPARE(parser.text, QString("y=1;k=x;y=22;"));
+    const StatementSpan y = parser.statements.value("y");
+    QCOMPARE(y.start, 10u);
+    QCOMPARE(y.end, 12u);
+    const StatementSpan k = parser.statements.value("k");
+    QCOMPARE(k.start, 6u);
+    QCOMPARE(k.end, 7u);
+
+    // The later statement of a name wins.
+    inputs["x"] = 4;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 22.0);
+    QCOMPARE(results["k"], 4.0);
+}
+
+// Spans of an earlier formula stay in the table; only the result names of
+// the latest one are evaluated.
+void tst_FormulaParser::olderStatementsStay()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("q=1", inputs, results), 0);
+    inputs.clear();
+    results.clear();
+    QCOMPARE(parser.Parse("y=2", inputs, results), 0);
+    QCOMPARE(parser.statements.keys(), (QStringList{"q", "y"}));
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results.keys(), QStringList{"y"});
+    QCOMPARE(results["y"], 2.0);
+}
+
+void tst_FormulaParser::errorCodeAfterParse()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=(1", inputs, results), 8);
+    QCOMPARE(parser.errorCode, 8);
+    QCOMPARE(parser.Parse("y=1+", inputs, results), 7);
+    QCOMPARE(parser.errorCode, 7);
+    // A successful check leaves no code of an earlier formula behind.
+    results.clear();
+    QCOMPARE(parser.Parse(";", inputs, results), 0);
+    QCOMPARE(parser.errorCode, 0);
+    QVERIFY(parser.EvaluateAll(inputs, results));
+}
+
+void tst_FormulaParser::evaluateAllStatementsAreIndependent()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=k*x;k=2", inputs, results), 0);
+    inputs["x"] = 3;
+    inputs["k"] = 5;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 15.0);
+    QCOMPARE(results["k"], 2.0);
+    QCOMPARE(inputs["k"], 5.0);
+    QCOMPARE(inputs.size(), 2);
+}
+
+void tst_FormulaParser::evaluateAllSelfReference()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=y+1", inputs, results), 0);
+    inputs["y"] = 1;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 2.0);
+    QCOMPARE(inputs["y"], 1.0);
+}
+
+void tst_FormulaParser::evaluateAllEmptyResults()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QVERIFY(results.isEmpty());
+    QVERIFY(inputs.isEmpty());
+}
+
+void tst_FormulaParser::evaluateAllAfterFailedParse()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=1;z=(2", inputs, results), 8);
+    results["y"] = 7;
+    results["z"] = 7;
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 0.0);
+    QCOMPARE(results["z"], 0.0);
+}
+
+// The statements run in key order, which only the draws of "random" show.
+void tst_FormulaParser::evaluateAllKeyOrder()
+{
+    const double scale = 1.0 / 32767;
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=random(1);x=random(1)", inputs, results), 0);
+    ReferenceRandom reference;
+    reference.Draw(); // y during the check
+    reference.Draw(); // x during the check
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["x"], reference.Draw() * scale);
+    QCOMPARE(results["y"], reference.Draw() * scale);
+}
+
+void tst_FormulaParser::evaluateAllMissingStatement()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=3", inputs, results), 0);
+    results["w"] = 5;
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(parser.errorCode, 7);
+    QCOMPARE(results["w"], 0.0);
+    QVERIFY(parser.statements.contains("w"));
+}
+
+// Spans of a longer, earlier formula must not read past the current text.
+void tst_FormulaParser::evaluateAllStaleSpans()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=123456789+x", inputs, results), 0);
+    QCOMPARE(parser.Parse("Y", inputs, results), 2);
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 0.0);
+}
+
+// Keys must not be views of the formula text, which the next Parse replaces.
+void tst_FormulaParser::tableKeysOwnTheirText()
+{
+    ValueTable inputs;
+    ValueTable results;
+    StatementTable statements;
+    {
+        FormulaParser parser;
+        QString formula = "alpha = beta + gamma(1) ; delta = epsilon * beta";
+        QCOMPARE(parser.Parse(formula, inputs, results), 11);
+        results.clear();
+        inputs.clear();
+        QString valid = "alpha=beta+sin(1);delta=epsilon*beta";
+        QCOMPARE(parser.Parse(valid, inputs, results), 0);
+        // The evaluator's own insertions as well as those of the check.
+        inputs.clear();
+        QVERIFY(parser.EvaluateAll(inputs, results));
+        statements = parser.statements;
+        valid.fill(u'q');
+        formula.fill(u'q');
+        parser.text.fill(u'q');
+    }
+    QCOMPARE(inputs.keys(), (QStringList{"beta", "epsilon"}));
+    QCOMPARE(results.keys(), (QStringList{"alpha", "delta"}));
+    QCOMPARE(statements.keys(), (QStringList{"alpha", "delta"}));
+}
+
+void tst_FormulaParser::evaluationDoesNotAllocate()
+{
+#ifdef FUNCPLOT_COUNTS_ALLOCATIONS
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    const QString formula = "x=cos(t)*k+max(u,2)^2-powi(a,3)/(1+abs(b))+random(1)+frac(t);"
+                            "y=round(sin(t)*k)-lg(1e-3)*atan(t,2.5e1)-less(t,k)";
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    inputs["k"] = 2;
+    double &t = inputs["t"];
+    const auto x = std::as_const(results).find("x");
+
+    const long before = allocationCount.load();
+    const QString copy(64, u'c');
+    const long afterCopy = allocationCount.load();
+    QVERIFY2(afterCopy > before, "the allocation counter is not active");
+
+    double sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+        t = i * 0.001;
+        parser.EvaluateAll(inputs, results);
+        sum += x.value();
+    }
+    const long afterEvaluations = allocationCount.load();
+    QCOMPARE(afterEvaluations - afterCopy, 0L);
+    QVERIFY(std::isfinite(sum));
+    QCOMPARE(parser.errorCode, 0);
+#else
+    QSKIP("allocations are counted only with the plain glibc allocator");
+#endif
+}
+
+void tst_FormulaParser::deepNesting_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    constexpr int million = 1000000;
+    QTest::newRow("a million (") << "y=" + QString(million, u'(');
+    QTest::newRow("a million ( closed")
+        << "y=" + QString(million, u'(') + "1" + QString(million, u')');
+    QTest::newRow("a million -") << "y=" + QString(million, u'-') + "1";
+    QTest::newRow("a long ^ chain") << "y=" + Repeated("2^", million / 2) + "2";
+    QTest::newRow("a million nested calls") << "y=" + Repeated("sin(", million / 4) + "1";
+    QTest::newRow("nested second arguments") << "y=" + Repeated("max(1,", million / 6) + "1";
+    QTest::newRow("negated groups") << "y=" + Repeated("-(", million / 2) + "1";
+}
+
+// Past the nesting bound the check stops on the character, never on the stack.
+void tst_FormulaParser::deepNesting()
+{
+    QFETCH(QString, formula);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 14);
+    // The parser is fit for the next formula.
+    results.clear();
+    QCOMPARE(parser.Parse("y=((1))", inputs, results), 0);
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 1.0);
+}
+
+void tst_FormulaParser::nestingBound()
+{
+    const int bound = FormulaParser::maxDepth;
+    const QString deepest = QString(bound, u'(') + "2" + QString(bound, u')');
+    QCOMPARE(EvaluateExpression(deepest), 2.0);
+    QCOMPARE(EvaluateExpression(Repeated("-", bound) + "2"), 2.0);
+    QCOMPARE(EvaluateExpression(Repeated("1^", bound) + "1"), 1.0);
+    QCOMPARE(EvaluateExpression(Repeated("abs(", bound) + "2" + QString(bound, u')')), 2.0);
+
+    int code = 0;
+    EvaluateExpression("(" + deepest + ")", &code);
+    QCOMPARE(code, 14);
+    EvaluateExpression(Repeated("-", bound + 1) + "2", &code);
+    QCOMPARE(code, 14);
+}
+
+void tst_FormulaParser::largeFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("expected");
+
+    constexpr int megabyte = 1 << 20;
+    QTest::newRow("half a million summands") << "y=1" + Repeated("+1", megabyte / 4) << 262145.0;
+    QTest::newRow("half a million factors") << "y=1" + Repeated("*1", megabyte / 4) << 1.0;
+    QTest::newRow("a megabyte of digits") << "y=" + QString(megabyte, u'9') << inf;
+    QTest::newRow("a megabyte of fraction digits") << "y=0." + QString(megabyte, u'0') << 0.0;
+    QTest::newRow("a megabyte of exponent digits") << "y=1e" + QString(megabyte, u'7') << inf;
+    QTest::newRow("a megabyte name") << "y=" + QString(megabyte, u'v') << 0.0;
+    QTest::newRow("a megabyte of blanks") << "y=" + QString(megabyte, u' ') + "5" << 5.0;
+    QTest::newRow("a megabyte of separators") << QString(megabyte, u';') + "y=6" << 6.0;
+    QTest::newRow("many statements of one name") << Repeated("y=x;", megabyte / 4) << 0.0;
+    QTest::newRow("many distinct variables") << "y=0" + SumOfDistinctVariables(100000) << 0.0;
+}
+
+// Linear in the length: a quadratic step would not finish.
+void tst_FormulaParser::largeFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, expected);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(SameValue(results["y"], expected), qPrintable(Describe(results["y"])));
+}
+
+void tst_FormulaParser::exponentSaturation_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("exponent past int range is infinite") << "1e99999999999" << inf;
+    QTest::newRow("negative exponent past int range is zero") << "1e-99999999999" << 0.0;
+    QTest::newRow("largest int exponent") << "1e2147483647" << inf;
+    QTest::newRow("one past the largest int exponent") << "1e2147483648" << inf;
+    QTest::newRow("negated huge value") << "-2.5e99999999999" << -inf;
+    QTest::newRow("zero mantissa stays zero") << "0e99999999999" << 0.0;
+    QTest::newRow("zero mantissa, large exponent in range") << "0.0e400" << 0.0;
+    QTest::newRow("overflow in range") << "1e309" << inf;
+    QTest::newRow("underflow in range") << "1e-400" << 0.0;
+    QTest::newRow("largest finite exponent") << "1e308" << 1e308;
+}
+
+void tst_FormulaParser::exponentSaturation()
+{
+    QFETCH(QString, expression);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(expression, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
+QTEST_GUILESS_MAIN(tst_FormulaParser)
+#include "tst_formulaparser.moc"
