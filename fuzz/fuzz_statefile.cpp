@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes as a state file to the main window's loader and
+// paints the plot view once with whatever the file set up: formula, sample
+// count, ranges, parameters and view window.
+
+#include "app/mainwindow.h"
+#include "plot/functionvis.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QApplication *application = nullptr;
+QTemporaryDir *workDir = nullptr;
+MainWindow *window = nullptr;
+QString statePath;
+
+// The window goes before the application object, as in the program, so that
+// the leak check at exit sees everything released.
+void TearDown()
+{
+    delete window;
+    delete application;
+    delete workDir;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_statefile";
+    static char *argv[] = {name, nullptr};
+    application = new QApplication(argc, argv);
+
+    // The window reads startup.state and help.htm from the working
+    // directory; an empty one keeps the runs independent of where they start.
+    workDir = new QTemporaryDir;
+    if (!workDir->isValid() || !QDir::setCurrent(workDir->path()))
+        std::abort();
+    statePath = workDir->filePath(QStringLiteral("input.state"));
+
+    window = new MainWindow;
+    window->resize(800, 600);
+    window->show();
+    std::atexit(TearDown);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    {
+        QFile file(statePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        if (file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size))
+            std::abort();
+    }
+
+    // A file may leave the view as it was, so every input starts from the
+    // default view to stay reproducible on its own.
+    window->VisWnd->s_def();
+    window->LoadStateFile(statePath);
+
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+    return 0;
+}
