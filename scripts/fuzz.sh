@@ -21,11 +21,11 @@ mkdir -p "$artifacts"
 
 status=0
 for target in formula statefile; do
-    binary="build-fuzz/fuzz/fuzz_$target"
+    binary="$PWD/build-fuzz/fuzz/fuzz_$target"
     [ -x "$binary" ] || continue
     cp -r "fuzz/corpus/$target" "$work/$target"
     dict=()
-    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
     echo "funcplot: fuzzing $target for $seconds s"
     # -timeout: one input may take at most 10 s; -rss_limit_mb and
     # -malloc_limit_mb catch inputs that make the program grab memory.
