@@ -95,7 +95,9 @@ void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
     QFile file(QStringLiteral("help.htm"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Binary on purpose: text mode drops every carriage-return byte, which
+    // breaks a UTF-16 document apart; HTML needs no line-end translation.
+    if (!file.open(QIODevice::ReadOnly))
         return;
     textBrowser_help->setHtml(DecodeHtml(ReadAtMost(file, maxHelpBytes)));
 }

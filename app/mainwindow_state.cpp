@@ -57,6 +57,10 @@ bool MainWindow::LoadStateFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // A state file ends; a device or pipe may stream forever and would have
+    // each claimed text size read in full.
+    if (file.isSequential())
+        return false;
 
     QDataStream stream(&file);
     stream.setVersion(stateStreamVersion);

@@ -34,6 +34,42 @@ template <std::size_t N> inline bool Is(QStringView name, const char16_t (&liter
     return true;
 }
 
+constexpr bool IsDigitCode(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+constexpr bool IsLetterCode(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+inline bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
+// The order of QString: UTF-16 code units, a prefix first.
+inline int CompareNames(QStringView a, QStringView b)
+{
+    const qsizetype common = a.size() < b.size() ? a.size() : b.size();
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (p[i] != q[i])
+            return p[i] < q[i] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 // Halves go away from zero.
 double Round(double x)
 {
@@ -80,12 +116,12 @@ void StripBlanks(QString &s)
 
 bool IsDigit(QChar c)
 {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+    return IsDigitCode(c.unicode());
 }
 
 bool IsLetter(QChar c)
 {
-    return c.unicode() >= u'a' && c.unicode() <= u'z';
+    return IsLetterCode(c.unicode());
 }
 
 double IntegerPower(double x, int n)
@@ -122,7 +158,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
             return 0;
 
         const qsizetype nameStart = i;
-        while (i < length && IsLetter(chars[i]))
+        while (i < length && IsLetterCode(chars[i].unicode()))
             ++i;
         if (i == length)
             return errorNameEnd;
@@ -157,18 +193,19 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     }
 }
 
-bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+[[gnu::always_inline]] inline bool FormulaParser::EnterNesting()
 {
-    for (auto it = results.begin(); it != results.end(); ++it) {
-        auto found = std::as_const(statements).find(it.key());
-        if (found == std::as_const(statements).end())
-            found = statements.insert(it.key(), StatementSpan{});
-        it.value() = EvaluateSpan(inputs, found.value());
+    if (depth >= maxDepth) {
+        // Fail on this character: the check reports it as a stop inside the span.
+        errorCode = errorStoppedInside;
+        return false;
     }
-    return errorCode == 0;
+    ++depth;
+    return true;
 }
 
-double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
+[[gnu::always_inline]] inline double FormulaParser::EvaluateSpan(ValueTable &table,
+                                                                 StatementSpan span)
 {
     // A span can only outrun the text when it belongs to an older formula;
     // clamp it so such a misuse reads nothing past the text.
@@ -179,51 +216,32 @@ double FormulaParser::EvaluateSpan(ValueTable &table, StatementSpan span)
     return ParseSum(table);
 }
 
-double FormulaParser::ParseSum(ValueTable &table)
+[[gnu::always_inline]] inline double FormulaParser::OperandLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    double result = ParseProduct(table);
-    if (errorCode != 0)
+    if (cursor >= spanEnd) {
+        errorCode = errorMissingOperand;
         return 0.0;
-    while (cursor < spanEnd) {
-        const char16_t op = Current();
-        if (op != u'+' && op != u'-')
-            break;
-        ++cursor;
-        const double right = ParseProduct(table);
-        if (errorCode != 0)
-            return 0.0;
-        result = op == u'+' ? result + right : result - right;
     }
-    return result;
+    const char16_t c = Current();
+    if (IsLetterCode(c))
+        return ParseName(table);
+    if (IsDigitCode(c))
+        return ParseNumber();
+    if (c == u'(')
+        return ParseGroup(table);
+    if (c == u'-')
+        return ParseNegation(table);
+    errorCode = errorBadOperand;
+    return 0.0;
 }
 
-double FormulaParser::ParseProduct(ValueTable &table)
+[[gnu::always_inline]] inline double FormulaParser::PowerLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    double result = ParsePower(table);
-    if (errorCode != 0)
-        return 0.0;
-    while (cursor < spanEnd) {
-        const char16_t op = Current();
-        if (op != u'*' && op != u'/')
-            break;
-        ++cursor;
-        const double right = ParsePower(table);
-        if (errorCode != 0)
-            return 0.0;
-        result = op == u'*' ? result * right : result / right;
-    }
-    return result;
-}
-
-double FormulaParser::ParsePower(ValueTable &table)
-{
-    if (errorCode != 0)
-        return 0.0;
-    const double base = ParseOperand(table);
+    const double base = OperandLevel(table);
     if (errorCode != 0)
         return 0.0;
     if (!At(u'^'))
@@ -238,51 +256,170 @@ double FormulaParser::ParsePower(ValueTable &table)
     return std::pow(base, exponent);
 }
 
-double FormulaParser::ParseOperand(ValueTable &table)
+[[gnu::always_inline]] inline double FormulaParser::ProductLevel(ValueTable &table)
 {
     if (errorCode != 0)
         return 0.0;
-    if (cursor >= spanEnd) {
-        errorCode = errorMissingOperand;
+    double result = PowerLevel(table);
+    if (errorCode != 0)
         return 0.0;
-    }
-    const char16_t c = Current();
-    if (c == u'-') {
-        if (!EnterNesting())
-            return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'*' && op != u'/')
+            break;
         ++cursor;
-        // The negation takes the whole product that follows.
-        const double value = -ParseProduct(table);
-        LeaveNesting();
-        return value;
-    }
-    if (c == u'(') {
-        if (!EnterNesting())
+        const double right = PowerLevel(table);
+        if (errorCode != 0)
             return 0.0;
-        ++cursor;
-        const double inner = ParseSum(table);
-        LeaveNesting();
-        if (At(u')')) {
-            ++cursor;
-            return inner;
-        }
-        errorCode = errorOpenGroup;
+        result = op == u'*' ? result * right : result / right;
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline double FormulaParser::SumLevel(ValueTable &table)
+{
+    if (errorCode != 0)
         return 0.0;
+    double result = ProductLevel(table);
+    if (errorCode != 0)
+        return 0.0;
+    while (cursor < spanEnd) {
+        const char16_t op = Current();
+        if (op != u'+' && op != u'-')
+            break;
+        ++cursor;
+        const double right = ProductLevel(table);
+        if (errorCode != 0)
+            return 0.0;
+        result = op == u'+' ? result + right : result - right;
     }
-    if (IsDigit(c))
-        return ParseNumber();
-    if (IsLetter(c)) {
-        const QChar *chars = text.constData();
-        const unsigned int nameStart = cursor;
-        while (cursor < spanEnd && IsLetter(chars[cursor]))
-            ++cursor;
-        const QStringView name(chars + nameStart, cursor - nameStart);
-        if (At(u'('))
-            return ParseCall(table, name);
-        return LookUp(table, name);
+    return result;
+}
+
+[[gnu::always_inline]] inline double FormulaParser::LookUp(ValueTable &table, QStringView name)
+{
+    // A formula reads a handful of variables: walking them with an inline
+    // comparison beats the tree's out-of-line string compares. Larger
+    // tables take the tree, so the lookup never turns linear.
+    constexpr qsizetype smallTable = 8;
+    const ValueTable &entries = table;
+    if (entries.size() > smallTable)
+        return LookUpInTree(table, name);
+    for (auto it = entries.begin(), end = entries.end(); it != end; ++it) {
+        if (SameName(it.key(), name))
+            return it.value();
     }
-    errorCode = errorBadOperand;
+    return AddVariable(table, name);
+}
+
+double FormulaParser::LookUpInTree(ValueTable &table, QStringView name)
+{
+    // A key over the formula's own characters, built without a call into
+    // the library and without copying the name.
+    const QString key(QString::DataPointer::fromRawData(name.utf16(), name.size()));
+    const ValueTable &entries = table;
+    const auto found = entries.find(key);
+    if (found != entries.end())
+        return found.value();
+    return AddVariable(table, name);
+}
+
+// Only a new entry gets a key of its own, never a view of the text.
+double FormulaParser::AddVariable(ValueTable &table, QStringView name)
+{
+    table.insert(name.toString(), 0.0);
     return 0.0;
+}
+
+bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
+{
+    // Both tables are sorted by name, so one forward walk over a few
+    // statements finds every result's span without a tree search. Spans of
+    // older formulas stay in the table; if many piled up, search the tree.
+    constexpr qsizetype fewStatements = 8;
+    const StatementTable &spans = statements;
+    const bool walk = spans.size() <= fewStatements;
+    auto statement = spans.begin();
+    auto noStatement = spans.end();
+    for (auto result = results.begin(), end = results.end(); result != end; ++result) {
+        const QString &name = result.key();
+        if (walk) {
+            while (statement != noStatement && CompareNames(statement.key(), name) < 0)
+                ++statement;
+        } else {
+            statement = spans.find(name);
+        }
+        if (statement == noStatement || !SameName(statement.key(), name)) {
+            // Only without a successful check: the empty span fails with code 7.
+            statement = statements.insert(name, StatementSpan{});
+            noStatement = spans.end();
+        }
+        result.value() = EvaluateSpan(inputs, statement.value());
+    }
+    return errorCode == 0;
+}
+
+double FormulaParser::ParseSum(ValueTable &table)
+{
+    return SumLevel(table);
+}
+
+double FormulaParser::ParseProduct(ValueTable &table)
+{
+    return ProductLevel(table);
+}
+
+double FormulaParser::ParsePower(ValueTable &table)
+{
+    return PowerLevel(table);
+}
+
+double FormulaParser::ParseOperand(ValueTable &table)
+{
+    return OperandLevel(table);
+}
+
+double FormulaParser::ParseNegation(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    // The negation takes the whole product that follows.
+    const double value = -ParseProduct(table);
+    LeaveNesting();
+    return value;
+}
+
+double FormulaParser::ParseGroup(ValueTable &table)
+{
+    if (!EnterNesting())
+        return 0.0;
+    ++cursor;
+    const double inner = ParseSum(table);
+    LeaveNesting();
+    // The inner code is not examined: a group that is not closed right
+    // after its expression fails with its own code.
+    if (At(u')')) {
+        ++cursor;
+        return inner;
+    }
+    errorCode = errorOpenGroup;
+    return 0.0;
+}
+
+// A name is a call when "(" follows it, else a variable.
+double FormulaParser::ParseName(ValueTable &table)
+{
+    const QChar *chars = text.constData();
+    const unsigned int nameStart = cursor;
+    unsigned int nameEnd = nameStart + 1;
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+        ++nameEnd;
+    cursor = nameEnd;
+    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    if (nameEnd < spanEnd && chars[nameEnd] == u'(')
+        return ParseCall(table, name);
+    return LookUp(table, name);
 }
 
 // Entered with cursor on the "(" after the name.
@@ -321,18 +458,6 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
     return 0.0;
 }
 
-double FormulaParser::LookUp(ValueTable &table, QStringView name)
-{
-    // A key over the formula's own characters finds the entry without
-    // copying the name; only a new entry gets a key of its own.
-    const QString key = QString::fromRawData(name.data(), name.size());
-    const auto found = std::as_const(table).find(key);
-    if (found != std::as_const(table).end())
-        return found.value();
-    table.insert(name.toString(), 0.0);
-    return 0.0;
-}
-
 double FormulaParser::ParseNumber()
 {
     constexpr double ten = 10.0;
@@ -340,19 +465,19 @@ double FormulaParser::ParseNumber()
     constexpr double zeroCode = 48.0;
 
     double value = 0.0;
-    while (cursor < spanEnd && IsDigit(Current())) {
+    while (cursor < spanEnd && IsDigitCode(Current())) {
         value = (value * ten + Current()) - zeroCode;
         ++cursor;
     }
 
     if (At(u'.')) {
         ++cursor;
-        if (cursor >= spanEnd || !IsDigit(Current())) {
+        if (cursor >= spanEnd || !IsDigitCode(Current())) {
             errorCode = errorFraction;
             return 0.0;
         }
         double weight = tenth;
-        while (cursor < spanEnd && IsDigit(Current())) {
+        while (cursor < spanEnd && IsDigitCode(Current())) {
             value = (Current() - u'0') * weight + value;
             weight *= tenth;
             ++cursor;
@@ -362,14 +487,14 @@ double FormulaParser::ParseNumber()
     if (!At(u'e'))
         return value;
     ++cursor;
-    if (cursor >= spanEnd || (!IsDigit(Current()) && Current() != u'-')) {
+    if (cursor >= spanEnd || (!IsDigitCode(Current()) && Current() != u'-')) {
         errorCode = errorExponent;
         return 0.0;
     }
     const bool negative = Current() == u'-';
     if (negative) {
         ++cursor;
-        if (cursor >= spanEnd || !IsDigit(Current())) {
+        if (cursor >= spanEnd || !IsDigitCode(Current())) {
             errorCode = errorExponentMinus;
             return 0.0;
         }
@@ -377,7 +502,7 @@ double FormulaParser::ParseNumber()
     // An exponent too long for an int saturates: past a few hundred the
     // power of ten is infinite anyway, so the value does not change.
     int exponent = 0;
-    while (cursor < spanEnd && IsDigit(Current())) {
+    while (cursor < spanEnd && IsDigitCode(Current())) {
         const int digit = Current() - u'0';
         exponent = exponent > (INT_MAX - digit) / 10 ? INT_MAX : exponent * 10 + digit;
         ++cursor;
@@ -484,17 +609,6 @@ double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
     }
     errorCode = errorUnknownFunction2;
     return 0.0;
-}
-
-bool FormulaParser::EnterNesting()
-{
-    if (depth >= maxDepth) {
-        // Fail on this character: the check reports it as a stop inside the span.
-        errorCode = errorStoppedInside;
-        return false;
-    }
-    ++depth;
-    return true;
 }
 
 // The C standard's example generator, values 0 to 32767.

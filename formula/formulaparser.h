@@ -53,8 +53,19 @@ private:
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void LeaveNesting() { --depth; }
+    // The bodies of the grammar levels, inlined into one another so that
+    // an operand costs one call instead of four.
+    double OperandLevel(ValueTable &table);
+    double SumLevel(ValueTable &table);
+    double ProductLevel(ValueTable &table);
+    double PowerLevel(ValueTable &table);
+    double ParseNegation(ValueTable &table);
+    double ParseGroup(ValueTable &table);
+    double ParseName(ValueTable &table);
     double ParseCall(ValueTable &table, QStringView name);
     double LookUp(ValueTable &table, QStringView name);
+    double LookUpInTree(ValueTable &table, QStringView name);
+    double AddVariable(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
     int NextRandom();
 

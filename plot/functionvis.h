@@ -5,16 +5,26 @@
 #include "formula/valuetable.h"
 #include "ui_functionvis.h"
 
+#include <QFont>
+#include <QImage>
 #include <QLine>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QDataStream;
 class QPainter;
 
 // Bits of the special variables in UsedMask and AssignedMask.
-enum VariableLetters { LetterX = 1, LetterY = 2, LetterR = 4, LetterA = 8, LetterT = 16 };
+enum VariableLetters
+{
+    LetterX = 1,
+    LetterY = 2,
+    LetterR = 4,
+    LetterA = 8,
+    LetterT = 16
+};
 using UsedMask = int;
 using AssignedMask = int;
 
@@ -136,12 +146,33 @@ private:
     void ApplyDefaultView();
     void ExtendBoundingBox(double x, double y);
 
+    // Everything a backdrop depends on; a paint with the same key reuses it.
+    struct BackdropKey
+    {
+        QSize pixels;
+        qreal pixelRatio = 0;
+        QFont font;
+        std::array<double, 8> geometry{};
+        bool grid = false;
+        bool axes = false;
+
+        bool operator==(const BackdropKey &other) const;
+    };
+
+    BackdropKey CurrentBackdropKey(const QPainter &painter) const;
+    void RenderBackdrop(const BackdropKey &key);
     GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge) const;
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
     void DrawXTicks(const GridAxis &xAxis);
     void DrawYTicks(const GridAxis &yAxis);
     void DrawAxisLines();
+
+    // The white area, grid and axes as last painted. They change only with
+    // the view, while most paints (a parameter, the sample count) change
+    // only the curve, and the antialiased grid costs far more than the curve.
+    QImage backdrop;
+    BackdropKey backdropKey;
 
     // While a trace runs, segments are collected here and drawn together.
     std::vector<QLine> pendingSegments;

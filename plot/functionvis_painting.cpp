@@ -45,14 +45,51 @@ bool IsMajor(long long index)
 void FunctionVis::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const BackdropKey key = CurrentBackdropKey(painter);
+    if (backdrop.isNull() || !(key == backdropKey)) {
+        RenderBackdrop(key);
+    }
+    painter.drawImage(QPointF(0, 0), backdrop);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (formulaValid) {
+        activePainter = &painter;
+        TraceCurve();
+        activePainter = nullptr;
+    }
+}
+
+bool FunctionVis::BackdropKey::operator==(const BackdropKey &other) const
+{
+    return pixels == other.pixels && pixelRatio == other.pixelRatio && font == other.font &&
+           geometry == other.geometry && grid == other.grid && axes == other.axes;
+}
+
+FunctionVis::BackdropKey FunctionVis::CurrentBackdropKey(const QPainter &painter) const
+{
+    BackdropKey key;
+    key.pixelRatio = painter.device()->devicePixelRatio();
+    key.pixels = (QSizeF(size()) * key.pixelRatio).toSize();
+    key.font = font();
+    key.geometry = {plotLeft, plotRight, plotTop, plotBottom, scaleX, scaleY, offsetX, offsetY};
+    key.grid = showGrid;
+    key.axes = showAxes;
+    return key;
+}
+
+void FunctionVis::RenderBackdrop(const BackdropKey &key)
+{
+    backdrop = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.setDevicePixelRatio(key.pixelRatio);
+    backdrop.fill(Qt::transparent);
+    QPainter painter(&backdrop);
+    // A painter on an image does not take the widget's font by itself.
+    painter.setFont(font());
     activePainter = &painter;
     FillPlotArea();
     painter.setRenderHint(QPainter::Antialiasing, true);
     DrawGridAndAxes();
-    if (formulaValid) {
-        TraceCurve();
-    }
     activePainter = nullptr;
+    backdropKey = key;
 }
 
 void FunctionVis::FillPlotArea()
@@ -140,8 +177,7 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
                                     QPointF(px, originY + minorTick));
             continue;
         }
-        activePainter->drawLine(QPointF(px, originY - majorTick),
-                                QPointF(px, originY + majorTick));
+        activePainter->drawLine(QPointF(px, originY - majorTick), QPointF(px, originY + majorTick));
         if (i == 0) {
             continue;
         }
@@ -167,8 +203,7 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
                                     QPointF(originX + minorTick, py));
             continue;
         }
-        activePainter->drawLine(QPointF(originX - majorTick, py),
-                                QPointF(originX + majorTick, py));
+        activePainter->drawLine(QPointF(originX - majorTick, py), QPointF(originX + majorTick, py));
         if (j == 0) {
             continue;
         }

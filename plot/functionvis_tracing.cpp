@@ -11,7 +11,8 @@ namespace {
 
 // Which letter is the independent variable and which letters are assigned:
 // the curve forms a formula can describe.
-enum class PlotMode {
+enum class PlotMode
+{
     None,
     YofX,
     RofX,
@@ -43,15 +44,24 @@ PlotMode ModeOf(int used, int assigned)
         PlotMode mode;
     };
     static constexpr Row rows[] = {
-        {x, y, PlotMode::YofX},         {x, r, PlotMode::RofX},
-        {x, a, PlotMode::AofX},         {y, x, PlotMode::XofY},
-        {y, r, PlotMode::RofY},         {y, a, PlotMode::AofY},
-        {r, x, PlotMode::XofR},         {r, y, PlotMode::YofR},
-        {r, a, PlotMode::AofR},         {a, x, PlotMode::XofA},
-        {a, y, PlotMode::YofA},         {a, r, PlotMode::RofA},
-        {t, x | y, PlotMode::ParametricXY}, {t, x | r, PlotMode::ParametricXR},
-        {t, y | r, PlotMode::ParametricYR}, {t, x | a, PlotMode::ParametricXA},
-        {t, y | a, PlotMode::ParametricYA}, {t, r | a, PlotMode::ParametricRA},
+        {x, y, PlotMode::YofX},
+        {x, r, PlotMode::RofX},
+        {x, a, PlotMode::AofX},
+        {y, x, PlotMode::XofY},
+        {y, r, PlotMode::RofY},
+        {y, a, PlotMode::AofY},
+        {r, x, PlotMode::XofR},
+        {r, y, PlotMode::YofR},
+        {r, a, PlotMode::AofR},
+        {a, x, PlotMode::XofA},
+        {a, y, PlotMode::YofA},
+        {a, r, PlotMode::RofA},
+        {t, x | y, PlotMode::ParametricXY},
+        {t, x | r, PlotMode::ParametricXR},
+        {t, y | r, PlotMode::ParametricYR},
+        {t, x | a, PlotMode::ParametricXA},
+        {t, y | a, PlotMode::ParametricYA},
+        {t, r | a, PlotMode::ParametricRA},
     };
     for (const Row &row : rows) {
         if (row.used == used && row.assigned == assigned) {
@@ -94,6 +104,157 @@ double CircleCoordinate(double coordinate, double radius)
     return std::sqrt(1 - q * q) * radius;
 }
 
+bool IsParametric(PlotMode mode)
+{
+    return mode >= PlotMode::ParametricXY;
+}
+
+// The values the last evaluation stored for the assigned letters.
+struct AssignedValues
+{
+    double x = 0;
+    double y = 0;
+    double r = 0;
+    double a = 0;
+};
+
+AssignedValues ReadAssigned(ValueTable &results, int assigned)
+{
+    AssignedValues values;
+    const auto read = [&](int letter, double &value) {
+        if (assigned & letter) {
+            value = results[LetterName(letter)];
+        }
+    };
+    read(LetterX, values.x);
+    read(LetterY, values.y);
+    read(LetterR, values.r);
+    read(LetterA, values.a);
+    return values;
+}
+
+// The point of the plane for sample value s in the given mode. A mode
+// without a point leaves x and y as they are.
+void PointOfMode(PlotMode mode, double s, const AssignedValues &v, double &x, double &y)
+{
+    switch (mode) {
+    case PlotMode::YofX:
+        x = s;
+        y = v.y;
+        break;
+    case PlotMode::RofX:
+        x = s;
+        y = CircleCoordinate(s, v.r);
+        break;
+    case PlotMode::AofX:
+        x = s;
+        y = s * std::tan(v.a);
+        break;
+    case PlotMode::XofY:
+        x = v.x;
+        y = s;
+        break;
+    case PlotMode::RofY:
+        x = CircleCoordinate(s, v.r);
+        y = s;
+        break;
+    case PlotMode::AofY:
+        x = s / std::tan(v.a);
+        y = s;
+        break;
+    case PlotMode::XofR:
+        x = v.x;
+        y = CircleCoordinate(v.x, s);
+        break;
+    case PlotMode::YofR:
+        x = CircleCoordinate(v.y, s);
+        y = v.y;
+        break;
+    case PlotMode::AofR:
+        x = s * std::cos(v.a);
+        y = s * std::sin(v.a);
+        break;
+    case PlotMode::XofA:
+        x = v.x;
+        y = v.x * std::tan(s);
+        break;
+    case PlotMode::YofA:
+        x = v.y / std::tan(s);
+        y = v.y;
+        break;
+    case PlotMode::RofA:
+        x = v.r * std::cos(s);
+        y = v.r * std::sin(s);
+        break;
+    case PlotMode::ParametricXY:
+        x = v.x;
+        y = v.y;
+        break;
+    case PlotMode::ParametricXR:
+        x = v.x;
+        y = CircleCoordinate(v.x, v.r);
+        break;
+    case PlotMode::ParametricYR:
+        x = CircleCoordinate(v.y, v.r);
+        y = v.y;
+        break;
+    case PlotMode::ParametricXA:
+        x = v.x;
+        y = v.x * std::tan(v.a);
+        break;
+    case PlotMode::ParametricYA:
+        x = v.y / std::tan(v.a);
+        y = v.y;
+        break;
+    case PlotMode::ParametricRA:
+        x = v.r * std::cos(v.a);
+        y = v.r * std::sin(v.a);
+        break;
+    case PlotMode::None:
+        break;
+    }
+}
+
+// The table entries one trace writes and reads, found once per trace rather
+// than by name at every sample: no key is added or removed while it runs.
+struct SampleSlots
+{
+    PlotMode mode = PlotMode::None;
+    double *independent = nullptr;
+    const double *x = nullptr;
+    const double *y = nullptr;
+    const double *r = nullptr;
+    const double *a = nullptr;
+
+    SampleSlots(ValueTable &inputs, ValueTable &results, int used, int assigned)
+        : mode(ModeOf(used, assigned))
+    {
+        if (mode == PlotMode::None) {
+            return;
+        }
+        independent = &inputs[LetterName(used)];
+        const auto bind = [&](int letter, const double *&slot) {
+            if (assigned & letter) {
+                slot = &results[LetterName(letter)];
+            }
+        };
+        bind(LetterX, x);
+        bind(LetterY, y);
+        bind(LetterR, r);
+        bind(LetterA, a);
+    }
+
+    AssignedValues Values() const
+    {
+        AssignedValues values;
+        values.x = x ? *x : 0;
+        values.y = y ? *y : 0;
+        values.r = r ? *r : 0;
+        values.a = a ? *a : 0;
+        return values;
+    }
+};
+
 // The pixel position of a world point; usable when both are finite.
 QPointF ToPixel(double x, double y, double scaleX, double offsetX, double scaleY, double offsetY)
 {
@@ -130,6 +291,11 @@ void ExtendRange(double &minimum, double &maximum, double v)
 // Far ends of segments are pulled in to this distance from the plot area
 // before they become ints: far beyond anything visible, far within int.
 constexpr double conversionMargin = 1 << 20;
+
+bool IsInBox(double x, double y, const QRectF &box)
+{
+    return box.left() <= x && x <= box.right() && box.top() <= y && y <= box.bottom();
+}
 
 // Cuts the segment to the box by its parameter, so that its direction stays.
 bool ClipToBox(double &x1, double &y1, double &x2, double &y2, const QRectF &box)
@@ -240,40 +406,17 @@ void FunctionVis::ComputeSampleRange()
 
 void FunctionVis::ParametricPoint(double &x, double &y, double &r, double &a)
 {
-    const auto result = [this](int letter) { return resultValues[LetterName(letter)]; };
-    switch (ModeOf(usedMask, assignedMask)) {
-    case PlotMode::ParametricXY:
-        x = result(LetterX);
-        y = result(LetterY);
-        break;
-    case PlotMode::ParametricXR:
-        x = result(LetterX);
-        r = result(LetterR);
-        y = CircleCoordinate(x, r);
-        break;
-    case PlotMode::ParametricYR:
-        y = result(LetterY);
-        r = result(LetterR);
-        x = CircleCoordinate(y, r);
-        break;
-    case PlotMode::ParametricXA:
-        x = result(LetterX);
-        a = result(LetterA);
-        y = x * std::tan(a);
-        break;
-    case PlotMode::ParametricYA:
-        y = result(LetterY);
-        a = result(LetterA);
-        x = y / std::tan(a);
-        break;
-    case PlotMode::ParametricRA:
-        r = result(LetterR);
-        a = result(LetterA);
-        x = r * std::cos(a);
-        y = r * std::sin(a);
-        break;
-    default:
-        break;
+    const PlotMode mode = ModeOf(usedMask, assignedMask);
+    if (!IsParametric(mode)) {
+        return;
+    }
+    const AssignedValues values = ReadAssigned(resultValues, assignedMask);
+    PointOfMode(mode, 0, values, x, y);
+    if (assignedMask & LetterR) {
+        r = values.r;
+    }
+    if (assignedMask & LetterA) {
+        a = values.a;
     }
 }
 
@@ -284,77 +427,14 @@ void FunctionVis::EvaluatePoint(double s, double &x, double &y)
         inputValues[independent] = s;
     }
     parser.EvaluateAll(inputValues, resultValues);
-    const auto result = [this](int letter) { return resultValues[LetterName(letter)]; };
-    switch (ModeOf(usedMask, assignedMask)) {
-    case PlotMode::YofX:
-        x = s;
-        y = result(LetterY);
-        break;
-    case PlotMode::RofX:
-        x = s;
-        y = CircleCoordinate(s, result(LetterR));
-        break;
-    case PlotMode::AofX:
-        x = s;
-        y = s * std::tan(result(LetterA));
-        break;
-    case PlotMode::XofY:
-        x = result(LetterX);
-        y = s;
-        break;
-    case PlotMode::RofY:
-        x = CircleCoordinate(s, result(LetterR));
-        y = s;
-        break;
-    case PlotMode::AofY:
-        x = s / std::tan(result(LetterA));
-        y = s;
-        break;
-    case PlotMode::XofR: {
-        const double abscissa = result(LetterX);
-        x = abscissa;
-        y = CircleCoordinate(abscissa, s);
-        break;
-    }
-    case PlotMode::YofR: {
-        const double ordinate = result(LetterY);
-        x = CircleCoordinate(ordinate, s);
-        y = ordinate;
-        break;
-    }
-    case PlotMode::AofR: {
-        const double angle = result(LetterA);
-        x = s * std::cos(angle);
-        y = s * std::sin(angle);
-        break;
-    }
-    case PlotMode::XofA: {
-        const double abscissa = result(LetterX);
-        x = abscissa;
-        y = abscissa * std::tan(s);
-        break;
-    }
-    case PlotMode::YofA: {
-        const double ordinate = result(LetterY);
-        x = ordinate / std::tan(s);
-        y = ordinate;
-        break;
-    }
-    case PlotMode::RofA: {
-        const double radius = result(LetterR);
-        x = radius * std::cos(s);
-        y = radius * std::sin(s);
-        break;
-    }
-    case PlotMode::None:
-        break;
-    default: {
+    const PlotMode mode = ModeOf(usedMask, assignedMask);
+    if (IsParametric(mode)) {
         double r = 0;
         double a = 0;
         ParametricPoint(x, y, r, a);
-        break;
+        return;
     }
-    }
+    PointOfMode(mode, s, ReadAssigned(resultValues, assignedMask), x, y);
 }
 
 void FunctionVis::ExtendBoundingBox(double x, double y)
@@ -383,12 +463,17 @@ void FunctionVis::TraceCurve()
         return;
     }
     const double step = span * (1.0 / n);
+    const SampleSlots entries(inputValues, resultValues, usedMask, assignedMask);
     pendingSegments.clear();
     collectingSegments = true;
     for (int i = 1; i <= n; ++i) {
         const double s = sampleStart + i * step;
         x = y = std::numeric_limits<double>::quiet_NaN();
-        EvaluatePoint(s, x, y);
+        if (entries.independent) {
+            *entries.independent = s;
+            parser.EvaluateAll(inputValues, resultValues);
+            PointOfMode(entries.mode, s, entries.Values(), x, y);
+        }
         ExtendBoundingBox(x, y);
         const QPointF current = ToPixel(x, y, scaleX, offsetX, scaleY, offsetY);
         const bool currentUsable = IsFinitePair(current.x(), current.y());
@@ -412,9 +497,10 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
     if (!IsFinitePair(px1, py1) || !IsFinitePair(px2, py2)) {
         return;
     }
-    const QRectF conversionBox(QPointF(plotLeft - conversionMargin, plotTop - conversionMargin),
-                               QPointF(plotRight + conversionMargin, plotBottom + conversionMargin));
-    if (!conversionBox.contains(px1, py1) || !conversionBox.contains(px2, py2)) {
+    const QRectF conversionBox(
+        QPointF(plotLeft - conversionMargin, plotTop - conversionMargin),
+        QPointF(plotRight + conversionMargin, plotBottom + conversionMargin));
+    if (!IsInBox(px1, py1, conversionBox) || !IsInBox(px2, py2, conversionBox)) {
         ClipToBox(px1, py1, px2, py2, conversionBox);
     }
     const QLine segment(static_cast<int>(px1), static_cast<int>(py1), static_cast<int>(px2),

@@ -138,6 +138,7 @@ private slots:
     void tablesAfterParse();
     void statementSpans();
     void olderStatementsStay();
+    void manyOlderStatements();
     void errorCodeAfterParse();
 
     void evaluateAllStatementsAreIndependent();
@@ -587,6 +588,28 @@ void tst_FormulaParser::olderStatementsStay()
     QVERIFY(parser.EvaluateAll(inputs, results));
     QCOMPARE(results.keys(), QStringList{"y"});
     QCOMPARE(results["y"], 2.0);
+}
+
+// Enough older spans that EvaluateAll searches the table instead of walking it.
+void tst_FormulaParser::manyOlderStatements()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QString older;
+    for (char16_t name = u'a'; name <= u'z'; ++name)
+        older += QChar(name) + QString("=1;");
+    QCOMPARE(parser.Parse(older, inputs, results), 0);
+    inputs.clear();
+    results.clear();
+    QCOMPARE(parser.Parse("y=x*2;b=x+1", inputs, results), 0);
+    inputs["x"] = 5;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 10.0);
+    QCOMPARE(results["b"], 6.0);
+    results["w"] = 3;
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["w"], 0.0);
 }
 
 void tst_FormulaParser::errorCodeAfterParse()

@@ -129,8 +129,7 @@ void Ruler::DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const
         return;
     }
     painter.drawLine(QPointF(x, 0), QPointF(x, majorTick));
-    const QRectF box(QPointF(x - labelReach, 0),
-                     QPointF(x + labelReach, acrossEnd - acrossStart));
+    const QRectF box(QPointF(x - labelReach, 0), QPointF(x + labelReach, acrossEnd - acrossStart));
     painter.drawText(box, Qt::AlignCenter, NumberToText(tick.value));
 }
 

@@ -1,0 +1,239 @@
+// Cost of one full paint of the plot view (white area, grid, axes with
+// labels, curve) against a floor: the same samples computed by compiled C++
+// and drawn with the same pen as the same segments in one drawLines call,
+// measured side by side in one run.
+
+#include "plot/functionvis.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int viewWidth = 1280;
+constexpr int viewHeight = 800;
+constexpr int segmentCount = 10000;
+constexpr double parameterK = 3;
+constexpr double parameterB = 1;
+constexpr double fullTurn = 6.283185307179586;
+
+struct CurveCase
+{
+    const char *name;
+    const char *formula;
+    int used;
+    int assigned;
+    const char *independent;
+    double from;
+    double to;
+    QPointF (*native)(double sample);
+};
+
+const CurveCase cases[] = {
+    {"graph", "y=sin(x)*k+b", LetterX, LetterY, "x", -10, 10,
+     [](double s) { return QPointF(s, std::sin(s) * parameterK + parameterB); }},
+    {"parametric", "x=cos(t)*k;y=sin(t)*k", LetterT, LetterX | LetterY, "t", 0, fullTurn,
+     [](double s) { return QPointF(std::cos(s) * parameterK, std::sin(s) * parameterK); }},
+};
+
+QImage BlankImage()
+{
+    return QImage(viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied);
+}
+
+QPen CurvePen()
+{
+    return QPen(QBrush(Qt::black, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
+                Qt::RoundJoin);
+}
+
+// A shown plot view with the case's curve in the default view, grid and
+// axes on. Shown, so that rendering does not lay it out again.
+class Scene
+{
+public:
+    explicit Scene(const CurveCase &curve) : curve(curve)
+    {
+        view.resize(viewWidth, viewHeight);
+        view.show();
+        QApplication::processEvents();
+        view.parser.Parse(QString::fromLatin1(curve.formula), view.inputValues, view.resultValues);
+        UsedMask used = curve.used;
+        AssignedMask assigned = curve.assigned;
+        view.ValidatePlotMode(used, assigned);
+        view.inputValues[QStringLiteral("k")] = parameterK;
+        view.inputValues[QStringLiteral("b")] = parameterB;
+        view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;
+        view.rangeMax[QString::fromLatin1(curve.independent)] = curve.to;
+        view.resolution = segmentCount;
+        view.s_def();
+        SetLayers(true);
+        Paint(image);
+    }
+
+    void SetLayers(bool on)
+    {
+        view.showGrid = on;
+        view.showAxes = on;
+    }
+
+    void Paint(QImage &target)
+    {
+        view.render(&target, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+
+    QRectF PlotArea() const
+    {
+        return QRectF(view.plotLeft, view.plotTop, view.plotRight - view.plotLeft,
+                      view.plotBottom - view.plotTop);
+    }
+
+    // The floor's curve: compiled samples, mapped and kept by the same rules.
+    void CollectSegments(std::vector<QLine> &segments) const
+    {
+        segments.clear();
+        const double step = (view.sampleEnd - view.sampleStart) * (1.0 / segmentCount);
+        const auto pixel = [this](double s) {
+            const QPointF world = curve.native(s);
+            return QPointF(world.x() * view.scaleX + view.offsetX,
+                           view.offsetY - world.y() * view.scaleY);
+        };
+        QPointF previous = pixel(view.sampleStart);
+        for (int i = 1; i <= segmentCount; ++i) {
+            const QPointF current = pixel(view.sampleStart + i * step);
+            if (view.IsInPlotArea(previous.x(), previous.y()) ||
+                view.IsInPlotArea(current.x(), current.y())) {
+                segments.emplace_back(int(previous.x()), int(previous.y()), int(current.x()),
+                                      int(current.y()));
+            }
+            previous = current;
+        }
+    }
+
+    void PaintFloor(QImage &target, std::vector<QLine> &segments, bool batched) const
+    {
+        QPainter painter(&target);
+        painter.fillRect(PlotArea(), QBrush(Qt::white, Qt::SolidPattern));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(CurvePen());
+        CollectSegments(segments);
+        if (batched) {
+            painter.drawLines(segments.data(), int(segments.size()));
+            return;
+        }
+        for (const QLine &segment : segments) {
+            painter.drawLine(segment);
+        }
+    }
+
+    FunctionVis view;
+    QImage image = BlankImage();
+
+private:
+    const CurveCase &curve;
+};
+
+void FullPaint(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    for (auto _ : state) {
+        scene.Paint(scene.image);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
+// After a pan or a zoom the white area, grid and axes are drawn anew.
+void FullPaintOfNewView(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    double direction = 1;
+    for (auto _ : state) {
+        scene.view.ChangeH(scene.view.scaleX, scene.view.offsetX + direction);
+        direction = -direction;
+        scene.Paint(scene.image);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
+void GridAndAxesOnly(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    scene.view.formulaValid = false;
+    for (auto _ : state) {
+        scene.Paint(scene.image);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
+void Floor(benchmark::State &state, const CurveCase &curve, bool batched)
+{
+    Scene scene(curve);
+    std::vector<QLine> segments;
+    segments.reserve(segmentCount);
+    for (auto _ : state) {
+        scene.PaintFloor(scene.image, segments, batched);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
+// The view's curve must be the floor's curve pixel for pixel, and one
+// drawLines call must draw what segment-by-segment drawLine calls draw.
+bool CheckSameImages(const CurveCase &curve)
+{
+    Scene scene(curve);
+    scene.SetLayers(false);
+    QImage traced = BlankImage();
+    scene.Paint(traced);
+
+    scene.view.formulaValid = false;
+    QImage batched = BlankImage();
+    scene.Paint(batched);
+    QImage perSegment = batched;
+    std::vector<QLine> segments;
+    scene.PaintFloor(batched, segments, true);
+    scene.PaintFloor(perSegment, segments, false);
+
+    const bool sameAsFloor = traced == batched;
+    const bool batchingKeepsPixels = batched == perSegment;
+    std::fprintf(stderr, "%s: %zu segments; view curve %s the floor; drawLines %s drawLine\n",
+                 curve.name, segments.size(), sameAsFloor ? "equals" : "DIFFERS FROM",
+                 batchingKeepsPixels ? "equals" : "DIFFERS FROM");
+    return sameAsFloor && batchingKeepsPixels;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    bool imagesAgree = true;
+    for (const CurveCase &curve : cases) {
+        imagesAgree = CheckSameImages(curve) && imagesAgree;
+        const QString name = QString::fromLatin1(curve.name);
+        benchmark::RegisterBenchmark(qPrintable("FullPaint/" + name), FullPaint, curve)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("FullPaintOfNewView/" + name), FullPaintOfNewView,
+                                     curve)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("Floor/" + name), Floor, curve, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("FloorPerSegment/" + name), Floor, curve, false)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("GridAndAxesOnly", GridAndAxesOnly, cases[0])
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return imagesAgree ? 0 : 1;
+}

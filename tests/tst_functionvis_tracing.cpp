@@ -1,0 +1,545 @@
+#include "plot/functionvis.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double quarterTurn = 1.5707963267948966;
+
+// The letters a formula reads or assigns, as the formula edit cycle finds them.
+int MaskOf(const ValueTable &table)
+{
+    static const char letters[] = "xyrat";
+    int mask = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (table.contains(QString(QChar(letters[i])))) {
+            mask |= 1 << i;
+        }
+    }
+    return mask;
+}
+
+// Parses the formula into the view and runs the mode check on it.
+bool Accept(FunctionVis &view, const QString &formula)
+{
+    view.inputValues.clear();
+    view.resultValues.clear();
+    view.formulaValid = false;
+    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
+        return false;
+    }
+    UsedMask used = MaskOf(view.inputValues);
+    AssignedMask assigned = MaskOf(view.resultValues);
+    return view.ValidatePlotMode(used, assigned);
+}
+
+// A view with a 401 x 301 plot area showing the given world window.
+void ShowWindow(FunctionVis &view, double xLeft, double xRight, double yBottom, double yTop)
+{
+    view.resize(420, 320);
+    view.plotLeft = 0;
+    view.plotRight = 400;
+    view.plotTop = 0;
+    view.plotBottom = 300;
+    view.SetViewRange(xLeft, -yTop, xRight, -yBottom);
+}
+
+void SetRange(FunctionVis &view, const QString &letter, double from, double to)
+{
+    view.rangeMin[letter] = from;
+    view.rangeMax[letter] = to;
+}
+
+// Traces the curve onto a white image and returns whether anything was drawn.
+bool TraceDrawsSomething(FunctionVis &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QImage blank = image;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        view.activePainter = &painter;
+        view.TraceCurve();
+        view.activePainter = nullptr;
+    }
+    return image != blank;
+}
+
+bool Near(double a, double b, double tolerance = 1e-9)
+{
+    return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
+}
+
+struct Window
+{
+    double left;
+    double right;
+    double bottom;
+    double top;
+};
+
+Window VisibleWorld(const FunctionVis &view)
+{
+    return {(view.plotLeft - view.offsetX) / view.scaleX,
+            (view.plotRight - view.offsetX) / view.scaleX,
+            (view.offsetY - view.plotBottom) / view.scaleY,
+            (view.offsetY - view.plotTop) / view.scaleY};
+}
+
+} // namespace
+
+class TestFunctionVisTracing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countBits_data();
+    void countBits();
+    void acceptedModes_data();
+    void acceptedModes();
+    void refusedModes_data();
+    void refusedModes();
+    void pointOfEveryMode_data();
+    void pointOfEveryMode();
+    void parametricPointReturnsRadiusAndAngle();
+    void sampleRange_data();
+    void sampleRange();
+    void samplesRunFromStartToEnd_data();
+    void samplesRunFromStartToEnd();
+    void reversedRangeDrawsNothingButKeepsTheBox();
+    void zeroResolutionIsOnePoint();
+    void boundingBox_data();
+    void boundingBox();
+    void autoFit_data();
+    void autoFit();
+    void autoFitLeavesTheViewForAnUnusableBox_data();
+    void autoFitLeavesTheViewForAnUnusableBox();
+    void autoFitWithoutFormulaIsTheDefaultView_data();
+    void autoFitWithoutFormulaIsTheDefaultView();
+};
+
+void TestFunctionVisTracing::countBits_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("empty mask") << 0 << 0;
+    QTest::newRow("one letter") << int(LetterT) << 1;
+    QTest::newRow("three letters") << (LetterX | LetterR | LetterT) << 3;
+    QTest::newRow("every bit of a negative mask") << -1 << 32;
+}
+
+void TestFunctionVisTracing::countBits()
+{
+    QFETCH(int, mask);
+    QTEST(FunctionVis::CountBits(mask), "bits");
+}
+
+void TestFunctionVisTracing::acceptedModes_data()
+{
+    QTest::addColumn<int>("used");
+    QTest::addColumn<int>("assigned");
+    QTest::addColumn<int>("independent");
+    const int x = LetterX, y = LetterY, r = LetterR, a = LetterA, t = LetterT;
+    QTest::newRow("graph y of x") << x << y << x;
+    QTest::newRow("t read beside x is a parameter") << (x | t) << y << x;
+    QTest::newRow("circle r of x") << x << r << x;
+    QTest::newRow("ray a of x") << x << a << x;
+    QTest::newRow("graph x of y") << y << x << y;
+    QTest::newRow("circle r of y") << y << r << y;
+    QTest::newRow("ray a of y") << y << a << y;
+    QTest::newRow("circle x of r") << r << x << r;
+    QTest::newRow("circle y of r") << r << y << r;
+    QTest::newRow("polar a of r") << (r | t) << a << r;
+    QTest::newRow("ray x of a") << a << x << a;
+    QTest::newRow("ray y of a") << a << y << a;
+    QTest::newRow("polar r of a") << a << r << a;
+    QTest::newRow("parametric x and y") << t << (x | y) << t;
+    QTest::newRow("parametric x and r") << t << (x | r) << t;
+    QTest::newRow("parametric y and r") << t << (y | r) << t;
+    QTest::newRow("parametric x and a") << t << (x | a) << t;
+    QTest::newRow("parametric y and a") << t << (y | a) << t;
+    QTest::newRow("parametric polar r and a") << t << (r | a) << t;
+}
+
+void TestFunctionVisTracing::acceptedModes()
+{
+    QFETCH(int, used);
+    QFETCH(int, assigned);
+    QFETCH(int, independent);
+    FunctionVis view;
+    UsedMask usedMask = used;
+    AssignedMask assignedMask = assigned;
+
+    QVERIFY(view.ValidatePlotMode(usedMask, assignedMask));
+
+    QCOMPARE(usedMask, independent);
+    QCOMPARE(assignedMask, assigned);
+    QCOMPARE(view.usedMask, independent);
+    QCOMPARE(view.assignedMask, assigned);
+    QVERIFY(view.formulaValid);
+}
+
+void TestFunctionVisTracing::refusedModes_data()
+{
+    QTest::addColumn<int>("used");
+    QTest::addColumn<int>("assigned");
+    const int x = LetterX, y = LetterY, r = LetterR, a = LetterA, t = LetterT;
+    QTest::newRow("t alone cannot drive one letter") << t << y;
+    QTest::newRow("nothing read") << 0 << y;
+    QTest::newRow("nothing assigned") << x << 0;
+    QTest::newRow("letter both read and assigned") << x << x;
+    QTest::newRow("two independent letters") << (x | r) << y;
+    QTest::newRow("parametric assigning t") << t << (x | t);
+    QTest::newRow("only t assigned from x") << x << t;
+    QTest::newRow("only t assigned beside t read") << (x | t) << t;
+    QTest::newRow("parametric reading another letter") << (t | x) << (y | r);
+    QTest::newRow("three assigned letters") << t << (x | y | r);
+    QTest::newRow("explicit with two assigned letters") << a << (x | y);
+}
+
+void TestFunctionVisTracing::refusedModes()
+{
+    QFETCH(int, used);
+    QFETCH(int, assigned);
+    FunctionVis view;
+    view.usedMask = LetterR;
+    view.assignedMask = LetterA;
+    UsedMask usedMask = used;
+    AssignedMask assignedMask = assigned;
+
+    QVERIFY(!view.ValidatePlotMode(usedMask, assignedMask));
+
+    QCOMPARE(usedMask, 0);
+    QCOMPARE(assignedMask, 0);
+    QCOMPARE(view.usedMask, int(LetterR));
+    QCOMPARE(view.assignedMask, int(LetterA));
+    QVERIFY(!view.formulaValid);
+}
+
+void TestFunctionVisTracing::pointOfEveryMode_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("sample");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("y of x") << "y=x*x" << 3.0 << 3.0 << 9.0;
+    QTest::newRow("circle r of x, upper half") << "r=x*0+2" << 1.2 << 1.2 << 1.6;
+    QTest::newRow("circle r of x, negative radius, lower half") << "r=x*0-2" << 1.2 << 1.2 << -1.6;
+    QTest::newRow("ray a of x") << "a=x*0+atan(1)" << 2.0 << 2.0 << 2.0;
+    QTest::newRow("x of y") << "x=y+1" << 2.0 << 3.0 << 2.0;
+    QTest::newRow("circle r of y") << "r=y*0+5" << 3.0 << 4.0 << 3.0;
+    QTest::newRow("ray a of y") << "a=y*0+atan(1)" << 2.0 << 2.0 << 2.0;
+    QTest::newRow("circle x of r") << "x=r*0+3" << 5.0 << 3.0 << 4.0;
+    QTest::newRow("circle y of r") << "y=r*0+4" << 5.0 << 3.0 << 4.0;
+    QTest::newRow("polar a of r") << "a=r*0+atan(1)*2" << 2.0 << 0.0 << 2.0;
+    QTest::newRow("ray x of a") << "x=a*0+2" << quarterTurn / 2 << 2.0 << 2.0;
+    QTest::newRow("ray y of a") << "y=a*0+2" << quarterTurn / 2 << 2.0 << 2.0;
+    QTest::newRow("polar r of a") << "r=a*0+2" << quarterTurn << 0.0 << 2.0;
+    QTest::newRow("parametric x and y") << "x=t;y=t*t" << 3.0 << 3.0 << 9.0;
+    QTest::newRow("parametric x and r") << "x=t;r=5" << 3.0 << 3.0 << 4.0;
+    QTest::newRow("parametric y and r") << "y=t;r=5" << 4.0 << 3.0 << 4.0;
+    QTest::newRow("parametric x and a") << "x=t;a=atan(1)" << 2.0 << 2.0 << 2.0;
+    QTest::newRow("parametric y and a") << "y=t;a=atan(1)" << 2.0 << 2.0 << 2.0;
+    QTest::newRow("parametric polar") << "r=t;a=atan(1)*2" << 3.0 << 0.0 << 3.0;
+    QTest::newRow("parameter read beside the sample") << "y=x*k+t" << 2.0 << 2.0 << 13.0;
+}
+
+void TestFunctionVisTracing::pointOfEveryMode()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, sample);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    FunctionVis view;
+    QVERIFY(Accept(view, formula));
+    view.inputValues["k"] = 5;
+    view.inputValues["t"] = 3;
+    double px = std::numeric_limits<double>::quiet_NaN();
+    double py = px;
+
+    view.EvaluatePoint(sample, px, py);
+
+    QVERIFY2(Near(px, x, 1e-12), qPrintable(QString::number(px)));
+    QVERIFY2(Near(py, y, 1e-12), qPrintable(QString::number(py)));
+}
+
+void TestFunctionVisTracing::parametricPointReturnsRadiusAndAngle()
+{
+    FunctionVis view;
+    QVERIFY(Accept(view, "r=t*2;a=t"));
+    view.inputValues["t"] = 0.5;
+    view.parser.EvaluateAll(view.inputValues, view.resultValues);
+    double x = 0, y = 0, r = 0, a = 0;
+
+    view.ParametricPoint(x, y, r, a);
+
+    QCOMPARE(r, 1.0);
+    QCOMPARE(a, 0.5);
+    QCOMPARE(x, std::cos(0.5));
+    QCOMPARE(y, std::sin(0.5));
+}
+
+void TestFunctionVisTracing::sampleRange_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QRectF>("world"); // x from left to right, y from top to bottom
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    const QRectF wide(QPointF(-10, -10), QPointF(10, 10));
+    QTest::newRow("x range inside the window") << "y=x"
+                                               << "x" << -5.0 << 5.0 << wide << -5.0 << 5.0;
+    QTest::newRow("x range clipped to the window")
+        << "y=x"
+        << "x" << -5.0 << 5.0 << QRectF(QPointF(-2, -2), QPointF(2, 2)) << -2.0 << 2.0;
+    QTest::newRow("y range clipped to the visible heights")
+        << "x=y"
+        << "y" << -5.0 << 5.0 << QRectF(QPointF(-10, 1), QPointF(10, 3)) << 1.0 << 3.0;
+    QTest::newRow("x range beyond the window runs backward")
+        << "y=x"
+        << "x" << 20.0 << 30.0 << wide << 20.0 << 10.0;
+    QTest::newRow("radius range is not clipped") << "a=r"
+                                                 << "r" << -50.0 << 50.0 << wide << -50.0 << 50.0;
+    QTest::newRow("angle range is not clipped") << "r=a"
+                                                << "a" << 0.0 << 70.0 << wide << 0.0 << 70.0;
+    QTest::newRow("parameter range is not clipped")
+        << "x=t;y=t"
+        << "t" << 30.0 << -30.0 << wide << 30.0 << -30.0;
+}
+
+void TestFunctionVisTracing::sampleRange()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, letter);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QRectF, world);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    FunctionVis view;
+    QVERIFY(Accept(view, formula));
+    ShowWindow(view, world.left(), world.right(), world.top(), world.bottom());
+    SetRange(view, letter, from, to);
+
+    view.ComputeSampleRange();
+
+    QVERIFY(Near(view.sampleStart, start));
+    QVERIFY(Near(view.sampleEnd, end));
+}
+
+void TestFunctionVisTracing::samplesRunFromStartToEnd_data()
+{
+    QTest::addColumn<double>("visible");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::newRow("whole range visible") << 10.0 << -5.0 << 5.0;
+    QTest::newRow("range wider than the window") << 2.0 << -2.0 << 2.0;
+}
+
+void TestFunctionVisTracing::samplesRunFromStartToEnd()
+{
+    QFETCH(double, visible);
+    QFETCH(double, first);
+    QFETCH(double, last);
+    FunctionVis view;
+    QVERIFY(Accept(view, "y=x"));
+    ShowWindow(view, -visible, visible, -visible, visible);
+    SetRange(view, "x", -5, 5);
+    view.resolution = 10;
+
+    QVERIFY(TraceDrawsSomething(view));
+
+    // The last sample stays in the table; the box spans the first to the last.
+    QVERIFY(Near(view.inputValues["x"], last, 1e-12));
+    QVERIFY(Near(view.boxMinX, first, 1e-12));
+    QVERIFY(Near(view.boxMaxX, last, 1e-12));
+    QVERIFY(Near(view.boxMinY, first, 1e-12));
+    QVERIFY(Near(view.resultValues["y"], last, 1e-12));
+}
+
+void TestFunctionVisTracing::reversedRangeDrawsNothingButKeepsTheBox()
+{
+    FunctionVis view;
+    // High above the window, so that no sample lies in the plot area.
+    QVERIFY(Accept(view, "y=x+100"));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", 20, 30);
+    view.resolution = 10;
+
+    QVERIFY(!TraceDrawsSomething(view));
+
+    QVERIFY(Near(view.boxMinX, 10));
+    QVERIFY(Near(view.boxMaxX, 20));
+    QVERIFY(Near(view.inputValues["x"], 10));
+}
+
+void TestFunctionVisTracing::zeroResolutionIsOnePoint()
+{
+    FunctionVis view;
+    QVERIFY(Accept(view, "y=x*x"));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", -3, 5);
+    view.resolution = 0;
+
+    QVERIFY(!TraceDrawsSomething(view));
+
+    QCOMPARE(view.boxMinX, -3.0);
+    QCOMPARE(view.boxMaxX, -3.0);
+    QCOMPARE(view.boxMinY, 9.0);
+    QCOMPARE(view.boxMaxY, 9.0);
+}
+
+void TestFunctionVisTracing::boundingBox_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<QRectF>("box"); // x from left to right, y from top to bottom
+    QTest::newRow("pole inside the range is skipped")
+        << "y=1/x" << -1.0 << 1.0 << 2 << QRectF(QPointF(-1, -1), QPointF(1, 1));
+    QTest::newRow("pole on the first sample is replaced")
+        << "y=1/x" << 0.0 << 1.0 << 2 << QRectF(QPointF(0, 1), QPointF(1, 2));
+    QTest::newRow("box covers samples outside the window")
+        << "y=x*x" << -20.0 << 3.0 << 13 << QRectF(QPointF(-10, 0), QPointF(3, 100));
+    QTest::newRow("upper half circle of positive radius")
+        << "r=x*0+2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, 0), QPointF(3, 2));
+    QTest::newRow("lower half circle of negative radius")
+        << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, -2), QPointF(3, 0));
+}
+
+void TestFunctionVisTracing::boundingBox()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, segments);
+    QFETCH(QRectF, box);
+    FunctionVis view;
+    QVERIFY(Accept(view, formula));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", from, to);
+    view.resolution = segments;
+
+    TraceDrawsSomething(view);
+
+    QVERIFY(Near(view.boxMinX, box.left()));
+    QVERIFY(Near(view.boxMaxX, box.right()));
+    QVERIFY(Near(view.boxMinY, box.top()));
+    QVERIFY(Near(view.boxMaxY, box.bottom()));
+}
+
+void TestFunctionVisTracing::autoFit_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<double>("centreY");
+    QTest::addColumn<double>("height"); // 0: follows from the common scale
+    QTest::newRow("parabola fills the area") << "y=x*x" << -2.0 << 2.0 << false << 2.0 << 4.0;
+    QTest::newRow("parabola with 1:1 is centred at the common scale")
+        << "y=x*x" << -2.0 << 2.0 << true << 2.0 << 0.0;
+    QTest::newRow("flat segment with 1:1 lies on the middle")
+        << "y=x*0+1" << -3.0 << 3.0 << true << 1.0 << 0.0;
+}
+
+void TestFunctionVisTracing::autoFit()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, locked);
+    QFETCH(double, centreY);
+    QFETCH(double, height);
+    FunctionVis view;
+    QVERIFY(Accept(view, formula));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", from, to);
+    view.resolution = 1000;
+    view.aspectLocked = locked;
+    TraceDrawsSomething(view);
+
+    view.s_opt();
+
+    const Window window = VisibleWorld(view);
+    QVERIFY(Near(window.left, from, 1e-6));
+    QVERIFY(Near(window.right, to, 1e-6));
+    QVERIFY(Near((window.top + window.bottom) / 2, centreY, 1e-6));
+    if (locked) {
+        QCOMPARE(view.scaleY, view.scaleX);
+    } else {
+        QVERIFY(Near(window.top - window.bottom, height, 1e-6));
+    }
+}
+
+void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("no sample is finite") << "y=sqrt(x)" << -2.0 << -1.0;
+    QTest::newRow("flat segment without 1:1 has no height") << "y=x*0+1" << -3.0 << 3.0;
+    QTest::newRow("single point has no width") << "y=x" << 1.0 << 1.0;
+}
+
+void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    FunctionVis view;
+    QVERIFY(Accept(view, formula));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", from, to);
+    view.resolution = 10;
+    TraceDrawsSomething(view);
+    const double scaleX = view.scaleX, scaleY = view.scaleY;
+    const double offsetX = view.offsetX, offsetY = view.offsetY;
+
+    view.s_opt();
+
+    QCOMPARE(view.scaleX, scaleX);
+    QCOMPARE(view.scaleY, scaleY);
+    QCOMPARE(view.offsetX, offsetX);
+    QCOMPARE(view.offsetY, offsetY);
+}
+
+void TestFunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("1:1 off") << false;
+    QTest::newRow("1:1 on") << true;
+}
+
+void TestFunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView()
+{
+    QFETCH(bool, locked);
+    FunctionVis fitted;
+    FunctionVis reference;
+    for (FunctionVis *view : {&fitted, &reference}) {
+        ShowWindow(*view, -1, 3, 2, 7);
+        view->aspectLocked = locked;
+    }
+
+    fitted.s_opt();
+    reference.s_def();
+
+    QCOMPARE(fitted.aspectLocked, locked);
+    QCOMPARE(fitted.scaleX, reference.scaleX);
+    QCOMPARE(fitted.scaleY, reference.scaleY);
+    QCOMPARE(fitted.offsetX, reference.offsetX);
+    QCOMPARE(fitted.offsetY, reference.offsetY);
+    QCOMPARE(fitted.scaleY, fitted.scaleX);
+}
+
+QTEST_MAIN(TestFunctionVisTracing)
+#include "tst_functionvis_tracing.moc"

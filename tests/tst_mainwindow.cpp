@@ -1,0 +1,1064 @@
+#include "app/mainwindow.h"
+#include "widgets/controlrange.h"
+#include "widgets/controlsimple.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QMetaMethod>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct ViewWindow
+{
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+ViewWindow VisibleWindow(const FunctionVis &view)
+{
+    return {(view.plotLeft - view.offsetX) / view.scaleX,
+            (view.plotTop - view.offsetY) / view.scaleY,
+            (view.plotRight - view.offsetX) / view.scaleX,
+            (view.plotBottom - view.offsetY) / view.scaleY};
+}
+
+bool IsUsableView(const FunctionVis &view)
+{
+    return view.scaleX > 0 && view.scaleY > 0 && std::isfinite(view.scaleX) &&
+           std::isfinite(view.scaleY) && std::isfinite(view.offsetX) && std::isfinite(view.offsetY);
+}
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+// "name:kind" for each control in layout order, kind s (value) or r (range).
+QString ControlsInLayout(const MainWindow &window)
+{
+    QStringList shown;
+    const QVBoxLayout *layout = window.RunTimeControlsLayout;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget *widget = layout->itemAt(i)->widget();
+        if (const auto *simple = qobject_cast<ControlSimple *>(widget))
+            shown << simple->label->text().chopped(3) + QStringLiteral(":s");
+        else if (const auto *range = qobject_cast<ControlRange *>(widget))
+            shown << range->label->text().mid(4).chopped(4) + QStringLiteral(":r");
+    }
+    return shown.join(QLatin1Char(','));
+}
+
+QByteArray FromHex(const char *hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace('|', ' '));
+}
+
+// The bytes of a state file as the program writes it, built field by field.
+class StateBytes
+{
+public:
+    StateBytes() : stream(&bytes, QIODevice::WriteOnly) { stream.setVersion(QDataStream::Qt_4_8); }
+
+    StateBytes &Header(const QString &formula, qint32 samples, bool equalScales)
+    {
+        stream << formula << samples << equalScales;
+        return *this;
+    }
+    StateBytes &EmptyTables()
+    {
+        stream << quint32(0) << quint32(0) << quint32(0);
+        return *this;
+    }
+    StateBytes &View(double left, double top, double right, double bottom)
+    {
+        stream << left << top << right << bottom;
+        return *this;
+    }
+    StateBytes &Raw(const QByteArray &raw)
+    {
+        stream.writeRawData(raw.constData(), int(raw.size()));
+        return *this;
+    }
+    QByteArray Bytes() const { return bytes; }
+
+private:
+    QByteArray bytes;
+    QDataStream stream;
+};
+
+void WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// One example state file: the formula and the values it is shown with.
+struct Example
+{
+    const char *file;
+    const char *formula;
+    int samples;
+    QList<QPair<QString, double>> parameters;
+    QString rangeName;
+    double rangeMin;
+    double rangeMax;
+    double halfWidth;
+};
+
+QList<Example> Examples()
+{
+    return {
+        {"rose.state", "r=sin(k*a)", 2000, {{"k", 4}}, "a", 0, 6.2832, 1.5},
+        {"lissajous.state",
+         "x=sin(p*t);y=sin(q*t)",
+         2000,
+         {{"p", 3}, {"q", 2}},
+         "t",
+         0,
+         6.2832,
+         1.5},
+        {"spiral.state", "r=k*a", 3000, {{"k", 0.1}}, "a", 0, 31.4159, 4},
+        {"halfcircle.state", "r=k*(1+sin(w*x)/10)", 2000, {{"k", 3}, {"w", 5}}, "x", -4, 4, 4},
+        {"wave.state", "y=k*sin(x)+b", 1000, {{"b", 1}, {"k", 2}}, "x", -10, 10, 10},
+    };
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startupWithoutFiles();
+    void classAndSlotNames();
+    void navigationCells_data();
+    void navigationCells();
+    void formTexts_data();
+    void formTexts();
+    void buttonFlags_data();
+    void buttonFlags();
+    void navigationButtonsReachView_data();
+    void navigationButtonsReachView();
+    void equalScalesDisablesStretchButtons();
+    void helpButtonShowsPane();
+    void sliderDrivesViewAndLabel();
+
+    void editCycle_data();
+    void editCycle();
+    void controlsStartAtZero();
+    void valuesRestoredAfterEdits();
+    void failedEditRemovesControls();
+    void rangeEndsCopiedUnordered();
+    void controlChangeRepaintsAtOnce();
+
+    void exampleBytes();
+    void exampleBytesLoad();
+    void roundTripKeepsEarlierNames();
+    void tablesReadInAnyOrder();
+    void saveReplacesWholeFile();
+    void failedSaveOrLoadChangesNothing();
+    void truncatedAfterEqualScales();
+    void emptyFile();
+    void sampleCountClamped_data();
+    void sampleCountClamped();
+    void unusableWindowKeepsView_data();
+    void unusableWindowKeepsView();
+    void hostileFiles_data();
+    void hostileFiles();
+    void startupStateLoaded();
+
+    void helpCharsets_data();
+    void helpCharsets();
+    void helpDocument();
+    void helpModeExamples();
+    void examples_data();
+    void examples();
+
+private:
+    std::unique_ptr<MainWindow> NewWindow() const { return std::make_unique<MainWindow>(); }
+    QString Path(const char *name) const { return dir->filePath(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString previousDir;
+};
+
+void tst_MainWindow::init()
+{
+    previousDir = QDir::currentPath();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void tst_MainWindow::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    dir.reset();
+}
+
+void tst_MainWindow::startupWithoutFiles()
+{
+    const auto window = NewWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Рисовалка всяких функций. Тевралин"));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QString());
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("wrong variables"));
+    QCOMPARE(window->label->text(), QStringLiteral("1000"));
+    QCOMPARE(window->VisWnd->resolution, 1000);
+    QVERIFY(window->button_grid->isChecked());
+    QVERIFY(window->button_axes->isChecked());
+    QVERIFY(window->VisWnd->showGrid);
+    QVERIFY(window->VisWnd->showAxes);
+    QVERIFY(window->button_1x1->isChecked());
+    QVERIFY(window->VisWnd->aspectLocked);
+    for (const QPushButton *button :
+         {window->button_hin, window->button_hout, window->button_vin, window->button_vout})
+        QVERIFY(!button->isEnabled());
+    QVERIFY(window->textBrowser_help->isHidden());
+    QVERIFY(window->textBrowser_help->toPlainText().isEmpty());
+    QVERIFY(window->simpleControls.isEmpty());
+    QVERIFY(window->rangeControls.isEmpty());
+
+    // Default view: x from -10 to 10 with equal scales about y = 0.
+    const ViewWindow view = VisibleWindow(*window->VisWnd);
+    QVERIFY(Near(view.left, -10));
+    QVERIFY(Near(view.right, 10));
+    QCOMPARE(window->VisWnd->scaleX, window->VisWnd->scaleY);
+    QVERIFY(Near(view.top + view.bottom, 0));
+}
+
+void tst_MainWindow::classAndSlotNames()
+{
+    const auto window = NewWindow();
+    QVERIFY(window->qt_metacast("MainWindow"));
+    QVERIFY(window->qt_metacast("Ui::MainWindow"));
+    const QMetaObject *meta = window->metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    QCOMPARE(methods,
+             (QStringList{"OnEditChange()", "ControlsChange()", "SaveState()", "LoadState()"}));
+}
+
+void tst_MainWindow::navigationCells_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QRect>("cell"); // column, row, column span, row span
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("maximum");
+
+    QTest::newRow("button_hout") << "button_hout" << QRect(7, 1, 1, 1) << QSize(24, 24)
+                                 << QSize(36, 24);
+    QTest::newRow("button_vout") << "button_vout" << QRect(9, 1, 1, 2) << QSize(24, 24)
+                                 << QSize(24, 240);
+    QTest::newRow("button_right") << "button_right" << QRect(4, 1, 1, 2) << QSize(24, 24)
+                                  << QSize(24, 24);
+    QTest::newRow("button_down") << "button_down" << QRect(3, 2, 1, 1) << QSize(24, 24)
+                                 << QSize(24, 24);
+    QTest::newRow("button_up") << "button_up" << QRect(3, 1, 1, 1) << QSize(24, 24)
+                               << QSize(24, 24);
+    QTest::newRow("button_left") << "button_left" << QRect(2, 1, 1, 2) << QSize(24, 24)
+                                 << QSize(24, 24);
+    QTest::newRow("button_grid") << "button_grid" << QRect(0, 1, 1, 1) << QSize(0, 0)
+                                 << QSize(16777215, 16777215);
+    QTest::newRow("button_axes") << "button_axes" << QRect(0, 2, 1, 1) << QSize(0, 0)
+                                 << QSize(16777215, 16777215);
+    QTest::newRow("button_def") << "button_def" << QRect(16, 1, 1, 2) << QSize(30, 24)
+                                << QSize(30, 16777215);
+    QTest::newRow("button_out") << "button_out" << QRect(12, 1, 1, 2) << QSize(36, 24)
+                                << QSize(36, 240);
+    QTest::newRow("button_in") << "button_in" << QRect(11, 1, 1, 2) << QSize(36, 24)
+                               << QSize(36, 240);
+    QTest::newRow("button_hin") << "button_hin" << QRect(7, 2, 1, 1) << QSize(24, 24)
+                                << QSize(36, 24);
+    QTest::newRow("button_vin") << "button_vin" << QRect(8, 1, 1, 2) << QSize(24, 24)
+                                << QSize(24, 240);
+    QTest::newRow("button_1x1") << "button_1x1" << QRect(13, 2, 1, 1) << QSize(24, 24)
+                                << QSize(24, 24);
+    QTest::newRow("button_opt") << "button_opt" << QRect(13, 1, 1, 1) << QSize(24, 24)
+                                << QSize(24, 24);
+}
+
+void tst_MainWindow::navigationCells()
+{
+    QFETCH(QString, button);
+    QFETCH(QRect, cell);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, maximum);
+
+    const auto window = NewWindow();
+    const auto *widget = window->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    const int index = window->gridLayout_3->indexOf(widget);
+    QVERIFY(index >= 0);
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    window->gridLayout_3->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
+    QCOMPARE(widget->minimumSize(), minimum);
+    QCOMPARE(widget->maximumSize(), maximum);
+    QCOMPARE(window->gridLayout_3->spacing(), 0);
+}
+
+void tst_MainWindow::formTexts_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plot group") << "groupBox" << QStringLiteral("График");
+    QTest::newRow("slider caption") << "label_2" << QStringLiteral("Количество итераций:");
+    QTest::newRow("horizontal squeeze") << "button_hout" << QStringLiteral("►◄");
+    QTest::newRow("vertical squeeze on two lines") << "button_vout" << QStringLiteral("▼\n▲");
+    QTest::newRow("right") << "button_right" << QStringLiteral("►");
+    QTest::newRow("down") << "button_down" << QStringLiteral("▼");
+    QTest::newRow("up") << "button_up" << QStringLiteral("▲");
+    QTest::newRow("left") << "button_left" << QStringLiteral("◄");
+    QTest::newRow("grid") << "button_grid" << QStringLiteral("Сетка");
+    QTest::newRow("axes") << "button_axes" << QStringLiteral("Оси");
+    QTest::newRow("default view") << "button_def" << QStringLiteral("►0◄");
+    QTest::newRow("zoom out on three lines") << "button_out" << QStringLiteral("▼\n► ◄\n▲");
+    QTest::newRow("zoom in on three lines") << "button_in" << QStringLiteral("▲\n◄ ►\n▼");
+    QTest::newRow("horizontal stretch") << "button_hin" << QStringLiteral("◄►");
+    QTest::newRow("vertical stretch on two lines") << "button_vin" << QStringLiteral("▲\n▼");
+    QTest::newRow("equal scales") << "button_1x1" << QStringLiteral("1:1");
+    QTest::newRow("fit") << "button_opt" << QStringLiteral("[]");
+    QTest::newRow("formula group") << "GroupBoxFormula" << QStringLiteral("Формула");
+    QTest::newRow("load") << "pushButton_Load" << QStringLiteral("Загрузить состояние...");
+    QTest::newRow("save") << "pushButton_Save" << QStringLiteral("Сохранить состояние...");
+    QTest::newRow("help is the replacement character")
+        << "pushButton_help" << QString(QChar(0xFFFD));
+}
+
+void tst_MainWindow::formTexts()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+
+    const auto window = NewWindow();
+    const QObject *child = window->findChild<QObject *>(widget);
+    QVERIFY(child);
+    const char *property = qobject_cast<const QGroupBox *>(child) ? "title" : "text";
+    QCOMPARE(child->property(property).toString(), text);
+}
+
+void tst_MainWindow::buttonFlags_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("checkable");
+
+    for (const char *name :
+         {"button_left", "button_right", "button_up", "button_down", "button_in", "button_out",
+          "button_hin", "button_hout", "button_vin", "button_vout"})
+        QTest::newRow(name) << name << true << false;
+    QTest::newRow("button_opt") << "button_opt" << false << false;
+    QTest::newRow("button_def") << "button_def" << false << false;
+    QTest::newRow("button_1x1") << "button_1x1" << false << true;
+    QTest::newRow("button_grid") << "button_grid" << false << true;
+    QTest::newRow("button_axes") << "button_axes" << false << true;
+    QTest::newRow("pushButton_help") << "pushButton_help" << false << true;
+}
+
+void tst_MainWindow::buttonFlags()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, checkable);
+
+    const auto window = NewWindow();
+    const auto *widget = window->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    QCOMPARE(widget->autoRepeat(), autoRepeat);
+    QCOMPARE(widget->isCheckable(), checkable);
+}
+
+void tst_MainWindow::navigationButtonsReachView_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("offsetX");
+    QTest::addColumn<double>("offsetY");
+    QTest::addColumn<double>("zoomX");
+    QTest::addColumn<double>("zoomY");
+
+    QTest::newRow("left moves the picture right") << "button_left" << 20.0 << 0.0 << 1.0 << 1.0;
+    QTest::newRow("right moves the picture left") << "button_right" << -20.0 << 0.0 << 1.0 << 1.0;
+    QTest::newRow("up moves the picture down") << "button_up" << 0.0 << 20.0 << 1.0 << 1.0;
+    QTest::newRow("down moves the picture up") << "button_down" << 0.0 << -20.0 << 1.0 << 1.0;
+    QTest::newRow("zoom in") << "button_in" << 0.0 << 0.0 << 1.1 << 1.1;
+    QTest::newRow("zoom out") << "button_out" << 0.0 << 0.0 << 1 / 1.1 << 1 / 1.1;
+    QTest::newRow("horizontal stretch") << "button_hin" << 0.0 << 0.0 << 1.1 << 1.0;
+    QTest::newRow("horizontal squeeze") << "button_hout" << 0.0 << 0.0 << 1 / 1.1 << 1.0;
+    QTest::newRow("vertical stretch") << "button_vin" << 0.0 << 0.0 << 1.0 << 1.1;
+    QTest::newRow("vertical squeeze") << "button_vout" << 0.0 << 0.0 << 1.0 << 1 / 1.1;
+}
+
+void tst_MainWindow::navigationButtonsReachView()
+{
+    QFETCH(QString, button);
+    QFETCH(double, offsetX);
+    QFETCH(double, offsetY);
+    QFETCH(double, zoomX);
+    QFETCH(double, zoomY);
+
+    const auto window = NewWindow();
+    window->button_1x1->setChecked(false);
+    const FunctionVis &view = *window->VisWnd;
+    const double scaleX = view.scaleX;
+    const double scaleY = view.scaleY;
+    const double startX = view.offsetX;
+    const double startY = view.offsetY;
+
+    window->findChild<QPushButton *>(button)->click();
+    QVERIFY(Near(view.scaleX, scaleX * zoomX));
+    QVERIFY(Near(view.scaleY, scaleY * zoomY));
+    // The provisional plot area is centred on 0, so zooming keeps the offsets.
+    QVERIFY(Near(view.offsetX, startX + offsetX));
+    QVERIFY(Near(view.offsetY, startY + offsetY));
+}
+
+void tst_MainWindow::equalScalesDisablesStretchButtons()
+{
+    const auto window = NewWindow();
+    const QList<QPushButton *> stretch = {window->button_hin, window->button_hout,
+                                          window->button_vin, window->button_vout};
+    window->button_1x1->setChecked(false);
+    QVERIFY(!window->VisWnd->aspectLocked);
+    for (const QPushButton *button : stretch)
+        QVERIFY(button->isEnabled());
+
+    window->VisWnd->ZoomBy(1, 3);
+    window->button_1x1->setChecked(true);
+    QVERIFY(window->VisWnd->aspectLocked);
+    QCOMPARE(window->VisWnd->scaleY, window->VisWnd->scaleX);
+    for (const QPushButton *button : stretch)
+        QVERIFY(!button->isEnabled());
+}
+
+void tst_MainWindow::helpButtonShowsPane()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(!window->textBrowser_help->isVisible());
+    window->pushButton_help->click();
+    QVERIFY(window->textBrowser_help->isVisible());
+    QVERIFY(window->textBrowser_help->isReadOnly());
+    window->pushButton_help->click();
+    QVERIFY(!window->textBrowser_help->isVisible());
+}
+
+void tst_MainWindow::sliderDrivesViewAndLabel()
+{
+    const auto window = NewWindow();
+    window->horizontalSlider->setValue(0);
+    QCOMPARE(window->label->text(), QStringLiteral("0"));
+    QCOMPARE(window->VisWnd->resolution, 0);
+    window->horizontalSlider->setValue(12345);
+    QCOMPARE(window->label->text(), QStringLiteral("10000"));
+    QCOMPARE(window->VisWnd->resolution, 10000);
+}
+
+void tst_MainWindow::editCycle_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("controls");
+
+    QTest::newRow("graph: parameters then range, by name") << "y=k*x+b"
+                                                           << "correct"
+                                                           << "b:s,k:s,x:r";
+    QTest::newRow("parametric: parameter above t") << "x=cos(t)*k;y=sin(t)*k"
+                                                   << "correct"
+                                                   << "k:s,t:r";
+    QTest::newRow("t in an explicit formula is a parameter") << "y=t*x"
+                                                             << "correct"
+                                                             << "t:s,x:r";
+    QTest::newRow("polar rose") << "r=sin(k*a)"
+                                << "correct"
+                                << "a:r,k:s";
+    QTest::newRow("one name assigned twice") << "y=x;y=2*x"
+                                             << "correct"
+                                             << "x:r";
+    QTest::newRow("empty editor") << ""
+                                  << "wrong variables"
+                                  << "";
+    QTest::newRow("semicolons and blanks only") << " ; ;\n;"
+                                                << "wrong variables"
+                                                << "";
+    QTest::newRow("no special variable read") << "y=k"
+                                              << "wrong variables"
+                                              << "";
+    QTest::newRow("three statement names") << "y=x;z=1;w=2"
+                                           << "too much..."
+                                           << "";
+    QTest::newRow("three names counted before the error") << "y=x;z=1;w=2+"
+                                                          << "too much..."
+                                                          << "";
+    QTest::newRow("name without =") << "y"
+                                    << "parser error: 1"
+                                    << "";
+    QTest::newRow("nothing after =") << "y="
+                                     << "parser error: 3"
+                                     << "";
+    QTest::newRow("characters left over") << "y=2x"
+                                          << "parser error: 14"
+                                          << "";
+}
+
+void tst_MainWindow::editCycle()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, status);
+    QFETCH(QString, controls);
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), status);
+    QCOMPARE(ControlsInLayout(*window), controls);
+    QCOMPARE(window->VisWnd->formulaValid, status == QLatin1String("correct"));
+    QCOMPARE(window->simpleControls.size() + window->rangeControls.size(),
+             controls.isEmpty() ? 0 : controls.count(QLatin1Char(',')) + 1);
+    for (ControlSimple *control : std::as_const(window->simpleControls))
+        QCOMPARE(control->parentWidget(), window->GroupBoxFormula);
+}
+
+void tst_MainWindow::controlsStartAtZero()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
+    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 0.0);
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 0.0);
+    QVERIFY(window->VisWnd->rangeMin.contains("x"));
+    QVERIFY(window->VisWnd->parameterValues.contains("k"));
+}
+
+void tst_MainWindow::valuesRestoredAfterEdits()
+{
+    const auto window = NewWindow();
+    FunctionVis &view = *window->VisWnd;
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(2);
+    window->rangeControls.value("x")->spinbox_min->setValue(-3);
+    window->rangeControls.value("x")->spinbox_max->setValue(4);
+    QCOMPARE(view.parameterValues.value("k"), 2.0);
+    QCOMPARE(view.inputValues.value("k"), 2.0);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x*x"));
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 2.0);
+
+    // A detour through a formula without k and with another independent
+    // variable keeps k and the range of x.
+    window->FormulaEdit->setPlainText(QStringLiteral("r=a"));
+    QVERIFY(!window->simpleControls.contains("k"));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 2.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -3.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 4.0);
+    QCOMPARE(view.inputValues.value("k"), 2.0);
+}
+
+void tst_MainWindow::failedEditRemovesControls()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->GroupBoxFormula->findChildren<ControlSimple *>().size(), 1);
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("parser error: 7"));
+    QVERIFY(window->simpleControls.isEmpty());
+    QVERIFY(window->rangeControls.isEmpty());
+    QVERIFY(window->GroupBoxFormula->findChildren<ControlSimple *>().isEmpty());
+    QVERIFY(window->GroupBoxFormula->findChildren<ControlRange *>().isEmpty());
+    QCOMPARE(window->RunTimeControlsLayout->count(), 1); // only the spacer
+    QVERIFY(!window->VisWnd->formulaValid);
+}
+
+void tst_MainWindow::rangeEndsCopiedUnordered()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("r=a"));
+    window->rangeControls.value("a")->spinbox_min->setValue(3);
+    window->rangeControls.value("a")->spinbox_max->setValue(-3);
+    QCOMPARE(window->VisWnd->rangeMin.value("a"), 3.0);
+    QCOMPARE(window->VisWnd->rangeMax.value("a"), -3.0);
+}
+
+// The view traces the curve with the new value before the spin box's signal
+// returns, so its bounding box already holds it.
+void tst_MainWindow::controlChangeRepaintsAtOnce()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
+    window->rangeControls.value("x")->spinbox_min->setValue(-1);
+    window->rangeControls.value("x")->spinbox_max->setValue(1);
+    window->simpleControls.value("b")->spinbox->setValue(3);
+    QCOMPARE(window->VisWnd->boxMinY, 3.0);
+    QCOMPARE(window->VisWnd->boxMaxY, 3.0);
+    window->simpleControls.value("k")->spinbox->setValue(0.5);
+    QVERIFY(Near(window->VisWnd->boxMaxY, 3.5));
+}
+
+// y=x, 1000 samples, 1:1 on, x from -5 to 5, no parameters, x from -10 to 10
+// and y from 7.5 at the top to -7.5 at the bottom.
+static const char exampleHex[] =
+    "00 00 00 06 00 79 00 3D 00 78 | 00 00 03 E8 | 01 | "
+    "00 00 00 01 00 00 00 02 00 78 C0 14 00 00 00 00 00 00 | "
+    "00 00 00 01 00 00 00 02 00 78 40 14 00 00 00 00 00 00 | 00 00 00 00 | "
+    "C0 24 00 00 00 00 00 00 | C0 1E 00 00 00 00 00 00 | 40 24 00 00 00 00 00 00 | "
+    "40 1E 00 00 00 00 00 00";
+
+void tst_MainWindow::exampleBytes()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    window->rangeControls.value("x")->spinbox_min->setValue(-5);
+    window->rangeControls.value("x")->spinbox_max->setValue(5);
+    // A 400 x 300 plot area at 20 pixels per unit on both axes.
+    FunctionVis &view = *window->VisWnd;
+    view.plotLeft = 0;
+    view.plotRight = 400;
+    view.plotTop = 0;
+    view.plotBottom = 300;
+    view.scaleX = view.scaleY = 20;
+    view.offsetX = 200;
+    view.offsetY = 150;
+
+    QVERIFY(window->SaveStateFile(Path("example.state")));
+    QCOMPARE(ReadFile(Path("example.state")).toHex(' '), FromHex(exampleHex).toHex(' '));
+}
+
+void tst_MainWindow::exampleBytesLoad()
+{
+    WriteFile(Path("example.state"), FromHex(exampleHex));
+    const auto window = NewWindow();
+    window->button_1x1->setChecked(false);
+    window->horizontalSlider->setValue(10);
+    window->LoadStateFile(Path("example.state"));
+
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QCOMPARE(window->horizontalSlider->value(), 1000);
+    QVERIFY(window->button_1x1->isChecked());
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -5.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 5.0);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    // With 1:1 on, the horizontal range and the vertical centre.
+    const ViewWindow view = VisibleWindow(*window->VisWnd);
+    QVERIFY(Near(view.left, -10));
+    QVERIFY(Near(view.right, 10));
+    QVERIFY(Near(view.top + view.bottom, 0));
+}
+
+void tst_MainWindow::roundTripKeepsEarlierNames()
+{
+    const auto saved = NewWindow();
+    saved->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    saved->simpleControls.value("k")->spinbox->setValue(2);
+    saved->rangeControls.value("x")->spinbox_min->setValue(-3);
+    saved->rangeControls.value("x")->spinbox_max->setValue(4);
+    saved->FormulaEdit->setPlainText(QStringLiteral("r=sin(n*a)"));
+    saved->simpleControls.value("n")->spinbox->setValue(5);
+    saved->rangeControls.value("a")->spinbox_max->setValue(6.2832);
+    saved->horizontalSlider->setValue(2500);
+    saved->VisWnd->SetViewRange(-3, -2, 5, 6);
+    QVERIFY(saved->SaveStateFile(Path("round.state")));
+
+    const auto loaded = NewWindow();
+    loaded->button_grid->setChecked(false);
+    loaded->LoadStateFile(Path("round.state"));
+    QCOMPARE(loaded->FormulaEdit->toPlainText(), QStringLiteral("r=sin(n*a)"));
+    QCOMPARE(loaded->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(loaded->horizontalSlider->value(), 2500);
+    QCOMPARE(loaded->VisWnd->resolution, 2500);
+    QVERIFY(loaded->button_1x1->isChecked());
+    QCOMPARE(loaded->simpleControls.value("n")->spinbox->value(), 5.0);
+    QCOMPARE(loaded->rangeControls.value("a")->spinbox_max->value(), 6.2832);
+    QCOMPARE(loaded->VisWnd->scaleX, saved->VisWnd->scaleX);
+    QVERIFY(Near(loaded->VisWnd->offsetX, saved->VisWnd->offsetX));
+    QVERIFY(Near(loaded->VisWnd->offsetY, saved->VisWnd->offsetY));
+    QVERIFY(!loaded->button_grid->isChecked()); // not part of the file
+
+    QCOMPARE(loaded->VisWnd->parameterValues, saved->VisWnd->parameterValues);
+    QCOMPARE(loaded->VisWnd->rangeMin, saved->VisWnd->rangeMin);
+    QCOMPARE(loaded->VisWnd->rangeMax, saved->VisWnd->rangeMax);
+    loaded->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(loaded->simpleControls.value("k")->spinbox->value(), 2.0);
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_min->value(), -3.0);
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_max->value(), 4.0);
+}
+
+// Files from elsewhere may list a table's entries in any order.
+void tst_MainWindow::tablesReadInAnyOrder()
+{
+    StateBytes bytes;
+    bytes.Header("y=k*x+b", 100, false);
+    QByteArray tables;
+    QDataStream stream(&tables, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << quint32(1) << QStringLiteral("x") << -2.0;                              // minima
+    stream << quint32(1) << QStringLiteral("x") << 2.0;                               // maxima
+    stream << quint32(2) << QStringLiteral("b") << 1.0 << QStringLiteral("k") << 3.0; // ascending
+    WriteFile(Path("ascending.state"), bytes.Raw(tables).View(-1, -1, 1, 1).Bytes());
+
+    const auto window = NewWindow();
+    window->LoadStateFile(Path("ascending.state"));
+    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 1.0);
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 3.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -2.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 2.0);
+}
+
+void tst_MainWindow::saveReplacesWholeFile()
+{
+    WriteFile(Path("over.state"), QByteArray(4096, 'z'));
+    const auto window = NewWindow();
+    QVERIFY(window->SaveStateFile(Path("over.state")));
+    const QByteArray bytes = ReadFile(Path("over.state"));
+    // Empty formula, three empty tables, four doubles: no old byte left.
+    QCOMPARE(bytes.size(), 4 + 4 + 1 + 3 * 4 + 4 * 8);
+    QVERIFY(!bytes.contains('z'));
+}
+
+// A cancelled dialog hands over an empty name; neither it nor a name that
+// cannot be written may touch an existing file, and a load of something that
+// is no state file (missing, a directory, an endless device) changes nothing.
+void tst_MainWindow::failedSaveOrLoadChangesNothing()
+{
+    WriteFile(Path("keep.state"), "old content");
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    QVERIFY(!window->SaveStateFile(QString()));
+    QVERIFY(!window->SaveStateFile(Path("no-such-dir/keep.state")));
+    QCOMPARE(ReadFile(Path("keep.state")), QByteArray("old content"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"keep.state"});
+
+    const double scale = window->VisWnd->scaleX;
+    QVERIFY(!window->LoadStateFile(QString()));
+    QVERIFY(!window->LoadStateFile(Path("missing.state")));
+    QVERIFY(!window->LoadStateFile(dir->path()));
+    QVERIFY(!window->LoadStateFile(QStringLiteral("/dev/urandom")));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QCOMPARE(window->VisWnd->scaleX, scale);
+}
+
+void tst_MainWindow::truncatedAfterEqualScales()
+{
+    WriteFile(Path("cut.state"), StateBytes().Header("y=k*x", 300, true).Bytes());
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(2);
+    window->button_1x1->setChecked(false);
+    const double scaleX = window->VisWnd->scaleX;
+    const double offsetY = window->VisWnd->offsetY;
+
+    window->LoadStateFile(Path("cut.state"));
+    QCOMPARE(window->horizontalSlider->value(), 300);
+    QVERIFY(window->button_1x1->isChecked());
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    // The tables were emptied, so k starts over at 0.
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    QCOMPARE(window->VisWnd->parameterValues.keys(), QStringList{"k"});
+    // Four zeros make no window; the view stays where it was.
+    QVERIFY(Near(window->VisWnd->scaleX, scaleX));
+    QVERIFY(Near(window->VisWnd->offsetY, offsetY));
+}
+
+void tst_MainWindow::emptyFile()
+{
+    WriteFile(Path("empty.state"), QByteArray());
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    const double scaleX = window->VisWnd->scaleX;
+    window->LoadStateFile(Path("empty.state"));
+    QCOMPARE(window->horizontalSlider->value(), 0);
+    QVERIFY(!window->button_1x1->isChecked());
+    QCOMPARE(window->FormulaEdit->toPlainText(), QString());
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("wrong variables"));
+    QVERIFY(window->VisWnd->rangeMin.isEmpty());
+    QCOMPARE(window->VisWnd->scaleX, scaleX);
+}
+
+void tst_MainWindow::sampleCountClamped_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("above the maximum") << 20000 << 10000;
+    QTest::newRow("negative") << -5 << 0;
+    QTest::newRow("in range") << 1234 << 1234;
+}
+
+void tst_MainWindow::sampleCountClamped()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+
+    WriteFile(Path("count.state"),
+              StateBytes().Header("y=x", stored, true).EmptyTables().View(-1, 1, 1, -1).Bytes());
+    const auto window = NewWindow();
+    window->LoadStateFile(Path("count.state"));
+    QCOMPARE(window->horizontalSlider->value(), shown);
+    QCOMPARE(window->VisWnd->resolution, shown);
+    QCOMPARE(window->label->text(), QString::number(shown));
+}
+
+void tst_MainWindow::unusableWindowKeepsView_data()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<bool>("equalScales");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("bottom");
+
+    QTest::newRow("no width") << false << 3.0 << -1.0 << 3.0 << 1.0;
+    QTest::newRow("no height") << false << -1.0 << 2.0 << 1.0 << 2.0;
+    QTest::newRow("no width with 1:1") << true << 3.0 << -1.0 << 3.0 << 1.0;
+    QTest::newRow("not a number") << true << nan << -1.0 << 1.0 << 1.0;
+    QTest::newRow("infinite edge") << false << -1.0 << -inf << 1.0 << 1.0;
+    QTest::newRow("infinite width") << true << -inf << -1.0 << inf << 1.0;
+}
+
+void tst_MainWindow::unusableWindowKeepsView()
+{
+    QFETCH(bool, equalScales);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(double, right);
+    QFETCH(double, bottom);
+
+    WriteFile(Path("window.state"), StateBytes()
+                                        .Header("y=x", 1000, equalScales)
+                                        .EmptyTables()
+                                        .View(left, top, right, bottom)
+                                        .Bytes());
+    const auto window = NewWindow();
+    window->button_1x1->setChecked(equalScales);
+    window->VisWnd->SetViewRange(-4, -3, 4, 3);
+    const FunctionVis &view = *window->VisWnd;
+    const double scales[] = {view.scaleX, view.scaleY, view.offsetX, view.offsetY};
+
+    window->LoadStateFile(Path("window.state"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(view.scaleX, scales[0]);
+    QCOMPARE(view.scaleY, scales[1]);
+    QCOMPARE(view.offsetX, scales[2]);
+    QCOMPARE(view.offsetY, scales[3]);
+}
+
+void tst_MainWindow::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("formula claims 4 GiB") << FromHex("FF FF FF F0 00 79 00 3D");
+    QTest::newRow("formula with an odd byte count") << FromHex("00 00 00 03 00 79 00");
+    QTest::newRow("table count 0xFFFFFFFF")
+        << StateBytes().Header("y=x", 10, true).Raw(FromHex("FF FF FF FF")).Bytes();
+    QTest::newRow("table count 0xFFFFFFFF with one entry")
+        << StateBytes()
+               .Header("y=x", 10, true)
+               .Raw(FromHex("FF FF FF FF 00 00 00 02 00 78 3F F0 00 00 00 00 00 00"))
+               .Bytes();
+    QTest::newRow("entry name claims 2 GiB")
+        << StateBytes().Header("y=x", 10, true).Raw(FromHex("00 00 00 01 7F FF FF FE 00")).Bytes();
+    QTest::newRow("tiny window") << StateBytes()
+                                        .Header("y=x", 10000, false)
+                                        .EmptyTables()
+                                        .View(0, 0, 1e-300, 1e-300)
+                                        .Bytes();
+    QTest::newRow("huge window") << StateBytes()
+                                        .Header("y=x", 10000, false)
+                                        .EmptyTables()
+                                        .View(-1e300, -1e300, 1e300, 1e300)
+                                        .Bytes();
+    QTest::newRow("far away window") << StateBytes()
+                                            .Header("y=x", 100, true)
+                                            .EmptyTables()
+                                            .View(1e300, 0, 1e300 + 1e290, 1)
+                                            .Bytes();
+
+    QRandomGenerator random(20261221);
+    for (int size : {1, 5, 9, 13, 40, 64, 200, 1000, 5000}) {
+        QByteArray noise(size, Qt::Uninitialized);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        QTest::newRow(qPrintable(QStringLiteral("%1 random bytes").arg(size))) << noise;
+        // The same noise behind a valid formula, so it reaches the tables.
+        QTest::newRow(qPrintable(QStringLiteral("valid start, %1 random bytes").arg(size)))
+            << StateBytes().Header("r=k*a", 100, true).Raw(noise).Bytes();
+    }
+}
+
+void tst_MainWindow::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+
+    WriteFile(Path("hostile.state"), bytes);
+    const auto window = NewWindow();
+    window->LoadStateFile(Path("hostile.state"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QVERIFY(IsUsableView(*window->VisWnd));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    window->VisWnd->s_def();
+    QVERIFY(IsUsableView(*window->VisWnd));
+    QVERIFY(!window->VisWnd->grab().isNull());
+}
+
+void tst_MainWindow::startupStateLoaded()
+{
+    WriteFile(QStringLiteral("startup.state"), FromHex(exampleHex));
+    const auto window = NewWindow();
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -5.0);
+}
+
+void tst_MainWindow::helpCharsets_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray body = "<p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>";
+    QTest::newRow("utf-8 declared")
+        << "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
+    QTest::newRow("utf-8 with byte-order mark")
+        << "\xEF\xBB\xBF<html><body>" + body + "</body></html>";
+    QTest::newRow("windows-1251 declared")
+        << QByteArray("<html><head><meta http-equiv=\"Content-Type\" "
+                      "content=\"text/html; charset=windows-1251\"></head>"
+                      "<body><p>\xCF\xF0\xE8\xE2\xE5\xF2</p></body></html>");
+    QTest::newRow("koi8-r declared")
+        << QByteArray("<html><head><meta charset=\"koi8-r\"></head>"
+                      "<body><p>\xF0\xD2\xC9\xD7\xC5\xD4</p></body></html>");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("utf-16 with byte-order mark and CRLF line ends")
+        << QByteArray(utf16(QStringLiteral("<html>\r\n<body><p>Привет</p></body>\r\n</html>")));
+    QTest::newRow("unknown charset read as utf-8")
+        << "<html><head><meta charset=\"x-no-such-charset\"></head><body>" + body +
+               "</body></html>";
+}
+
+void tst_MainWindow::helpCharsets()
+{
+    QFETCH(QByteArray, file);
+
+    WriteFile(QStringLiteral("help.htm"), file);
+    const auto window = NewWindow();
+    QCOMPARE(window->textBrowser_help->toPlainText().trimmed(), QStringLiteral("Привет"));
+}
+
+// The help that ships with the program: Russian, and every built-in function
+// is explained.
+void tst_MainWindow::helpDocument()
+{
+    const QString source = QFINDTESTDATA("../help.htm");
+    QVERIFY(!source.isEmpty());
+    QVERIFY(QFile::copy(source, QStringLiteral("help.htm")));
+    const auto window = NewWindow();
+    const QString text = window->textBrowser_help->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Рисовалка функций")));
+    QVERIFY(text.contains(QStringLiteral("startup.state")));
+    for (const char *function :
+         {"round", "abs", "acos",   "asin", "atan", "ceil", "cos",  "cosh", "exp",  "floor",
+          "lg",    "ln",  "random", "sin",  "sinh", "sqr",  "sqrt", "tan",  "tanh", "frac",
+          "fmod",  "log", "max",    "min",  "pow",  "powi", "more", "less"})
+        QVERIFY2(text.contains(QLatin1String(function) + QLatin1Char('(')), function);
+    QVERIFY(text.contains(QStringLiteral("atan(a,b)")));
+}
+
+// Every example formula of the help's plot modes is one the plotter takes.
+void tst_MainWindow::helpModeExamples()
+{
+    QFile help(QFINDTESTDATA("../help.htm"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(help.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("<h3>5."));
+    const qsizetype end = html.indexOf(QStringLiteral("<h3>6."));
+    QVERIFY(start > 0 && end > start);
+    const QString modes = html.mid(start, end - start);
+
+    const auto window = NewWindow();
+    const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
+    int formulas = 0;
+    for (const QRegularExpressionMatch &match : code.globalMatch(modes)) {
+        const QString formula = match.captured(1);
+        window->FormulaEdit->setPlainText(formula);
+        QVERIFY2(window->LabelStatus->text() == QLatin1String("correct"), qPrintable(formula));
+        ++formulas;
+    }
+    QCOMPARE(formulas, 19); // eighteen modes and the t parameter example
+}
+
+void tst_MainWindow::examples_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<Example> examples = Examples();
+    for (int i = 0; i < examples.size(); ++i)
+        QTest::newRow(examples[i].file) << i;
+}
+
+// Every example is what SaveStateFile writes for its recipe, and loads as a
+// correct formula with its values. FUNCPLOT_WRITE_EXAMPLES=1 rewrites them.
+void tst_MainWindow::examples()
+{
+    QFETCH(int, index);
+    const Example example = Examples().at(index);
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QLatin1String(example.formula));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    for (const auto &[name, value] : example.parameters)
+        window->simpleControls.value(name)->spinbox->setValue(value);
+    window->rangeControls.value(example.rangeName)->spinbox_min->setValue(example.rangeMin);
+    window->rangeControls.value(example.rangeName)->spinbox_max->setValue(example.rangeMax);
+    window->horizontalSlider->setValue(example.samples);
+    window->VisWnd->SetViewRange(-example.halfWidth, -example.halfWidth, example.halfWidth,
+                                 example.halfWidth);
+    QVERIFY(window->SaveStateFile(Path("made.state")));
+
+    const QString stored =
+        QString::fromUtf8(QT_TESTCASE_SOURCEDIR "/../examples/") + QLatin1String(example.file);
+    if (qEnvironmentVariableIsSet("FUNCPLOT_WRITE_EXAMPLES")) {
+        QFile::remove(stored);
+        QVERIFY(QFile::copy(Path("made.state"), stored));
+    }
+    QCOMPARE(ReadFile(stored), ReadFile(Path("made.state")));
+
+    const auto loaded = NewWindow();
+    loaded->LoadStateFile(stored);
+    QCOMPARE(loaded->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(loaded->horizontalSlider->value(), example.samples);
+    for (const auto &[name, value] : example.parameters)
+        QCOMPARE(loaded->simpleControls.value(name)->spinbox->value(), value);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

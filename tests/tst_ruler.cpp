@@ -1,0 +1,366 @@
+#include "widgets/ruler.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// A ruler placed in a parent the way the plot panel places it.
+struct RulerFixture
+{
+    QWidget parent;
+    Ruler *ruler;
+
+    RulerFixture(bool horizontal, const QRect &geometry) : ruler(new Ruler(&parent))
+    {
+        ruler->horizontal = horizontal;
+        parent.resize(geometry.right() + 50, geometry.bottom() + 50);
+        ruler->setGeometry(geometry);
+        QResizeEvent resize(geometry.size(), QSize());
+        QApplication::sendEvent(ruler, &resize);
+    }
+
+    QImage Render() const
+    {
+        QImage image(ruler->size(), QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ruler->render(&image);
+        return image;
+    }
+};
+
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 200;
+}
+
+int DarkPixelsInColumn(const QImage &image, int column, int fromRow, int toRow)
+{
+    int count = 0;
+    for (int row = fromRow; row <= toRow; ++row) {
+        count += IsDark(image.pixel(column, row)) ? 1 : 0;
+    }
+    return count;
+}
+
+bool IsAllWhite(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestRuler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberToText_data();
+    void numberToText();
+    void freshRulerHoldsUnitScale();
+    void resizeTakesEdgesInParentCoordinates();
+    void horizontalTicksOfFreshRuler();
+    void stepIsNearestPowerOfTwo_data();
+    void stepIsNearestPowerOfTwo();
+    void ticksOnBothEndsAreDrawn();
+    void verticalLabelsReadPlotValues();
+    void change_data();
+    void change();
+    void changeCAndChangeMCarryTheOtherStoredValue();
+    void lockedRulersEndTheirEcho();
+    void paintedTicksSitAtTheirPositions();
+    void paintedVerticalTicksReachTheRightEdge();
+    void unusableValuesDrawOnlyBackground_data();
+    void unusableValuesDrawOnlyBackground();
+};
+
+void TestRuler::numberToText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a half keeps its digit") << 0.5 << "0.5";
+    QTest::newRow("two digits stay plain") << 64.0 << "64";
+    QTest::newRow("three digits switch to exponent and round") << 128.0 << "1.3e+02";
+    QTest::newRow("trailing zeros are dropped") << 1024.0 << "1e+03";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative value") << -2.5 << "-2.5";
+    QTest::newRow("small value gets exponent") << 0.00001 << "1e-05";
+    QTest::newRow("negative power of two rounds to two digits") << 0.0078125 << "0.0078";
+}
+
+void TestRuler::numberToText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberToText(value), text);
+}
+
+void TestRuler::freshRulerHoldsUnitScale()
+{
+    const Ruler ruler(nullptr);
+    QCOMPARE(ruler.c, 1.0);
+    QCOMPARE(ruler.m, 0.0);
+}
+
+void TestRuler::resizeTakesEdgesInParentCoordinates()
+{
+    const RulerFixture horizontal(true, QRect(50, 196, 332, 30));
+    QCOMPARE(horizontal.ruler->alongStart, 50.0);
+    QCOMPARE(horizontal.ruler->alongEnd, 381.0);
+    QCOMPARE(horizontal.ruler->acrossStart, 196.0);
+    QCOMPARE(horizontal.ruler->acrossEnd, 225.0);
+
+    const RulerFixture vertical(false, QRect(0, 0, 50, 196));
+    QCOMPARE(vertical.ruler->alongStart, 0.0);
+    QCOMPARE(vertical.ruler->alongEnd, 195.0);
+    QCOMPARE(vertical.ruler->acrossStart, 0.0);
+    QCOMPARE(vertical.ruler->acrossEnd, 49.0);
+}
+
+void TestRuler::horizontalTicksOfFreshRuler()
+{
+    const RulerFixture fixture(true, QRect(0, 0, 300, 30));
+    const QList<RulerTick> ticks = fixture.ruler->TickMarks();
+    QCOMPARE(ticks.size(), 10);
+    QStringList labels;
+    for (int i = 0; i < ticks.size(); ++i) {
+        QCOMPARE(ticks[i].position, 32.0 * i);
+        QCOMPARE(ticks[i].major, i % 2 == 0);
+        if (ticks[i].major) {
+            labels << NumberToText(ticks[i].value);
+        }
+    }
+    QCOMPARE(labels, QStringList({"0", "64", "1.3e+02", "1.9e+02", "2.6e+02"}));
+}
+
+void TestRuler::stepIsNearestPowerOfTwo_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("step");
+    QTest::newRow("unit scale gives 32") << 1.0 << 32.0;
+    QTest::newRow("25 pixels per unit gives 1") << 25.0 << 1.0;
+    QTest::newRow("50 pixels per unit gives a half") << 50.0 << 0.5;
+    QTest::newRow("100 pixels per unit gives a quarter") << 100.0 << 0.25;
+    QTest::newRow("tiny scale gives a large power") << 0.01 << 2048.0;
+    QTest::newRow("just under the upper half stays at 1") << 35.3 << 1.0;
+    QTest::newRow("just over the upper half halves") << 35.4 << 0.5;
+    QTest::newRow("just over the lower half stays at 1") << 17.7 << 1.0;
+    QTest::newRow("just under the lower half doubles") << 17.6 << 2.0;
+}
+
+void TestRuler::stepIsNearestPowerOfTwo()
+{
+    QFETCH(double, scale);
+    QFETCH(double, step);
+    const RulerFixture fixture(true, QRect(0, 0, 400, 30));
+    fixture.ruler->Change(scale, 7);
+    const QList<RulerTick> ticks = fixture.ruler->TickMarks();
+    QVERIFY(ticks.size() >= 2);
+    for (int i = 1; i < ticks.size(); ++i) {
+        QCOMPARE(ticks[i].value - ticks[i - 1].value, step);
+        // Major ticks sit on even multiples of the step.
+        QCOMPARE(ticks[i].major, std::fmod(ticks[i].value / step, 2.0) == 0);
+    }
+    // Adjacent ticks are 25 pixels apart within a factor of about the root of two.
+    const double spacing = step * scale;
+    QVERIFY(spacing > 17.5 && spacing < 35.5);
+}
+
+void TestRuler::ticksOnBothEndsAreDrawn()
+{
+    // 289 pixels long: the last pixel is 288, a multiple of the step 32.
+    const RulerFixture fixture(true, QRect(0, 0, 289, 30));
+    const QList<RulerTick> ticks = fixture.ruler->TickMarks();
+    QCOMPARE(ticks.first().position, 0.0);
+    QCOMPARE(ticks.last().position, 288.0);
+}
+
+void TestRuler::verticalLabelsReadPlotValues()
+{
+    const RulerFixture fixture(false, QRect(0, 0, 40, 300));
+    // 50 pixels per unit, plot value 0 at height 150: value 2 lies at 50.
+    fixture.ruler->Change(50, 150);
+    const QList<RulerTick> ticks = fixture.ruler->TickMarks();
+    const RulerTick *atTwo = nullptr;
+    for (const RulerTick &tick : ticks) {
+        if (tick.position == 50) {
+            atTwo = &tick;
+        }
+    }
+    QVERIFY(atTwo);
+    QVERIFY(atTwo->major);
+    QCOMPARE(NumberToText(atTwo->value), QString("2"));
+    // Further up the screen the values grow, and zero has no sign.
+    for (int i = 1; i < ticks.size(); ++i) {
+        QVERIFY(ticks[i].position > ticks[i - 1].position);
+        QVERIFY(ticks[i].value < ticks[i - 1].value);
+        if (ticks[i].value == 0) {
+            QCOMPARE(NumberToText(ticks[i].value), QString("0"));
+            QVERIFY(!std::signbit(ticks[i].value));
+        }
+    }
+}
+
+void TestRuler::change_data()
+{
+    QTest::addColumn<double>("storedC");
+    QTest::addColumn<double>("storedM");
+    QTest::addColumn<double>("newC");
+    QTest::addColumn<double>("newM");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("both within fuzz are dropped")
+        << 2.0 << 3.0 << 2.0 * (1 + 1e-13) << 3.0 << false;
+    QTest::newRow("only the offset differs") << 2.0 << 3.0 << 2.0 << 4.0 << true;
+    QTest::newRow("only the scale differs") << 2.0 << 3.0 << 2.5 << 3.0 << true;
+    QTest::newRow("offset just beyond fuzz") << 2.0 << 3.0 << 2.0 << 3.0 * (1 + 1e-11) << true;
+    QTest::newRow("zero equals only zero") << 2.0 << 1e-300 << 2.0 << 0.0 << true;
+}
+
+void TestRuler::change()
+{
+    QFETCH(double, storedC);
+    QFETCH(double, storedM);
+    QFETCH(double, newC);
+    QFETCH(double, newM);
+    QFETCH(bool, accepted);
+    Ruler ruler(nullptr);
+    ruler.c = storedC;
+    ruler.m = storedM;
+    QSignalSpy spy(&ruler, &Ruler::OnChange);
+    ruler.Change(newC, newM);
+    QCOMPARE(spy.count(), accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(spy[0][0].toDouble(), newC);
+        QCOMPARE(spy[0][1].toDouble(), newM);
+        QCOMPARE(ruler.c, newC);
+        QCOMPARE(ruler.m, newM);
+    } else {
+        QCOMPARE(ruler.c, storedC);
+        QCOMPARE(ruler.m, storedM);
+    }
+}
+
+void TestRuler::changeCAndChangeMCarryTheOtherStoredValue()
+{
+    Ruler ruler(nullptr);
+    ruler.Change(2, 1e-300);
+    QSignalSpy spy(&ruler, &Ruler::OnChange);
+
+    ruler.ChangeC(2 * (1 + 1e-13));
+    ruler.ChangeM(1e-300);
+    QCOMPARE(spy.count(), 0);
+
+    ruler.ChangeM(0);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toDouble(), 2.0);
+    QCOMPARE(spy[0][1].toDouble(), 0.0);
+
+    ruler.ChangeC(5);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy[1][0].toDouble(), 5.0);
+    QCOMPARE(spy[1][1].toDouble(), 0.0);
+}
+
+void TestRuler::lockedRulersEndTheirEcho()
+{
+    Ruler first(nullptr);
+    Ruler second(nullptr);
+    first.Change(10, 1);
+    second.Change(20, 2);
+    connect(&first, &Ruler::OnChange, &second, &Ruler::ChangeC);
+    connect(&second, &Ruler::OnChange, &first, &Ruler::ChangeC);
+    QSignalSpy firstSpy(&first, &Ruler::OnChange);
+    QSignalSpy secondSpy(&second, &Ruler::OnChange);
+
+    first.ChangeC(15);
+
+    QCOMPARE(firstSpy.count(), 1);
+    QCOMPARE(secondSpy.count(), 1);
+    QCOMPARE(second.c, 15.0);
+    QCOMPARE(first.m, 1.0);
+    QCOMPARE(second.m, 2.0);
+}
+
+void TestRuler::paintedTicksSitAtTheirPositions()
+{
+    const RulerFixture fixture(true, QRect(0, 0, 300, 30));
+    // Offset half a pixel so that every tick covers exactly one column.
+    fixture.ruler->Change(1, 0.5);
+    const QImage image = fixture.Render();
+    // The minor tick at 32 is 3.3 long, the major one at 64 is 4.5 long.
+    QCOMPARE(DarkPixelsInColumn(image, 32, 0, 2), 3);
+    QVERIFY(!IsDark(image.pixel(32, 4)));
+    QCOMPARE(DarkPixelsInColumn(image, 64, 0, 3), 4);
+    // Between ticks and away from labels there is only the white fill.
+    QCOMPARE(image.pixel(48, 2), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(16, 28), qRgb(255, 255, 255));
+    // The label "64" is centred below the major tick.
+    int labelPixels = 0;
+    for (int x = 54; x <= 74; ++x) {
+        labelPixels += DarkPixelsInColumn(image, x, 6, 29);
+    }
+    QVERIFY(labelPixels > 5);
+}
+
+void TestRuler::paintedVerticalTicksReachTheRightEdge()
+{
+    const RulerFixture fixture(false, QRect(0, 0, 40, 300));
+    fixture.ruler->Change(50, 150.5);
+    const QImage image = fixture.Render();
+    // acrossEnd is 39: a major tick at row 150 runs from 39 to 34.5.
+    int dark = 0;
+    for (int x = 35; x <= 38; ++x) {
+        dark += IsDark(image.pixel(x, 150)) ? 1 : 0;
+    }
+    QCOMPARE(dark, 4);
+    QVERIFY(!IsDark(image.pixel(33, 150)));
+    // Its label "0" stands left of the tick gap, right aligned.
+    int labelPixels = 0;
+    for (int x = 20; x <= 31; ++x) {
+        for (int y = 140; y <= 160; ++y) {
+            labelPixels += IsDark(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    QVERIFY(labelPixels > 5);
+}
+
+void TestRuler::unusableValuesDrawOnlyBackground_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("zero scale") << 0.0 << 0.0;
+    QTest::newRow("negative scale") << -3.0 << 0.0;
+    QTest::newRow("infinite scale") << infinity << 0.0;
+    QTest::newRow("scale not a number") << notANumber << 0.0;
+    QTest::newRow("denormal scale overflows the step") << 5e-324 << 0.0;
+    QTest::newRow("offset not a number") << 1.0 << notANumber;
+    QTest::newRow("offset far beyond exact indices") << 1.0 << 1e300;
+}
+
+void TestRuler::unusableValuesDrawOnlyBackground()
+{
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    const RulerFixture fixture(true, QRect(0, 0, 300, 30));
+    fixture.ruler->c = scale;
+    fixture.ruler->m = offset;
+    QVERIFY(fixture.ruler->TickMarks().isEmpty());
+    QVERIFY(IsAllWhite(fixture.Render()));
+}
+
+QTEST_MAIN(TestRuler)
+#include "tst_ruler.moc"
