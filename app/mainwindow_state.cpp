@@ -67,6 +67,10 @@ bool MainWindow::LoadStateFile(const QString &fileName)
 
     QString formula;
     stream >> formula;
+    // The window takes no formula this long, so the text is damage; the
+    // editor would stall laying it out.
+    if (formula.size() > maxFormulaLength)
+        formula.clear();
     qint32 samples = 0;
     stream >> samples;
     horizontalSlider->setValue(samples);

@@ -2,15 +2,23 @@
 // hang or exhaust memory. These cases push each door to its limits and keep
 // the faults the fuzzers found from coming back.
 
+#include "app/mainwindow.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/functionvis.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FUNCPLOT_ASAN 1
@@ -62,6 +70,63 @@ QString Repeated(const QString &piece, qsizetype count)
     return piece.repeated(count);
 }
 
+// The fields of a state file after the formula: the sample count, the 1:1
+// switch, a range for x, no parameters and the default window.
+QByteArray StateAfterFormula(qint32 samples)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << samples << false;
+    stream << quint32(1) << QStringLiteral("x") << -5.0;
+    stream << quint32(1) << QStringLiteral("x") << 5.0;
+    stream << quint32(0);
+    stream << -10.0 << 10.0 << 10.0 << -10.0;
+    return bytes;
+}
+
+QByteArray StateWithFormula(const QString &formula, qint32 samples)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << formula;
+    return bytes + StateAfterFormula(samples);
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+QByteArray BigEndian(quint32 value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Three-letter names, so none is a special variable or a function.
+QString ManyParameters(qsizetype count)
+{
+    QString formula = QStringLiteral("y=x");
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto letter = [i](int place) {
+            qsizetype index = i;
+            for (int k = 0; k < place; ++k)
+                index /= 26;
+            return QChar(u'a' + static_cast<char16_t>(index % 26));
+        };
+        formula += u'+';
+        formula += letter(2);
+        formula += letter(1);
+        formula += letter(0);
+    }
+    return formula;
+}
+
 } // namespace
 
 class TestHostileInput : public QObject
@@ -69,16 +134,61 @@ class TestHostileInput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void hugeFormula_data();
     void hugeFormula();
     void deepNesting_data();
     void deepNesting();
     void nestingAtTheLimit_data();
     void nestingAtTheLimit();
+    void hostileStateFile_data();
+    void hostileStateFile();
+    void formulaLengthLimit_data();
+    void formulaLengthLimit();
+    void overLongFormulaInStateFile();
 
 private:
     void CheckPeak(qint64 before);
+    void LoadAndPaint(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString previousDir;
+    std::unique_ptr<MainWindow> window;
 };
+
+// The window reads startup.state and help.htm from the working directory, so
+// it starts in an empty one.
+void TestHostileInput::initTestCase()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    window = std::make_unique<MainWindow>();
+    window->resize(800, 600);
+    window->show();
+}
+
+void TestHostileInput::cleanupTestCase()
+{
+    window.reset();
+    QDir::setCurrent(previousDir);
+}
+
+// Loads the bytes as a state file and paints the plot view once more.
+void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
+{
+    const QString path = dir->filePath(QStringLiteral("hostile.state"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QVERIFY(window->LoadStateFile(path));
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+}
 
 void TestHostileInput::CheckPeak(qint64 before)
 {
@@ -225,6 +335,112 @@ void TestHostileInput::nestingAtTheLimit()
     inputs[QStringLiteral("x")] = 2.0;
     QVERIFY(parser.EvaluateAll(inputs, results));
     QCOMPARE(results.value(QStringLiteral("y")), y);
+}
+
+void TestHostileInput::hostileStateFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    constexpr qsizetype tenMegabytes = 10 * megabyte;
+#ifdef FUNCPLOT_ASAN
+    // The unoptimised sanitizer build traces about twenty times slower; there
+    // the rows prove memory safety, the release build proves the time.
+    constexpr qint32 mostSamples = 1000;
+#else
+    constexpr qint32 mostSamples = 10000;
+#endif
+    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221);
+    QTest::newRow("random text filling ten megabytes")
+        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711);
+    QTest::newRow("a text that claims 2 GiB")
+        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6);
+    QTest::newRow("a text that claims 4 GiB") << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1);
+    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2);
+
+    QByteArray countsOnly = StateWithFormula(QStringLiteral("y=k*x"), 1000).left(19);
+    countsOnly += BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu);
+    QTest::newRow("tables that claim four billion entries") << countsOnly;
+
+    // Distinct names, so that every entry stays in the table.
+    QByteArray entries;
+    {
+        QDataStream stream(&entries, QIODevice::WriteOnly);
+        stream << QStringLiteral("y=k*x") << mostSamples << true;
+        constexpr quint32 count = 600000;
+        stream << quint32(0) << quint32(0) << count;
+        for (quint32 i = 0; i < count; ++i)
+            stream << QString::number(i, 36) << double(i);
+    }
+    QTest::newRow("ten megabytes of parameter entries") << entries;
+
+    QTest::newRow("a formula of a megabyte on one line") << StateWithFormula(
+        QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte on many lines") << StateWithFormula(
+        QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte of blanks")
+        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
+    QTest::newRow("a quarter million parameters")
+        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
+    QTest::newRow("the most parameters a formula of the longest length holds")
+        << StateWithFormula(ManyParameters((MainWindow::maxFormulaLength - 3) / 4), mostSamples);
+    QTest::newRow("the longest formula at the most samples") << StateWithFormula(
+        QStringLiteral("y=") +
+            Repeated(QStringLiteral("x+"), (MainWindow::maxFormulaLength - 3) / 2) + u'x',
+        mostSamples);
+}
+
+// Whatever a state file holds, loading it and painting the result ends
+// within seconds (the test's time limit) and within the memory budget.
+void TestHostileInput::hostileStateFile()
+{
+    QFETCH(QByteArray, bytes);
+
+    ResetPeakRss();
+    const qint64 before = PeakRssKb();
+    LoadAndPaint(bytes);
+    QVERIFY(window->FormulaEdit->toPlainText().size() <= MainWindow::maxFormulaLength);
+    CheckPeak(before);
+}
+
+void TestHostileInput::formulaLengthLimit_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("status");
+
+    const auto ofLength = [](qsizetype length) {
+        return QStringLiteral("y=x") + QString(length - 3, u' ');
+    };
+    const int limit = MainWindow::maxFormulaLength;
+    QTest::newRow("at the limit") << ofLength(limit) << QStringLiteral("correct");
+    QTest::newRow("one past the limit") << ofLength(limit + 1) << QStringLiteral("too much...");
+    QTest::newRow("a megabyte") << ofLength(megabyte) << QStringLiteral("too much...");
+}
+
+// An over-long formula is refused before it is checked: no controls, no curve.
+void TestHostileInput::formulaLengthLimit()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, status);
+
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), status);
+    const bool accepted = status == QStringLiteral("correct");
+    QCOMPARE(window->VisWnd->formulaValid, accepted);
+    QCOMPARE(window->rangeControls.size(), accepted ? 1 : 0);
+    QVERIFY(window->simpleControls.isEmpty());
+}
+
+// A state file's formula past the limit loads as an empty text; the fields
+// after it still apply.
+void TestHostileInput::overLongFormulaInStateFile()
+{
+    constexpr qint32 samples = 321;
+    const QString formula = QStringLiteral("y=k*x") + QString(MainWindow::maxFormulaLength, u' ');
+    LoadAndPaint(StateWithFormula(formula, samples));
+    QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
+    QCOMPARE(window->horizontalSlider->value(), samples);
+    QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
+    QCOMPARE(window->VisWnd->rangeMax.value(QStringLiteral("x")), 5.0);
 }
 
 QTEST_MAIN(TestHostileInput)
