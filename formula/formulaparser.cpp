@@ -12,9 +12,13 @@ constexpr int errorNoAssignment = 2;
 constexpr int errorEmptyExpression = 3;
 constexpr int errorMissingOperand = 7;
 constexpr int errorOpenGroup = 8;
-constexpr int errorFraction = 9;       // also: the span ends after a call's first argument
-constexpr int errorExponent = 10;      // also: a two-argument call is not closed
-constexpr int errorExponentMinus = 11; // also: unknown one-argument function
+constexpr int errorDotWithoutDigit = 9;
+constexpr int errorEndAfterArgument = 9;
+constexpr int errorBareExponent = 10;
+constexpr int errorSecondArgumentOpen = 10;
+constexpr int errorMinusWithoutDigit = 11;
+constexpr int errorArgumentOpen = 11;
+constexpr int errorUnknownFunction1 = 11;
 constexpr int errorUnknownFunction2 = 12;
 constexpr int errorBadOperand = 13;
 constexpr int errorStoppedInside = 14;
@@ -410,13 +414,13 @@ double FormulaParser::ParseGroup(ValueTable &table)
 // A name is a call when "(" follows it, else a variable.
 double FormulaParser::ParseName(ValueTable &table)
 {
-    const QChar *chars = text.constData();
+    const char16_t *chars = Chars();
     const unsigned int nameStart = cursor;
     unsigned int nameEnd = nameStart + 1;
-    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd].unicode()))
+    while (nameEnd < spanEnd && IsLetterCode(chars[nameEnd]))
         ++nameEnd;
     cursor = nameEnd;
-    const QStringView name(chars + nameStart, nameEnd - nameStart);
+    const QStringView name(chars + nameStart, qsizetype(nameEnd - nameStart));
     if (nameEnd < spanEnd && chars[nameEnd] == u'(')
         return ParseCall(table, name);
     return LookUp(table, name);
@@ -435,7 +439,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
     }
     if (cursor >= spanEnd) {
         LeaveNesting();
-        errorCode = errorFraction;
+        errorCode = errorEndAfterArgument;
         return 0.0;
     }
     if (Current() == u',') {
@@ -446,7 +450,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
             ++cursor;
             return ApplyFunction2(name, a, b);
         }
-        errorCode = errorExponent;
+        errorCode = errorSecondArgumentOpen;
         return 0.0;
     }
     LeaveNesting();
@@ -454,7 +458,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
         ++cursor;
         return ApplyFunction1(name, a);
     }
-    errorCode = errorExponentMinus;
+    errorCode = errorArgumentOpen;
     return 0.0;
 }
 
@@ -473,7 +477,7 @@ double FormulaParser::ParseNumber()
     if (At(u'.')) {
         ++cursor;
         if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorFraction;
+            errorCode = errorDotWithoutDigit;
             return 0.0;
         }
         double weight = tenth;
@@ -488,14 +492,14 @@ double FormulaParser::ParseNumber()
         return value;
     ++cursor;
     if (cursor >= spanEnd || (!IsDigitCode(Current()) && Current() != u'-')) {
-        errorCode = errorExponent;
+        errorCode = errorBareExponent;
         return 0.0;
     }
     const bool negative = Current() == u'-';
     if (negative) {
         ++cursor;
         if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorExponentMinus;
+            errorCode = errorMinusWithoutDigit;
             return 0.0;
         }
     }
@@ -571,7 +575,7 @@ double FormulaParser::ApplyFunction1(QStringView name, double x)
     default:
         break;
     }
-    errorCode = errorExponentMinus;
+    errorCode = errorUnknownFunction1;
     return 0.0;
 }
 

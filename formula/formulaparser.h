@@ -45,20 +45,25 @@ public:
 
     // Deepest nesting of "(", calls, negation and "^" the evaluator follows;
     // past it the evaluation fails, so a hostile formula cannot exhaust the
-    // stack. Each level costs at most four frames.
+    // stack. Each level costs at most three frames.
     static constexpr int maxDepth = 2000;
 
 private:
-    char16_t Current() const { return text.constData()[cursor].unicode(); }
+    // Only read inside a span, where the text has characters, so the raw
+    // pointer needs none of the null-string handling of constData().
+    const char16_t *Chars() const { return text.data_ptr().data(); }
+    char16_t Current() const { return Chars()[cursor]; }
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void LeaveNesting() { --depth; }
+
     // The bodies of the grammar levels, inlined into one another so that
     // an operand costs one call instead of four.
-    double OperandLevel(ValueTable &table);
     double SumLevel(ValueTable &table);
     double ProductLevel(ValueTable &table);
     double PowerLevel(ValueTable &table);
+    double OperandLevel(ValueTable &table);
+
     double ParseNegation(ValueTable &table);
     double ParseGroup(ValueTable &table);
     double ParseName(ValueTable &table);

@@ -132,6 +132,8 @@ private slots:
     void signOfZero();
     void random();
 
+    void readsOnlyInsideTheSpan();
+
     void errorCodes_data();
     void errorCodes();
     void tablesAfterParse_data();
@@ -418,6 +420,47 @@ void tst_FormulaParser::random()
     ReferenceRandom fresh;
     fresh.Draw();
     QCOMPARE(otherResults["y"], (fresh.Draw() * scale) * 32767);
+}
+
+// The levels can be entered directly; none reads at or past spanEnd, and
+// each leaves the cursor just after what it consumed.
+void tst_FormulaParser::readsOnlyInsideTheSpan()
+{
+    FormulaParser parser;
+    ValueTable table;
+    parser.text = "12+3*4;x";
+    parser.spanEnd = 4;
+    QCOMPARE(parser.ParseSum(table), 15.0);
+    QCOMPARE(parser.cursor, 4u);
+
+    parser.text = "2.5e1x";
+    parser.cursor = 0;
+    parser.spanEnd = 6;
+    QCOMPARE(parser.ParseNumber(), 25.0);
+    QCOMPARE(parser.cursor, 5u);
+
+    // A span that ends inside a number or a name cuts it there.
+    parser.text = "1e23;abc";
+    parser.cursor = 0;
+    parser.spanEnd = 3;
+    QCOMPARE(parser.ParseNumber(), 100.0);
+    parser.cursor = 5;
+    parser.spanEnd = 7;
+    QCOMPARE(parser.ParseOperand(table), 0.0);
+    QCOMPARE(table.keys(), QStringList{"ab"});
+    QCOMPARE(parser.errorCode, 0);
+
+    parser.text = "(1";
+    parser.cursor = 0;
+    parser.spanEnd = 2;
+    QCOMPARE(parser.ParseOperand(table), 0.0);
+    QCOMPARE(parser.errorCode, 8);
+    // Sticky: every level returns 0.0 until the code is cleared.
+    parser.text = "5";
+    parser.cursor = 0;
+    parser.spanEnd = 1;
+    QCOMPARE(parser.ParseSum(table), 0.0);
+    QCOMPARE(parser.cursor, 0u);
 }
 
 void tst_FormulaParser::errorCodes_data()
