@@ -145,6 +145,7 @@ private:
     void UpdateRulersAndRepaint();
     void ApplyDefaultView();
     void ExtendBoundingBox(double x, double y);
+    void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey

@@ -2,6 +2,7 @@
 
 #include "widgets/ruler.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -67,7 +68,10 @@ bool FunctionVis::BackdropKey::operator==(const BackdropKey &other) const
 FunctionVis::BackdropKey FunctionVis::CurrentBackdropKey(const QPainter &painter) const
 {
     BackdropKey key;
-    key.pixelRatio = painter.device()->devicePixelRatio();
+    // The device painted on, which for render() is not the widget itself.
+    const QPaintDevice *target =
+        painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+    key.pixelRatio = target->devicePixelRatio();
     key.pixels = (QSizeF(size()) * key.pixelRatio).toSize();
     key.font = font();
     key.geometry = {plotLeft, plotRight, plotTop, plotBottom, scaleX, scaleY, offsetX, offsetY};

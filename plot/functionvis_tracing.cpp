@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace {
@@ -484,9 +485,9 @@ void FunctionVis::TraceCurve()
         previousUsable = currentUsable;
     }
     collectingSegments = false;
-    // One call for the whole curve: with a flat-capped solid pen the painter
-    // rasterises every line of the batch on its own, as separate calls would.
-    activePainter->drawLines(pendingSegments.data(), static_cast<int>(pendingSegments.size()));
+    // With a flat-capped solid pen the painter rasterises every line of a
+    // batch on its own, as separate calls would, only with less overhead.
+    FlushSegments();
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
@@ -500,14 +501,26 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
     const QRectF conversionBox(
         QPointF(plotLeft - conversionMargin, plotTop - conversionMargin),
         QPointF(plotRight + conversionMargin, plotBottom + conversionMargin));
-    if (!IsInBox(px1, py1, conversionBox) || !IsInBox(px2, py2, conversionBox)) {
-        ClipToBox(px1, py1, px2, py2, conversionBox);
+    const bool endsInBox = IsInBox(px1, py1, conversionBox) && IsInBox(px2, py2, conversionBox);
+    if (!endsInBox && !ClipToBox(px1, py1, px2, py2, conversionBox)) {
+        return;
     }
     const QLine segment(static_cast<int>(px1), static_cast<int>(py1), static_cast<int>(px2),
                         static_cast<int>(py2));
-    if (collectingSegments) {
-        pendingSegments.push_back(segment);
-    } else {
+    if (!collectingSegments) {
         activePainter->drawLine(segment);
+        return;
     }
+    pendingSegments.push_back(segment);
+    // Drawn in bounded batches, so that no sample count can make it grow.
+    constexpr std::size_t batchSize = 4096;
+    if (pendingSegments.size() == batchSize) {
+        FlushSegments();
+    }
+}
+
+void FunctionVis::FlushSegments()
+{
+    activePainter->drawLines(pendingSegments.data(), static_cast<int>(pendingSegments.size()));
+    pendingSegments.clear();
 }

@@ -378,7 +378,8 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     FunctionVis &view = painted.view;
     view.rangeMin["x"] = -10;
     view.rangeMax["x"] = 10;
-    view.resolution = 700;
+    // More segments than one batch holds.
+    view.resolution = 9000;
     const QImage batched = painted.Render();
 
     // The same samples and segments, drawn one by one onto the plain view.

@@ -84,6 +84,7 @@ private slots:
     void lockedRulersEndTheirEcho();
     void paintedTicksSitAtTheirPositions();
     void paintedVerticalTicksReachTheRightEdge();
+    void ticksStayBlackUnderALightTextPalette();
     void unusableValuesDrawOnlyBackground_data();
     void unusableValuesDrawOnlyBackground();
 };
@@ -336,6 +337,18 @@ void TestRuler::paintedVerticalTicksReachTheRightEdge()
         }
     }
     QVERIFY(labelPixels > 5);
+}
+
+void TestRuler::ticksStayBlackUnderALightTextPalette()
+{
+    const RulerFixture fixture(true, QRect(0, 0, 300, 30));
+    QPalette palette = fixture.ruler->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    fixture.ruler->setPalette(palette);
+    fixture.ruler->Change(1, 0.5);
+    const QImage image = fixture.Render();
+    QCOMPARE(image.pixel(64, 1), qRgb(0, 0, 0));
 }
 
 void TestRuler::unusableValuesDrawOnlyBackground_data()

@@ -111,6 +111,8 @@ void Ruler::paintEvent(QPaintEvent *)
     // The white fill covers the frame the panel form sets on the ruler.
     painter.fillRect(rect(), QBrush(Qt::white, Qt::SolidPattern));
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // Black on the white fill, whatever text colour the desktop's palette has.
+    painter.setPen(QPen(Qt::black, 0));
     const QList<RulerTick> ticks = TickMarks();
     for (const RulerTick &tick : ticks) {
         if (horizontal) {
