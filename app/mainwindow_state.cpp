@@ -59,7 +59,7 @@ bool MainWindow::LoadStateFile(const QString &fileName)
         return false;
     // A state file ends; a device or pipe may stream forever and would have
     // each claimed text size read in full.
-    if (file.isSequential())
+    if (file.isSequential() || file.size() > maxStateFileSize)
         return false;
 
     QDataStream stream(&file);

@@ -147,6 +147,8 @@ private slots:
     void formulaLengthLimit_data();
     void formulaLengthLimit();
     void overLongFormulaInStateFile();
+    void stateFileSizeLimit_data();
+    void stateFileSizeLimit();
 
 private:
     void CheckPeak(qint64 before);
@@ -441,6 +443,38 @@ void TestHostileInput::overLongFormulaInStateFile()
     QCOMPARE(window->horizontalSlider->value(), samples);
     QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
     QCOMPARE(window->VisWnd->rangeMax.value(QStringLiteral("x")), 5.0);
+}
+
+void TestHostileInput::stateFileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("at the limit") << MainWindow::maxStateFileSize << true;
+    QTest::newRow("one byte past the limit") << MainWindow::maxStateFileSize + 1 << false;
+    QTest::newRow("four gigabytes") << qint64(4) * 1024 * 1024 * 1024 << false;
+}
+
+// A file past the size limit is refused whole and changes nothing; the
+// file is sparse, so the large rows cost no disk space.
+void TestHostileInput::stateFileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loaded);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    const QString path = dir->filePath(QStringLiteral("large.state"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(StateWithFormula(QStringLiteral("r=k"), 1000)) > 0);
+        if (!file.resize(size))
+            QSKIP("the file system takes no file of this size");
+    }
+    QCOMPARE(window->LoadStateFile(path), loaded);
+    QCOMPARE(window->FormulaEdit->toPlainText(),
+             loaded ? QStringLiteral("r=k") : QStringLiteral("y=x"));
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestHostileInput)
