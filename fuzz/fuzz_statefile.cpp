@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a state file to the main window's loader and
 // paints the plot view once with whatever the file set up: formula, sample
-// count, ranges, parameters and view window.
+// count, ranges, parameters and view window; then navigates a few steps.
+// It works in a temporary directory, so paths given to it must be absolute.
 
 #include "app/mainwindow.h"
 #include "plot/functionvis.h"
@@ -71,7 +72,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     window->VisWnd->s_def();
     window->LoadStateFile(statePath);
 
-    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
-    window->VisWnd->render(&image);
+    FunctionVis &view = *window->VisWnd;
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&image);
+
+    // The loader ignores what follows the last field, so the final bytes
+    // choose a few navigation steps from the loaded view; each repaints.
+    constexpr std::size_t steps = 4;
+    for (std::size_t i = size > steps ? size - steps : 0; i < size; ++i) {
+        switch (data[i] % 12) {
+        case 0:
+            view.s_in();
+            break;
+        case 1:
+            view.s_out();
+            break;
+        case 2:
+            view.s_hin();
+            break;
+        case 3:
+            view.s_vout();
+            break;
+        case 4:
+            view.s_left();
+            break;
+        case 5:
+            view.s_up();
+            break;
+        case 6:
+            view.s_opt();
+            break;
+        case 7:
+            window->button_1x1->toggle();
+            break;
+        default:
+            break;
+        }
+    }
     return 0;
 }
