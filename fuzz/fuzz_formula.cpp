@@ -124,11 +124,16 @@ void CheckFormula(const QString &formula, std::size_t seed)
               probeValues[(seed + 1) % probeCount]);
 }
 
+void DropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's warnings about fonts and the offscreen platform would bury a
+    // report; a fatal message still ends the run.
+    qInstallMessageHandler(DropMessage);
     static int argc = 1;
     static char name[] = "fuzz_formula";
     static char *argv[] = {name, nullptr};

@@ -22,7 +22,6 @@ mkdir -p "$artifacts"
 status=0
 for target in formula statefile; do
     binary="$PWD/build-fuzz/fuzz/fuzz_$target"
-    [ -x "$binary" ] || continue
     cp -r "fuzz/corpus/$target" "$work/$target"
     dict=()
     [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
@@ -32,7 +31,8 @@ for target in formula statefile; do
     if ! "$binary" "$work/$target" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
         -artifact_prefix="$artifacts/$target-" -print_final_stats=1 2>"$work/$target.log"; then
-        tail -n 60 "$work/$target.log"
+        # The report starts at the sanitizer's or libFuzzer's first error line.
+        sed -n '/ERROR\|runtime error/,$p' "$work/$target.log" | head -n 150
         echo "funcplot: fuzz_$target found a fault; the input is in $artifacts" >&2
         status=1
     else
