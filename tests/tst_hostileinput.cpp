@@ -1,6 +1,6 @@
 // Input from outside (the formula text and state files) must never crash,
 // hang or exhaust memory. These cases push each door to its limits and keep
-// the faults the fuzzers found from coming back.
+// the faults found so far from coming back.
 
 #include "app/mainwindow.h"
 #include "formula/formulaparser.h"
@@ -94,7 +94,7 @@ QByteArray StateWithFormula(const QString &formula, qint32 samples)
 
 QByteArray RandomBytes(qsizetype size, quint32 seed)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
+    QByteArray bytes(size, '\0');
     QRandomGenerator generator(seed);
     generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
     return bytes;
@@ -108,7 +108,7 @@ QByteArray BigEndian(quint32 value)
     return bytes;
 }
 
-// Three-letter names, so none is a special variable or a function.
+// Three-letter names, so none is one of the special one-letter variables.
 QString ManyParameters(qsizetype count)
 {
     QString formula = QStringLiteral("y=x");
@@ -151,7 +151,7 @@ private slots:
     void stateFileSizeLimit();
 
 private:
-    void CheckPeak(qint64 before);
+    void CheckPeak();
     void LoadAndPaint(const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -192,10 +192,10 @@ void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
     window->VisWnd->render(&image);
 }
 
-void TestHostileInput::CheckPeak(qint64 before)
+void TestHostileInput::CheckPeak()
 {
     const qint64 peak = PeakRssKb();
-    if (peak < 0 || before < 0)
+    if (peak < 0)
         QSKIP("no /proc/self/status to read the peak memory from");
     QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
@@ -242,7 +242,6 @@ void TestHostileInput::hugeFormula()
     QFETCH(double, y);
 
     ResetPeakRss();
-    const qint64 before = PeakRssKb();
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
@@ -254,7 +253,7 @@ void TestHostileInput::hugeFormula()
         if (results.contains(QStringLiteral("y")))
             QCOMPARE(results.value(QStringLiteral("y")), y);
     }
-    CheckPeak(before);
+    CheckPeak();
 }
 
 void TestHostileInput::deepNesting_data()
@@ -291,13 +290,12 @@ void TestHostileInput::deepNesting()
     QFETCH(QString, formula);
 
     ResetPeakRss();
-    const qint64 before = PeakRssKb();
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     QVERIFY(parser.Parse(formula, inputs, results) != 0);
     QVERIFY(!parser.EvaluateAll(inputs, results));
-    CheckPeak(before);
+    CheckPeak();
 }
 
 void TestHostileInput::nestingAtTheLimit_data()
@@ -381,7 +379,7 @@ void TestHostileInput::hostileStateFile_data()
         QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) + u'x', mostSamples);
     QTest::newRow("a formula of a megabyte of blanks")
         << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
-    QTest::newRow("a quarter million parameters")
+    QTest::newRow("a megabyte of parameters")
         << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
     QTest::newRow("the most parameters a formula of the longest length holds")
         << StateWithFormula(ManyParameters((MainWindow::maxFormulaLength - 3) / 4), mostSamples);
@@ -398,10 +396,9 @@ void TestHostileInput::hostileStateFile()
     QFETCH(QByteArray, bytes);
 
     ResetPeakRss();
-    const qint64 before = PeakRssKb();
     LoadAndPaint(bytes);
     QVERIFY(window->FormulaEdit->toPlainText().size() <= MainWindow::maxFormulaLength);
-    CheckPeak(before);
+    CheckPeak();
 }
 
 void TestHostileInput::formulaLengthLimit_data()
