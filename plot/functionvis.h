@@ -162,7 +162,7 @@ private:
 
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
-    GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge) const;
+    static GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge);
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
     void DrawXTicks(const GridAxis &xAxis);

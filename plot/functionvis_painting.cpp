@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,9 @@ bool IsMajor(long long index)
 void FunctionVis::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!painter.isActive()) {
+        return;
+    }
     const BackdropKey key = CurrentBackdropKey(painter);
     if (backdrop.isNull() || !(key == backdropKey)) {
         RenderBackdrop(key);
@@ -103,7 +108,7 @@ void FunctionVis::FillPlotArea()
 }
 
 FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
-                                               double highEdge) const
+                                               double highEdge)
 {
     GridAxis axis;
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {

@@ -256,6 +256,12 @@ struct SampleSlots
     }
 };
 
+// Visible to the compiler here, as it runs twice for every sample.
+bool IsUsablePixel(const QPointF &pixel)
+{
+    return std::isfinite(pixel.x()) && std::isfinite(pixel.y());
+}
+
 // The pixel position of a world point; usable when both are finite.
 QPointF ToPixel(double x, double y, double scaleX, double offsetX, double scaleY, double offsetY)
 {
@@ -457,7 +463,7 @@ void FunctionVis::TraceCurve()
     boxMinX = boxMaxX = x;
     boxMinY = boxMaxY = y;
     QPointF previous = ToPixel(x, y, scaleX, offsetX, scaleY, offsetY);
-    bool previousUsable = IsFinitePair(previous.x(), previous.y());
+    bool previousUsable = IsUsablePixel(previous);
 
     activePainter->setPen(CurvePen());
     if (n < 1) {
@@ -477,7 +483,7 @@ void FunctionVis::TraceCurve()
         }
         ExtendBoundingBox(x, y);
         const QPointF current = ToPixel(x, y, scaleX, offsetX, scaleY, offsetY);
-        const bool currentUsable = IsFinitePair(current.x(), current.y());
+        const bool currentUsable = IsUsablePixel(current);
         if (previousUsable && currentUsable) {
             DrawClippedSegment(previous.x(), previous.y(), current.x(), current.y());
         }

@@ -60,7 +60,7 @@ bool Near(double a, double b, double tolerance = 1e-9)
 }
 
 // A shown plot view whose paints are counted; the plot area is the one of
-// the 382 x 226 panel in the design figures.
+// a 382 x 226 panel with rulers 30 pixels thick.
 struct ShownView
 {
     FunctionVis view;
