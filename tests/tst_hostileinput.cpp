@@ -149,6 +149,7 @@ private slots:
     void overLongFormulaInStateFile();
     void stateFileSizeLimit_data();
     void stateFileSizeLimit();
+    void fileThatReportsNoSize();
 
 private:
     void CheckPeak();
@@ -472,6 +473,23 @@ void TestHostileInput::stateFileSizeLimit()
     QCOMPARE(window->FormulaEdit->toPlainText(),
              loaded ? QStringLiteral("r=k") : QStringLiteral("y=x"));
     QFile::remove(path);
+}
+
+// A pseudo-file reports no size, yet this one holds gigabytes: the loader
+// reads no further than the limit and refuses it.
+void TestHostileInput::fileThatReportsNoSize()
+{
+    const QString pseudoFile = QStringLiteral("/proc/self/pagemap");
+    QFile probe(pseudoFile);
+    if (!probe.open(QIODevice::ReadOnly) || probe.size() != 0 || probe.isSequential())
+        QSKIP("no readable pseudo-file without a size here");
+    probe.close();
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    ResetPeakRss();
+    QVERIFY(!window->LoadStateFile(pseudoFile));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    CheckPeak();
 }
 
 QTEST_MAIN(TestHostileInput)
