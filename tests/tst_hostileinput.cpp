@@ -414,6 +414,17 @@ void TestHostileInput::formulaLengthLimit_data()
     QTest::newRow("at the limit") << ofLength(limit) << QStringLiteral("correct");
     QTest::newRow("one past the limit") << ofLength(limit + 1) << QStringLiteral("too much...");
     QTest::newRow("a megabyte") << ofLength(megabyte) << QStringLiteral("too much...");
+
+    // The deepest nesting the evaluator follows fits within the limit; the
+    // window traces it at every sample, deep inside a paint event.
+    constexpr int depth = FormulaParser::maxDepth;
+    QTest::newRow("the deepest parentheses")
+        << QStringLiteral("y=") + QString(depth, u'(') + u'x' + QString(depth, u')')
+        << QStringLiteral("correct");
+    QTest::newRow("the deepest negated groups")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("-("), depth / 2) + u'x' +
+               QString(depth / 2, u')')
+        << QStringLiteral("correct");
 }
 
 // An over-long formula is refused before it is checked: no controls, no curve.
@@ -422,12 +433,15 @@ void TestHostileInput::formulaLengthLimit()
     QFETCH(QString, formula);
     QFETCH(QString, status);
 
+    QVERIFY(formula.size() <= MainWindow::maxFormulaLength || status != QStringLiteral("correct"));
     window->FormulaEdit->setPlainText(formula);
     QCOMPARE(window->LabelStatus->text(), status);
     const bool accepted = status == QStringLiteral("correct");
     QCOMPARE(window->VisWnd->formulaValid, accepted);
     QCOMPARE(window->rangeControls.size(), accepted ? 1 : 0);
     QVERIFY(window->simpleControls.isEmpty());
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
 }
 
 // A state file's formula past the limit loads as an empty text; the fields
