@@ -49,6 +49,20 @@ void FunctionVis::UpdateRulersAndRepaint()
     repaint();
 }
 
+void FunctionVis::ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
+                                      double newOffsetY)
+{
+    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
+        !IsFinitePair(newOffsetX, newOffsetY)) {
+        return;
+    }
+    scaleX = newScaleX;
+    scaleY = newScaleY;
+    offsetX = newOffsetX;
+    offsetY = newOffsetY;
+    UpdateRulersAndRepaint();
+}
+
 void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
 {
     const double newScaleX = std::fabs(plotRight - plotLeft) / std::fabs(xb - xa);
@@ -60,15 +74,7 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
     const double newOffsetY = (plotTop + plotBottom) / 2 - (va + vb) / 2 * newScaleY;
     // A window or plot area without extent, or a value that is not finite,
     // cannot be shown; the current view is kept rather than made unusable.
-    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
-        !IsFinitePair(newOffsetX, newOffsetY)) {
-        return;
-    }
-    scaleX = newScaleX;
-    scaleY = newScaleY;
-    offsetX = newOffsetX;
-    offsetY = newOffsetY;
-    UpdateRulersAndRepaint();
+    ApplyViewIfShowable(newScaleX, newScaleY, newOffsetX, newOffsetY);
 }
 
 void FunctionVis::ZoomBy(double fx, double fy)
@@ -86,15 +92,7 @@ void FunctionVis::ZoomBy(double fx, double fy)
     const double newOffsetY = cy - wv * newScaleY;
     // Zooming far enough would overflow or underflow a scale; stop at the
     // last view that can still be shown.
-    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
-        !IsFinitePair(newOffsetX, newOffsetY)) {
-        return;
-    }
-    scaleX = newScaleX;
-    scaleY = newScaleY;
-    offsetX = newOffsetX;
-    offsetY = newOffsetY;
-    UpdateRulersAndRepaint();
+    ApplyViewIfShowable(newScaleX, newScaleY, newOffsetX, newOffsetY);
 }
 
 void FunctionVis::PanBy(double dx, double dy)

@@ -143,6 +143,8 @@ private:
 
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
+    void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
+                             double newOffsetY);
     void ApplyDefaultView();
     void ExtendBoundingBox(double x, double y);
     void FlushSegments();

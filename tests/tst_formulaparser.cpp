@@ -80,6 +80,17 @@ double EvaluateExpression(const QString &expression, int *code = nullptr)
     return results.value(QStringLiteral("y"));
 }
 
+// The check shared by the tables of expressions and their values.
+void VerifyExpressionValue()
+{
+    QFETCH(QString, expression);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(expression, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+}
+
 QString Repeated(const QString &piece, int count)
 {
     return piece.repeated(count);
@@ -257,12 +268,7 @@ void tst_FormulaParser::values_data()
 
 void tst_FormulaParser::values()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 // The reader's rounding is part of the language: every step is a double
@@ -345,12 +351,7 @@ void tst_FormulaParser::functions_data()
 
 void tst_FormulaParser::functions()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 void tst_FormulaParser::signOfZero_data()
@@ -919,12 +920,7 @@ void tst_FormulaParser::exponentSaturation_data()
 
 void tst_FormulaParser::exponentSaturation()
 {
-    QFETCH(QString, expression);
-    QFETCH(double, expected);
-    int code = -1;
-    const double actual = EvaluateExpression(expression, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(SameValue(actual, expected), qPrintable(Describe(actual)));
+    VerifyExpressionValue();
 }
 
 QTEST_GUILESS_MAIN(tst_FormulaParser)
