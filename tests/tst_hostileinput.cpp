@@ -6,6 +6,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/functionvis.h"
+#include "widgets/controlrange.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -150,6 +151,10 @@ private slots:
     void stateFileSizeLimit_data();
     void stateFileSizeLimit();
     void fileThatReportsNoSize();
+    void extremeValues_data();
+    void extremeValues();
+    void extremeCurves_data();
+    void extremeCurves();
 
 private:
     void CheckPeak();
@@ -504,6 +509,81 @@ void TestHostileInput::fileThatReportsNoSize()
     QVERIFY(!window->LoadStateFile(pseudoFile));
     QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
     CheckPeak();
+}
+
+void TestHostileInput::extremeValues_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("y");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("powi with an exponent past the int range")
+        << QStringLiteral("y=powi(2,1e300)") << inf;
+    QTest::newRow("powi with a negative exponent past the int range")
+        << QStringLiteral("y=powi(2,-1e300)") << 0.0;
+    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << inf;
+    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << nan;
+    QTest::newRow("round of the largest double") << QStringLiteral("y=round(1.7e308)") << 1.7e308;
+    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << nan;
+    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << nan;
+}
+
+// Values past the int range reach integer conversions only through guards;
+// the sanitizer build aborts on any unguarded one.
+void TestHostileInput::extremeValues()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, y);
+
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    const double value = results.value(QStringLiteral("y"));
+    if (std::isnan(y))
+        QVERIFY(std::isnan(value));
+    else
+        QCOMPARE(value, y);
+}
+
+void TestHostileInput::extremeCurves_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    QTest::newRow("a graph far beyond the view") << QStringLiteral("y=x*1e300");
+    QTest::newRow("a graph at the end of the double range") << QStringLiteral("y=x*3.5e307");
+    QTest::newRow("a graph through a pole") << QStringLiteral("y=1/x*1e300");
+    QTest::newRow("a graph of steep tangents") << QStringLiteral("y=tan(x*1e10)*1e200");
+    QTest::newRow("a polar curve of a huge radius") << QStringLiteral("r=1e300+a");
+    QTest::newRow("a circle of a tiny radius") << QStringLiteral("r=1e-300*x");
+    QTest::newRow("a ray close to vertical") << QStringLiteral("a=1.5707963267948966+x*0");
+    QTest::newRow("a parametric curve at the ends of the double range")
+        << QStringLiteral("x=1.7e308*cos(t);y=1.7e308*sin(t)");
+}
+
+// Curves whose points lie far outside the view, at the end of the double
+// range or on poles are traced and painted through the window without a
+// conversion out of range.
+void TestHostileInput::extremeCurves()
+{
+    QFETCH(QString, formula);
+
+    window->VisWnd->s_def();
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(window->rangeControls.size() == 1);
+    ControlRange *range = window->rangeControls.first();
+    range->spinbox_min->setValue(-10000);
+    range->spinbox_max->setValue(10000);
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+    window->VisWnd->s_opt();
+    window->VisWnd->render(&image);
+    for (int i = 0; i < 40; ++i)
+        window->VisWnd->s_in();
+    window->VisWnd->render(&image);
 }
 
 QTEST_MAIN(TestHostileInput)
