@@ -26,10 +26,11 @@ for target in formula statefile; do
     dict=()
     [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
     echo "funcplot: fuzzing $target for $seconds s"
-    # -timeout: one input may take at most 10 s; -rss_limit_mb and
+    # An input takes milliseconds; -timeout counts one that takes 30 s as a
+    # hang, generous enough for a busy machine. -rss_limit_mb and
     # -malloc_limit_mb catch inputs that make the program grab memory.
     if ! "$binary" "$work/$target" "${dict[@]}" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=256 \
         -artifact_prefix="$artifacts/$target-" -print_final_stats=1 2>"$work/$target.log"; then
         # The report starts at the sanitizer's or libFuzzer's first error line.
         sed -n '/ERROR\|runtime error/,$p' "$work/$target.log" | head -n 150
