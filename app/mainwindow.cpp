@@ -111,8 +111,14 @@ void MainWindow::OnEditChange()
     view.resultValues.clear();
     view.formulaValid = false;
 
-    const int code =
-        view.parser.Parse(FormulaEdit->toPlainText(), view.inputValues, view.resultValues);
+    const QString formula = FormulaEdit->toPlainText();
+    // Past the limit a formula would make every paint crawl: each sample
+    // reads the whole text again and looks up every one of its parameters.
+    if (formula.size() > maxFormulaLength) {
+        LabelStatus->setText(tr("too much..."));
+        return;
+    }
+    const int code = view.parser.Parse(formula, view.inputValues, view.resultValues);
     // Counted before the error code: names read before a failure count too.
     if (view.resultValues.size() > 2) {
         LabelStatus->setText(tr("too much..."));

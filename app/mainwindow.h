@@ -26,6 +26,15 @@ public:
     bool SaveStateFile(const QString &fileName) const;
     bool LoadStateFile(const QString &fileName);
 
+    // The longest formula the window takes, in characters: far beyond any
+    // typed formula, and short enough that laying it out in the editor and
+    // re-reading it at every sample of a paint stay quick.
+    static constexpr int maxFormulaLength = 4096;
+    // The largest state file the window loads, in bytes. What the window
+    // saves takes a few kilobytes; loading takes memory in proportion to the
+    // file, so a larger file is refused whole.
+    static constexpr qint64 maxStateFileSize = 16 * 1024 * 1024;
+
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;
     QMap<QString, ControlRange *> rangeControls;

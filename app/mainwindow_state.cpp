@@ -11,6 +11,21 @@ namespace {
 // pinning one keeps a later Qt from changing the format.
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
 
+// The whole content, but never more than one byte past the limit: a file
+// in /proc or on a network mount may report no size, or a false one.
+QByteArray ReadAtMost(QIODevice &device, qint64 limit)
+{
+    constexpr qint64 chunkSize = 1 << 16;
+    QByteArray data;
+    while (data.size() <= limit) {
+        const QByteArray chunk = device.read(qMin(chunkSize, limit + 1 - data.size()));
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+    }
+    return data;
+}
+
 } // namespace
 
 void MainWindow::SaveState()
@@ -57,16 +72,23 @@ bool MainWindow::LoadStateFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // A state file ends; a device or pipe may stream forever and would have
-    // each claimed text size read in full.
+    // A state file ends; a device or pipe may never do so, and reading it
+    // would block the window.
     if (file.isSequential())
         return false;
+    const QByteArray content = ReadAtMost(file, maxStateFileSize);
+    if (content.size() > maxStateFileSize)
+        return false;
 
-    QDataStream stream(&file);
+    QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
 
     QString formula;
     stream >> formula;
+    // The window takes no formula this long, so the text is damage; the
+    // editor would stall laying it out.
+    if (formula.size() > maxFormulaLength)
+        formula.clear();
     qint32 samples = 0;
     stream >> samples;
     horizontalSlider->setValue(samples);

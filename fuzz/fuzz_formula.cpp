@@ -1,0 +1,167 @@
+// Feeds arbitrary bytes to the formula interpreter, once read as UTF-8 and
+// once as raw UTF-16, evaluates every formula that passes the check at a
+// spread of variable values, including the non-finite ones, and hands it to
+// the plot view's mode check; an accepted curve is traced and painted.
+
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+#include "plot/functionvis.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double probeValues[] = {
+    0.0,
+    1.0,
+    -1.0,
+    0.5,
+    -2.5,
+    3.0,
+    32767.0,
+    2147483648.0,
+    -2147483649.0,
+    1e300,
+    -1e308,
+    5e-324,
+    std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(),
+};
+constexpr std::size_t probeCount = sizeof(probeValues) / sizeof(probeValues[0]);
+
+QApplication *application = nullptr;
+FunctionVis *view = nullptr;
+
+// The view goes before the application object, as in the program, so that
+// the leak check at exit sees everything released.
+void TearDown()
+{
+    delete view;
+    delete application;
+}
+
+// Bits of the special variables that occur as keys of the table.
+int LetterMask(const ValueTable &table)
+{
+    constexpr const char *letters[] = {"x", "y", "r", "a", "t"};
+    int mask = 0;
+    int bit = 1;
+    for (const char *letter : letters) {
+        if (table.contains(QLatin1String(letter)))
+            mask |= bit;
+        bit <<= 1;
+    }
+    return mask;
+}
+
+QString LetterOf(int bit)
+{
+    switch (bit) {
+    case LetterX:
+        return QStringLiteral("x");
+    case LetterY:
+        return QStringLiteral("y");
+    case LetterR:
+        return QStringLiteral("r");
+    case LetterA:
+        return QStringLiteral("a");
+    default:
+        return QStringLiteral("t");
+    }
+}
+
+void TraceInto(QImage &image, const QString &independent, double from, double to)
+{
+    view->rangeMin[independent] = from;
+    view->rangeMax[independent] = to;
+    view->render(&image);
+}
+
+// The same steps as the main window's edit cycle, with the view's own
+// parser and tables, so that the trace sees what a typed formula leaves.
+void CheckFormula(const QString &formula, std::size_t seed)
+{
+    FunctionVis &v = *view;
+    v.inputValues.clear();
+    v.resultValues.clear();
+    v.formulaValid = false;
+    if (v.parser.Parse(formula, v.inputValues, v.resultValues) != 0)
+        return;
+
+    // Every variable gets a different probe on every pass, so each pass sees
+    // another mix of ordinary, huge and non-finite values.
+    for (std::size_t pass = 0; pass < 4; ++pass) {
+        std::size_t k = seed + pass;
+        for (auto it = v.inputValues.begin(); it != v.inputValues.end(); ++it, k += 3)
+            it.value() = probeValues[k % probeCount];
+        v.parser.EvaluateAll(v.inputValues, v.resultValues);
+    }
+
+    // The window refuses more than two statements before the mode check.
+    if (v.resultValues.size() > 2)
+        return;
+    UsedMask used = LetterMask(v.inputValues);
+    AssignedMask assigned = LetterMask(v.resultValues);
+    if (!v.ValidatePlotMode(used, assigned))
+        return;
+
+    constexpr double ordinaryEnd = 10.0;
+    QImage image(v.size(), QImage::Format_ARGB32_Premultiplied);
+    const QString independent = LetterOf(used);
+    TraceInto(image, independent, -ordinaryEnd, ordinaryEnd);
+    TraceInto(image, independent, probeValues[seed % probeCount],
+              probeValues[(seed + 1) % probeCount]);
+}
+
+void DropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's warnings about fonts and the offscreen platform would bury a
+    // report; a fatal message still ends the run.
+    qInstallMessageHandler(DropMessage);
+    static int argc = 1;
+    static char name[] = "fuzz_formula";
+    static char *argv[] = {name, nullptr};
+    application = new QApplication(argc, argv);
+
+    // A small view with its real plot area; few samples keep a run fast
+    // while every mode and every segment case is still reached.
+    constexpr int samples = 24;
+    view = new FunctionVis;
+    view->resize(320, 240);
+    view->show();
+    view->showGrid = true;
+    view->showAxes = true;
+    view->resolution = samples;
+    std::atexit(TearDown);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const char *bytes = reinterpret_cast<const char *>(data);
+    CheckFormula(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), size);
+
+    std::vector<char16_t> units(size / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+    CheckFormula(QString(reinterpret_cast<const QChar *>(units.data()),
+                         static_cast<qsizetype>(units.size())),
+                 size + 7);
+    return 0;
+}

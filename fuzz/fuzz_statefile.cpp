@@ -1,0 +1,118 @@
+// Feeds arbitrary bytes as a state file to the main window's loader and
+// paints the plot view once with whatever the file set up: formula, sample
+// count, ranges, parameters and view window; then navigates a few steps.
+// It works in a temporary directory, so paths given to it must be absolute.
+
+#include "app/mainwindow.h"
+#include "plot/functionvis.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QApplication *application = nullptr;
+QTemporaryDir *workDir = nullptr;
+MainWindow *window = nullptr;
+QString statePath;
+
+// The window goes before the application object, as in the program, so that
+// the leak check at exit sees everything released.
+void TearDown()
+{
+    delete window;
+    delete application;
+    delete workDir;
+}
+
+void DropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's warnings about fonts and the offscreen platform would bury a
+    // report; a fatal message still ends the run.
+    qInstallMessageHandler(DropMessage);
+    static int argc = 1;
+    static char name[] = "fuzz_statefile";
+    static char *argv[] = {name, nullptr};
+    application = new QApplication(argc, argv);
+
+    // The window reads startup.state and help.htm from the working
+    // directory; an empty one keeps the runs independent of where they start.
+    workDir = new QTemporaryDir;
+    if (!workDir->isValid() || !QDir::setCurrent(workDir->path()))
+        std::abort();
+    statePath = workDir->filePath(QStringLiteral("input.state"));
+
+    window = new MainWindow;
+    window->resize(800, 600);
+    window->show();
+    std::atexit(TearDown);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    {
+        QFile file(statePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        if (file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size))
+            std::abort();
+    }
+
+    // A file may leave the view as it was, so every input starts from the
+    // default view to stay reproducible on its own.
+    window->VisWnd->s_def();
+    window->LoadStateFile(statePath);
+
+    FunctionVis &view = *window->VisWnd;
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&image);
+
+    // The loader ignores what follows the last field, so the final bytes
+    // choose a few navigation steps from the loaded view; each repaints.
+    constexpr std::size_t steps = 4;
+    for (std::size_t i = size > steps ? size - steps : 0; i < size; ++i) {
+        switch (data[i] % 12) {
+        case 0:
+            view.s_in();
+            break;
+        case 1:
+            view.s_out();
+            break;
+        case 2:
+            view.s_hin();
+            break;
+        case 3:
+            view.s_vout();
+            break;
+        case 4:
+            view.s_left();
+            break;
+        case 5:
+            view.s_up();
+            break;
+        case 6:
+            view.s_opt();
+            break;
+        case 7:
+            window->button_1x1->toggle();
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,590 @@
+// Input from outside (the formula text and state files) must never crash,
+// hang or exhaust memory. These cases push each door to its limits and keep
+// the faults found so far from coming back.
+
+#include "app/mainwindow.h"
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+#include "plot/functionvis.h"
+#include "widgets/controlrange.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FUNCPLOT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUNCPLOT_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// Peak memory allowed for one hostile input. Under AddressSanitizer the
+// shadow memory and the quarantine of freed blocks count into the resident
+// set as well, so only gross overuse (a buffer sized from a hostile count)
+// is caught there.
+#ifdef FUNCPLOT_ASAN
+constexpr qint64 peakBudgetKb = 1024 * 1024;
+#else
+constexpr qint64 peakBudgetKb = 200 * 1024;
+#endif
+
+constexpr qsizetype megabyte = 1 << 20;
+constexpr qsizetype million = 1000000;
+
+// The kernel's high-water mark of the resident set, in kB.
+qint64 PeakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Lowers the high-water mark to the current resident set, so that the next
+// reading is the peak of what ran in between.
+void ResetPeakRss()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+QString Repeated(const QString &piece, qsizetype count)
+{
+    return piece.repeated(count);
+}
+
+// The fields of a state file after the formula: the sample count, the 1:1
+// switch, a range for x, no parameters and the default window.
+QByteArray StateAfterFormula(qint32 samples)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << samples << false;
+    stream << quint32(1) << QStringLiteral("x") << -5.0;
+    stream << quint32(1) << QStringLiteral("x") << 5.0;
+    stream << quint32(0);
+    stream << -10.0 << 10.0 << 10.0 << -10.0;
+    return bytes;
+}
+
+QByteArray StateWithFormula(const QString &formula, qint32 samples)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << formula;
+    return bytes + StateAfterFormula(samples);
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(seed);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+QByteArray BigEndian(quint32 value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Three-letter names, so none is one of the special one-letter variables.
+QString ManyParameters(qsizetype count)
+{
+    QString formula = QStringLiteral("y=x");
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto letter = [i](int place) {
+            qsizetype index = i;
+            for (int k = 0; k < place; ++k)
+                index /= 26;
+            return QChar(u'a' + static_cast<char16_t>(index % 26));
+        };
+        formula += u'+';
+        formula += letter(2);
+        formula += letter(1);
+        formula += letter(0);
+    }
+    return formula;
+}
+
+} // namespace
+
+class TestHostileInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hugeFormula_data();
+    void hugeFormula();
+    void deepNesting_data();
+    void deepNesting();
+    void nestingAtTheLimit_data();
+    void nestingAtTheLimit();
+    void hostileStateFile_data();
+    void hostileStateFile();
+    void formulaLengthLimit_data();
+    void formulaLengthLimit();
+    void overLongFormulaInStateFile();
+    void stateFileSizeLimit_data();
+    void stateFileSizeLimit();
+    void fileThatReportsNoSize();
+    void extremeValues_data();
+    void extremeValues();
+    void extremeCurves_data();
+    void extremeCurves();
+
+private:
+    void CheckPeak();
+    void LoadAndPaint(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString previousDir;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The window reads startup.state and help.htm from the working directory, so
+// it starts in an empty one.
+void TestHostileInput::initTestCase()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    window = std::make_unique<MainWindow>();
+    window->resize(800, 600);
+    window->show();
+}
+
+void TestHostileInput::cleanupTestCase()
+{
+    window.reset();
+    QDir::setCurrent(previousDir);
+}
+
+// Loads the bytes as a state file and paints the plot view once more.
+void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
+{
+    const QString path = dir->filePath(QStringLiteral("hostile.state"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QVERIFY(window->LoadStateFile(path));
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+}
+
+void TestHostileInput::CheckPeak()
+{
+    const qint64 peak = PeakRssKb();
+    if (peak < 0)
+        QSKIP("no /proc/self/status to read the peak memory from");
+    QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
+}
+
+void TestHostileInput::hugeFormula_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("y");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("sum of half a million terms")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + QStringLiteral("x")
+        << 0 << double(megabyte / 2 + 1);
+    QTest::newRow("a megabyte of blanks")
+        << QString(megabyte, u' ') + QStringLiteral("y=x") << 0 << 1.0;
+    QTest::newRow("a megabyte of NULs count as blanks")
+        << QString(megabyte, QChar(0)) + QStringLiteral("y=x") << 0 << 1.0;
+    QTest::newRow("a name of a megabyte")
+        << QStringLiteral("y=") + QString(megabyte, u'q') << 0 << 1.0;
+    QTest::newRow("a number of a megabyte")
+        << QStringLiteral("y=") + QString(megabyte, u'9') << 0 << inf;
+    QTest::newRow("an exponent of a megabyte")
+        << QStringLiteral("y=1e") + QString(megabyte, u'9') << 0 << inf;
+    QTest::newRow("a negative exponent of a megabyte")
+        << QStringLiteral("y=1e-") + QString(megabyte, u'9') << 0 << 0.0;
+    QTest::newRow("an exponent past the int range") << QStringLiteral("y=1e4294967306") << 0 << inf;
+    QTest::newRow("zero with an exponent past the int range")
+        << QStringLiteral("y=0e99999999999") << 0 << 0.0;
+    QTest::newRow("a quarter million statements")
+        << Repeated(QStringLiteral("y=1;"), megabyte / 4) << 0 << 1.0;
+    QTest::newRow("a megabyte of semicolons") << QString(megabyte, u';') << 0 << 0.0;
+    QTest::newRow("a megabyte of Cyrillic after the formula")
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0x416)) << 14 << 0.0;
+    QTest::newRow("a megabyte of lone surrogates")
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0xD800)) << 14 << 0.0;
+}
+
+// Every input variable reads 1; y is what the formula's "y" statement gives.
+void TestHostileInput::hugeFormula()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, code);
+    QFETCH(double, y);
+
+    ResetPeakRss();
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), code);
+    if (code == 0) {
+        for (double &value : inputs)
+            value = 1.0;
+        QVERIFY(parser.EvaluateAll(inputs, results));
+        if (results.contains(QStringLiteral("y")))
+            QCOMPARE(results.value(QStringLiteral("y")), y);
+    }
+    CheckPeak();
+}
+
+void TestHostileInput::deepNesting_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    QTest::newRow("a million open parentheses")
+        << QStringLiteral("y=") + QString(million, u'(') + QStringLiteral("x");
+    QTest::newRow("a million closed parentheses") << QStringLiteral("y=") + QString(million, u'(') +
+                                                         QStringLiteral("x") +
+                                                         QString(million, u')');
+    QTest::newRow("a million negations")
+        << QStringLiteral("y=") + QString(million, u'-') + QStringLiteral("x");
+    QTest::newRow("a million powers")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("2^"), million) + QStringLiteral("1");
+    QTest::newRow("a million calls") << QStringLiteral("y=") +
+                                            Repeated(QStringLiteral("sin("), million) +
+                                            QStringLiteral("x") + QString(million, u')');
+    QTest::newRow("a million second arguments") << QStringLiteral("y=") +
+                                                       Repeated(QStringLiteral("max(1,"), million) +
+                                                       QStringLiteral("x") + QString(million, u')');
+    QTest::newRow("a million mixed levels")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("-(2^sin("), million / 4) +
+               QStringLiteral("x") + Repeated(QStringLiteral("))"), million / 4);
+    QTest::newRow("a million parentheses in the second statement")
+        << QStringLiteral("x=t;y=") + QString(million, u'(') + QStringLiteral("t") +
+               QString(million, u')');
+}
+
+// Nesting past the evaluator's depth limit is refused as a formula error,
+// quickly and without exhausting the stack.
+void TestHostileInput::deepNesting()
+{
+    QFETCH(QString, formula);
+
+    ResetPeakRss();
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QVERIFY(parser.Parse(formula, inputs, results) != 0);
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    CheckPeak();
+}
+
+void TestHostileInput::nestingAtTheLimit_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("y");
+
+    constexpr int depth = FormulaParser::maxDepth;
+    QTest::newRow("parentheses") << QStringLiteral("y=") + QString(depth, u'(') +
+                                        QStringLiteral("x") + QString(depth, u')')
+                                 << 2.0;
+    QTest::newRow("negations") << QStringLiteral("y=") + QString(depth, u'-') + QStringLiteral("x")
+                               << 2.0;
+    QTest::newRow("powers") << QStringLiteral("y=") + Repeated(QStringLiteral("1^"), depth) +
+                                   QStringLiteral("x")
+                            << 1.0;
+    QTest::newRow("calls") << QStringLiteral("y=") + Repeated(QStringLiteral("abs("), depth) +
+                                  QStringLiteral("x") + QString(depth, u')')
+                           << 2.0;
+    QTest::newRow("second arguments")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("max(0,"), depth) + QStringLiteral("x") +
+               QString(depth, u')')
+        << 2.0;
+}
+
+// The deepest formula that is still accepted evaluates correctly, also in
+// the unoptimised sanitizer build with its larger stack frames.
+void TestHostileInput::nestingAtTheLimit()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, y);
+
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    inputs[QStringLiteral("x")] = 2.0;
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results.value(QStringLiteral("y")), y);
+}
+
+void TestHostileInput::hostileStateFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    constexpr qsizetype tenMegabytes = 10 * megabyte;
+#ifdef FUNCPLOT_ASAN
+    // The unoptimised sanitizer build traces about twenty times slower; there
+    // the rows prove memory safety, the release build proves the time.
+    constexpr qint32 mostSamples = 1000;
+#else
+    constexpr qint32 mostSamples = 10000;
+#endif
+    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221);
+    QTest::newRow("random text filling ten megabytes")
+        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711);
+    QTest::newRow("a text that claims 2 GiB")
+        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6);
+    QTest::newRow("a text that claims 4 GiB") << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1);
+    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2);
+
+    QByteArray countsOnly = StateWithFormula(QStringLiteral("y=k*x"), 1000).left(19);
+    countsOnly += BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu);
+    QTest::newRow("tables that claim four billion entries") << countsOnly;
+
+    // Distinct names, so that every entry stays in the table.
+    QByteArray entries;
+    {
+        QDataStream stream(&entries, QIODevice::WriteOnly);
+        stream << QStringLiteral("y=k*x") << mostSamples << true;
+        constexpr quint32 count = 600000;
+        stream << quint32(0) << quint32(0) << count;
+        for (quint32 i = 0; i < count; ++i)
+            stream << QString::number(i, 36) << double(i);
+    }
+    QTest::newRow("ten megabytes of parameter entries") << entries;
+
+    QTest::newRow("a formula of a megabyte on one line") << StateWithFormula(
+        QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte on many lines") << StateWithFormula(
+        QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte of blanks")
+        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
+    QTest::newRow("a megabyte of parameters")
+        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
+    QTest::newRow("the most parameters a formula of the longest length holds")
+        << StateWithFormula(ManyParameters((MainWindow::maxFormulaLength - 3) / 4), mostSamples);
+    QTest::newRow("the longest formula at the most samples") << StateWithFormula(
+        QStringLiteral("y=") +
+            Repeated(QStringLiteral("x+"), (MainWindow::maxFormulaLength - 3) / 2) + u'x',
+        mostSamples);
+}
+
+// Whatever a state file holds, loading it and painting the result ends
+// within seconds (the test's time limit) and within the memory budget.
+void TestHostileInput::hostileStateFile()
+{
+    QFETCH(QByteArray, bytes);
+
+    ResetPeakRss();
+    LoadAndPaint(bytes);
+    QVERIFY(window->FormulaEdit->toPlainText().size() <= MainWindow::maxFormulaLength);
+    CheckPeak();
+}
+
+void TestHostileInput::formulaLengthLimit_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("status");
+
+    const auto ofLength = [](qsizetype length) {
+        return QStringLiteral("y=x") + QString(length - 3, u' ');
+    };
+    const int limit = MainWindow::maxFormulaLength;
+    QTest::newRow("at the limit") << ofLength(limit) << QStringLiteral("correct");
+    QTest::newRow("one past the limit") << ofLength(limit + 1) << QStringLiteral("too much...");
+    QTest::newRow("a megabyte") << ofLength(megabyte) << QStringLiteral("too much...");
+
+    // The deepest nesting the evaluator follows fits within the limit; the
+    // window traces it at every sample, deep inside a paint event.
+    constexpr int depth = FormulaParser::maxDepth;
+    QTest::newRow("the deepest parentheses")
+        << QStringLiteral("y=") + QString(depth, u'(') + u'x' + QString(depth, u')')
+        << QStringLiteral("correct");
+    QTest::newRow("the deepest negated groups")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("-("), depth / 2) + u'x' +
+               QString(depth / 2, u')')
+        << QStringLiteral("correct");
+}
+
+// An over-long formula is refused before it is checked: no controls, no curve.
+void TestHostileInput::formulaLengthLimit()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, status);
+
+    QVERIFY(formula.size() <= MainWindow::maxFormulaLength || status != QStringLiteral("correct"));
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), status);
+    const bool accepted = status == QStringLiteral("correct");
+    QCOMPARE(window->VisWnd->formulaValid, accepted);
+    QCOMPARE(window->rangeControls.size(), accepted ? 1 : 0);
+    QVERIFY(window->simpleControls.isEmpty());
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+}
+
+// A state file's formula past the limit loads as an empty text; the fields
+// after it still apply.
+void TestHostileInput::overLongFormulaInStateFile()
+{
+    constexpr qint32 samples = 321;
+    const QString formula = QStringLiteral("y=k*x") + QString(MainWindow::maxFormulaLength, u' ');
+    LoadAndPaint(StateWithFormula(formula, samples));
+    QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
+    QCOMPARE(window->horizontalSlider->value(), samples);
+    QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
+    QCOMPARE(window->VisWnd->rangeMax.value(QStringLiteral("x")), 5.0);
+}
+
+void TestHostileInput::stateFileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("at the limit") << MainWindow::maxStateFileSize << true;
+    QTest::newRow("one byte past the limit") << MainWindow::maxStateFileSize + 1 << false;
+    QTest::newRow("four gigabytes") << qint64(4) * 1024 * 1024 * 1024 << false;
+}
+
+// A file past the size limit is refused whole and changes nothing; the
+// file is sparse, so the large rows cost no disk space.
+void TestHostileInput::stateFileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loaded);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    const QString path = dir->filePath(QStringLiteral("large.state"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(StateWithFormula(QStringLiteral("r=k"), 1000)) > 0);
+        if (!file.resize(size))
+            QSKIP("the file system takes no file of this size");
+    }
+    QCOMPARE(window->LoadStateFile(path), loaded);
+    QCOMPARE(window->FormulaEdit->toPlainText(),
+             loaded ? QStringLiteral("r=k") : QStringLiteral("y=x"));
+    QFile::remove(path);
+}
+
+// A pseudo-file reports no size, yet this one holds gigabytes: the loader
+// reads no further than the limit and refuses it.
+void TestHostileInput::fileThatReportsNoSize()
+{
+    const QString pseudoFile = QStringLiteral("/proc/self/pagemap");
+    QFile probe(pseudoFile);
+    if (!probe.open(QIODevice::ReadOnly) || probe.size() != 0 || probe.isSequential())
+        QSKIP("no readable pseudo-file without a size here");
+    probe.close();
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    ResetPeakRss();
+    QVERIFY(!window->LoadStateFile(pseudoFile));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    CheckPeak();
+}
+
+void TestHostileInput::extremeValues_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("y");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("powi with an exponent past the int range")
+        << QStringLiteral("y=powi(2,1e300)") << inf;
+    QTest::newRow("powi with a negative exponent past the int range")
+        << QStringLiteral("y=powi(2,-1e300)") << 0.0;
+    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << inf;
+    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << nan;
+    QTest::newRow("round of the largest double") << QStringLiteral("y=round(1.7e308)") << 1.7e308;
+    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << nan;
+    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << nan;
+}
+
+// Values past the int range reach integer conversions only through guards;
+// the sanitizer build aborts on any unguarded one.
+void TestHostileInput::extremeValues()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, y);
+
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    const double value = results.value(QStringLiteral("y"));
+    if (std::isnan(y))
+        QVERIFY(std::isnan(value));
+    else
+        QCOMPARE(value, y);
+}
+
+void TestHostileInput::extremeCurves_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    QTest::newRow("a graph far beyond the view") << QStringLiteral("y=x*1e300");
+    QTest::newRow("a graph at the end of the double range") << QStringLiteral("y=x*3.5e307");
+    QTest::newRow("a graph through a pole") << QStringLiteral("y=1/x*1e300");
+    QTest::newRow("a graph of steep tangents") << QStringLiteral("y=tan(x*1e10)*1e200");
+    QTest::newRow("a polar curve of a huge radius") << QStringLiteral("r=1e300+a");
+    QTest::newRow("a circle of a tiny radius") << QStringLiteral("r=1e-300*x");
+    QTest::newRow("a ray close to vertical") << QStringLiteral("a=1.5707963267948966+x*0");
+    QTest::newRow("a parametric curve at the ends of the double range")
+        << QStringLiteral("x=1.7e308*cos(t);y=1.7e308*sin(t)");
+}
+
+// Curves whose points lie far outside the view, at the end of the double
+// range or on poles are traced and painted through the window without a
+// conversion out of range.
+void TestHostileInput::extremeCurves()
+{
+    QFETCH(QString, formula);
+
+    window->VisWnd->s_def();
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(window->rangeControls.size() == 1);
+    ControlRange *range = window->rangeControls.first();
+    range->spinbox_min->setValue(-10000);
+    range->spinbox_max->setValue(10000);
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
+    window->VisWnd->s_opt();
+    window->VisWnd->render(&image);
+    for (int i = 0; i < 40; ++i)
+        window->VisWnd->s_in();
+    window->VisWnd->render(&image);
+}
+
+QTEST_MAIN(TestHostileInput)
+#include "tst_hostileinput.moc"
