@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QString>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -96,6 +95,9 @@ void CheckFormula(const QString &formula, std::size_t seed)
     v.inputValues.clear();
     v.resultValues.clear();
     v.formulaValid = false;
+    // The parser keeps the spans of earlier formulas for good; dropping them
+    // keeps every input reproducible on its own and the memory flat.
+    v.parser.statements.clear();
     if (v.parser.Parse(formula, v.inputValues, v.resultValues) != 0)
         return;
 

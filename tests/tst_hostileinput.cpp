@@ -584,6 +584,16 @@ void TestHostileInput::extremeCurves()
     for (int i = 0; i < 40; ++i)
         window->VisWnd->s_in();
     window->VisWnd->render(&image);
+
+    // The same in the smallest window, whose plot area may have no extent.
+    window->resize(1, 1);
+    QCoreApplication::processEvents();
+    window->VisWnd->render(&image);
+    window->VisWnd->s_opt();
+    window->VisWnd->s_out();
+    window->VisWnd->render(&image);
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestHostileInput)
