@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev libmuparser-dev
     clang-14 libclang-rt-14-dev
     clang-format dpkg-dev file desktop-file-utils
+    xvfb xauth
 )
 
 missing=()
