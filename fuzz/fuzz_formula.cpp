@@ -5,6 +5,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "fuzz/quietapplication.h"
 #include "plot/functionvis.h"
 
 #include <QApplication>
@@ -126,20 +127,11 @@ void CheckFormula(const QString &formula, std::size_t seed)
               probeValues[(seed + 1) % probeCount]);
 }
 
-void DropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's warnings about fonts and the offscreen platform would bury a
-    // report; a fatal message still ends the run.
-    qInstallMessageHandler(DropMessage);
-    static int argc = 1;
-    static char name[] = "fuzz_formula";
-    static char *argv[] = {name, nullptr};
-    application = new QApplication(argc, argv);
+    application = StartQuietApplication("fuzz_formula");
 
     // A small view with its real plot area; few samples keep a run fast
     // while every mode and every segment case is still reached.

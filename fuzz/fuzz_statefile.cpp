@@ -4,6 +4,7 @@
 // It works in a temporary directory, so paths given to it must be absolute.
 
 #include "app/mainwindow.h"
+#include "fuzz/quietapplication.h"
 #include "plot/functionvis.h"
 
 #include <QApplication>
@@ -32,20 +33,11 @@ void TearDown()
     delete workDir;
 }
 
-void DropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's warnings about fonts and the offscreen platform would bury a
-    // report; a fatal message still ends the run.
-    qInstallMessageHandler(DropMessage);
-    static int argc = 1;
-    static char name[] = "fuzz_statefile";
-    static char *argv[] = {name, nullptr};
-    application = new QApplication(argc, argv);
+    application = StartQuietApplication("fuzz_statefile");
 
     // The window reads startup.state and help.htm from the working
     // directory; an empty one keeps the runs independent of where they start.
