@@ -8,34 +8,6 @@
 
 namespace {
 
-// Names of the special variables; letter i is bit i of a variable mask.
-constexpr const char *variableLetters[] = {"x", "y", "r", "a", "t"};
-
-// Bits of the special variables that occur as keys of the table.
-int LetterMask(const ValueTable &table)
-{
-    int mask = 0;
-    int bit = 1;
-    for (const char *letter : variableLetters) {
-        if (table.contains(QLatin1String(letter)))
-            mask |= bit;
-        bit <<= 1;
-    }
-    return mask;
-}
-
-// The bit of a special variable's name, 0 for every other name.
-int LetterBit(const QString &name)
-{
-    int bit = 1;
-    for (const char *letter : variableLetters) {
-        if (name == QLatin1String(letter))
-            return bit;
-        bit <<= 1;
-    }
-    return 0;
-}
-
 // Reads up to limit bytes in small steps, so that a generous limit never
 // reserves memory for bytes the file does not have.
 QByteArray ReadAtMost(QIODevice &device, qint64 limit)
@@ -129,8 +101,8 @@ void MainWindow::OnEditChange()
         return;
     }
 
-    UsedMask used = LetterMask(view.inputValues);
-    AssignedMask assigned = LetterMask(view.resultValues);
+    UsedMask used = VariableLetterMask(view.inputValues);
+    AssignedMask assigned = VariableLetterMask(view.resultValues);
     if (!view.ValidatePlotMode(used, assigned)) {
         LabelStatus->setText(tr("wrong variables"));
         return;
@@ -157,7 +129,7 @@ void MainWindow::CreateControls(UsedMask independent)
 {
     const QStringList names = VisWnd->inputValues.keys();
     for (const QString &name : names) {
-        if (LetterBit(name) & independent)
+        if (name == VariableLetterName(independent))
             AddRangeControl(name);
         else
             AddSimpleControl(name);

@@ -51,36 +51,6 @@ void TearDown()
     delete application;
 }
 
-// Bits of the special variables that occur as keys of the table.
-int LetterMask(const ValueTable &table)
-{
-    constexpr const char *letters[] = {"x", "y", "r", "a", "t"};
-    int mask = 0;
-    int bit = 1;
-    for (const char *letter : letters) {
-        if (table.contains(QLatin1String(letter)))
-            mask |= bit;
-        bit <<= 1;
-    }
-    return mask;
-}
-
-QString LetterOf(int bit)
-{
-    switch (bit) {
-    case LetterX:
-        return QStringLiteral("x");
-    case LetterY:
-        return QStringLiteral("y");
-    case LetterR:
-        return QStringLiteral("r");
-    case LetterA:
-        return QStringLiteral("a");
-    default:
-        return QStringLiteral("t");
-    }
-}
-
 void TraceInto(QImage &image, const QString &independent, double from, double to)
 {
     view->rangeMin[independent] = from;
@@ -114,14 +84,14 @@ void CheckFormula(const QString &formula, std::size_t seed)
     // The window refuses more than two statements before the mode check.
     if (v.resultValues.size() > 2)
         return;
-    UsedMask used = LetterMask(v.inputValues);
-    AssignedMask assigned = LetterMask(v.resultValues);
+    UsedMask used = VariableLetterMask(v.inputValues);
+    AssignedMask assigned = VariableLetterMask(v.resultValues);
     if (!v.ValidatePlotMode(used, assigned))
         return;
 
     constexpr double ordinaryEnd = 10.0;
     QImage image(v.size(), QImage::Format_ARGB32_Premultiplied);
-    const QString independent = LetterOf(used);
+    const QString independent = VariableLetterName(used);
     TraceInto(image, independent, -ordinaryEnd, ordinaryEnd);
     TraceInto(image, independent, probeValues[seed % probeCount],
               probeValues[(seed + 1) % probeCount]);

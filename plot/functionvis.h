@@ -184,4 +184,9 @@ private:
 
 bool IsFinitePair(double a, double b);
 
+// The one-letter name of a special variable's bit (empty for any other value),
+// and the bits of the special variables that are keys of a table.
+const QString &VariableLetterName(int letter);
+int VariableLetterMask(const ValueTable &table);
+
 #endif // FUNCTIONVIS_H

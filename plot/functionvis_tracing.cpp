@@ -72,30 +72,6 @@ PlotMode ModeOf(int used, int assigned)
     return PlotMode::None;
 }
 
-const QString &LetterName(int letter)
-{
-    static const QString x = QStringLiteral("x");
-    static const QString y = QStringLiteral("y");
-    static const QString r = QStringLiteral("r");
-    static const QString a = QStringLiteral("a");
-    static const QString t = QStringLiteral("t");
-    static const QString none;
-    switch (letter) {
-    case LetterX:
-        return x;
-    case LetterY:
-        return y;
-    case LetterR:
-        return r;
-    case LetterA:
-        return a;
-    case LetterT:
-        return t;
-    default:
-        return none;
-    }
-}
-
 // The other coordinate of the point at the given abscissa or ordinate on the
 // circle of the given radius. It takes the radius's sign, so a negative
 // radius gives the other half of the circle.
@@ -124,7 +100,7 @@ AssignedValues ReadAssigned(ValueTable &results, int assigned)
     AssignedValues values;
     const auto read = [&](int letter, double &value) {
         if (assigned & letter) {
-            value = results[LetterName(letter)];
+            value = results[VariableLetterName(letter)];
         }
     };
     read(LetterX, values.x);
@@ -233,10 +209,10 @@ struct SampleSlots
         if (mode == PlotMode::None) {
             return;
         }
-        independent = &inputs[LetterName(used)];
+        independent = &inputs[VariableLetterName(used)];
         const auto bind = [&](int letter, const double *&slot) {
             if (assigned & letter) {
-                slot = &results[LetterName(letter)];
+                slot = &results[VariableLetterName(letter)];
             }
         };
         bind(LetterX, x);
@@ -346,6 +322,40 @@ bool ClipToBox(double &x1, double &y1, double &x2, double &y2, const QRectF &box
 
 } // namespace
 
+const QString &VariableLetterName(int letter)
+{
+    static const QString x = QStringLiteral("x");
+    static const QString y = QStringLiteral("y");
+    static const QString r = QStringLiteral("r");
+    static const QString a = QStringLiteral("a");
+    static const QString t = QStringLiteral("t");
+    static const QString none;
+    switch (letter) {
+    case LetterX:
+        return x;
+    case LetterY:
+        return y;
+    case LetterR:
+        return r;
+    case LetterA:
+        return a;
+    case LetterT:
+        return t;
+    default:
+        return none;
+    }
+}
+
+int VariableLetterMask(const ValueTable &table)
+{
+    int mask = 0;
+    for (const int letter : {LetterX, LetterY, LetterR, LetterA, LetterT}) {
+        if (table.contains(VariableLetterName(letter)))
+            mask |= letter;
+    }
+    return mask;
+}
+
 int FunctionVis::CountBits(int m)
 {
     int count = 0;
@@ -385,15 +395,15 @@ void FunctionVis::ComputeSampleRange()
     const ViewWindow window = VisibleWindow();
     switch (usedMask) {
     case LetterX: {
-        const double lowest = rangeMin[LetterName(LetterX)];
-        const double highest = rangeMax[LetterName(LetterX)];
+        const double lowest = rangeMin[VariableLetterName(LetterX)];
+        const double highest = rangeMax[VariableLetterName(LetterX)];
         sampleStart = window.left > lowest ? window.left : lowest;
         sampleEnd = window.right > highest ? highest : window.right;
         break;
     }
     case LetterY: {
-        const double lowest = rangeMin[LetterName(LetterY)];
-        const double highest = rangeMax[LetterName(LetterY)];
+        const double lowest = rangeMin[VariableLetterName(LetterY)];
+        const double highest = rangeMax[VariableLetterName(LetterY)];
         const double bottomY = -window.bottom;
         const double topY = -window.top;
         sampleStart = bottomY > lowest ? bottomY : lowest;
@@ -403,8 +413,8 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT:
-        sampleStart = rangeMin[LetterName(usedMask)];
-        sampleEnd = rangeMax[LetterName(usedMask)];
+        sampleStart = rangeMin[VariableLetterName(usedMask)];
+        sampleEnd = rangeMax[VariableLetterName(usedMask)];
         break;
     default:
         break;
@@ -429,7 +439,7 @@ void FunctionVis::ParametricPoint(double &x, double &y, double &r, double &a)
 
 void FunctionVis::EvaluatePoint(double s, double &x, double &y)
 {
-    const QString &independent = LetterName(usedMask);
+    const QString &independent = VariableLetterName(usedMask);
     if (!independent.isEmpty()) {
         inputValues[independent] = s;
     }
