@@ -128,6 +128,20 @@ QString ManyParameters(qsizetype count)
     return formula;
 }
 
+// Checks a formula, evaluates it with the given variable values and gives
+// the value of y.
+void EvaluateY(const QString &formula, const ValueTable &values, double &y)
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        inputs[it.key()] = it.value();
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    y = results.value(QStringLiteral("y"));
+}
+
 } // namespace
 
 class TestHostileInput : public QObject
@@ -334,13 +348,11 @@ void TestHostileInput::nestingAtTheLimit()
     QFETCH(QString, formula);
     QFETCH(double, y);
 
-    FormulaParser parser;
-    ValueTable inputs;
-    ValueTable results;
-    QCOMPARE(parser.Parse(formula, inputs, results), 0);
-    inputs[QStringLiteral("x")] = 2.0;
-    QVERIFY(parser.EvaluateAll(inputs, results));
-    QCOMPARE(results.value(QStringLiteral("y")), y);
+    double value = 0;
+    EvaluateY(formula, {{QStringLiteral("x"), 2.0}}, value);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(value, y);
 }
 
 void TestHostileInput::hostileStateFile_data()
@@ -536,12 +548,10 @@ void TestHostileInput::extremeValues()
     QFETCH(QString, formula);
     QFETCH(double, y);
 
-    FormulaParser parser;
-    ValueTable inputs;
-    ValueTable results;
-    QCOMPARE(parser.Parse(formula, inputs, results), 0);
-    QVERIFY(parser.EvaluateAll(inputs, results));
-    const double value = results.value(QStringLiteral("y"));
+    double value = 0;
+    EvaluateY(formula, {}, value);
+    if (QTest::currentTestFailed())
+        return;
     if (std::isnan(y))
         QVERIFY(std::isnan(value));
     else
