@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -18,11 +17,6 @@ constexpr double xLabelBottom = 20;
 constexpr double yLabelGap = majorTick + minorTick;
 // Every tenth grid line is emphasised and labelled.
 constexpr long long majorEvery = 10;
-// Beyond this an index no longer has an exact neighbour in a double.
-constexpr double largestExactIndex = 4503599627370496.0; // 2^52
-// Lines are at least about 3 pixels apart, so no plot area needs more; a
-// larger count can only come from values that have lost their precision.
-constexpr long long maxGridLines = 4096;
 
 const QColor majorGridColour = Qt::gray;
 const QColor minorGridColour = Qt::lightGray;
@@ -124,18 +118,10 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, doub
     if (!(axis.step > 0) || !std::isfinite(axis.step)) {
         return axis;
     }
-    double first = std::ceil((lowEdge - offset) / scale / axis.step);
-    double last = std::floor((highEdge - offset) / scale / axis.step);
-    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
-        std::fabs(last) > largestExactIndex) {
-        return axis;
-    }
-    if (last < first) {
-        std::swap(first, last);
-    }
-    axis.first = static_cast<long long>(first);
-    axis.last = static_cast<long long>(last);
-    axis.usable = axis.last - axis.first < maxGridLines;
+    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, scale, offset, axis.step);
+    axis.usable = range.usable;
+    axis.first = range.first;
+    axis.last = range.last;
     return axis;
 }
 

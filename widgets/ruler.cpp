@@ -4,7 +4,6 @@
 #include <QResizeEvent>
 
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 QString NumberToText(double x)
@@ -21,11 +20,30 @@ constexpr double labelReach = 100;
 constexpr double tickSpacing = 25;
 // Beyond this an index no longer has an exact neighbour in a double.
 constexpr double largestExactIndex = 4503599627370496.0; // 2^52
-// No ruler is long enough to need more ticks than this; a larger count can
-// only come from values that have lost their precision.
-constexpr std::int64_t maxTicks = 4096;
+// Marks are at least about 3 pixels apart, so no ruler or plot area needs
+// more; a larger count can only come from values that lost their precision.
+constexpr qint64 maxMarks = 4096;
 
 } // namespace
+
+MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double offset,
+                           double step)
+{
+    MarkIndexRange range;
+    double first = std::ceil((lowEdge - offset) / scale / step);
+    double last = std::floor((highEdge - offset) / scale / step);
+    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
+        std::fabs(last) > largestExactIndex) {
+        return range;
+    }
+    if (last < first) {
+        std::swap(first, last);
+    }
+    range.first = static_cast<qint64>(first);
+    range.last = static_cast<qint64>(last);
+    range.usable = range.last - range.first < maxMarks;
+    return range;
+}
 
 Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
 
@@ -40,22 +58,14 @@ QList<RulerTick> Ruler::TickMarks() const
         return ticks;
     }
     const double step = std::ldexp(1.0, qRound(exponent));
-    double first = std::ceil((alongStart - m) / c / step);
-    double last = std::floor((alongEnd - m) / c / step);
-    if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
-        std::fabs(last) > largestExactIndex) {
+    const MarkIndexRange range = MarkIndices(alongStart, alongEnd, c, m, step);
+    if (!range.usable) {
         return ticks;
     }
-    if (last < first) {
-        std::swap(first, last);
-    }
-    const auto firstIndex = static_cast<std::int64_t>(first);
-    const auto lastIndex = static_cast<std::int64_t>(last);
-    if (lastIndex - firstIndex >= maxTicks) {
-        return ticks;
-    }
+    const qint64 firstIndex = range.first;
+    const qint64 lastIndex = range.last;
     ticks.reserve(lastIndex - firstIndex + 1);
-    for (std::int64_t i = firstIndex; i <= lastIndex; ++i) {
+    for (qint64 i = firstIndex; i <= lastIndex; ++i) {
         const double t = static_cast<double>(i) * step;
         RulerTick tick;
         tick.major = i % 2 == 0;

@@ -4,9 +4,24 @@
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 // The text of a tick label: two significant digits, general format.
 QString NumberToText(double x);
+
+// The indices i of the marks at world values i * step that fall between two
+// pixel edges, for pixels = value * scale + offset, in ascending order. Not
+// usable when the values cannot give an exact, bounded set of at most
+// maxMarks marks; the rulers and the plot grid both draw nothing then.
+struct MarkIndexRange
+{
+    bool usable = false;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double offset,
+                           double step);
 
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
 // axis, whether it is a labelled major tick, and the value it stands for.
