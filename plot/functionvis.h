@@ -4,6 +4,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "ui_functionvis.h"
+#include "widgets/axismapping.h"
 
 #include <QFont>
 #include <QImage>
@@ -45,6 +46,9 @@ public:
     void ZoomBy(double fx, double fy);
     void PanBy(double dx, double dy);
     bool IsInPlotArea(double px, double py) const;
+    AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
+    // Maps the downward value v = -y.
+    AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
 
     static int CountBits(int m);
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);

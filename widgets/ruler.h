@@ -1,6 +1,8 @@
 #ifndef RULER_H
 #define RULER_H
 
+#include "widgets/axismapping.h"
+
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -46,6 +48,7 @@ public:
     // The ticks that a paint would draw, for the current scale, offset and
     // geometry. Empty when the scale is unusable.
     QList<RulerTick> TickMarks() const;
+    AxisMapping Mapping() const { return {c, m}; }
 
     double c = 1.0;
     double m = 0.0;
