@@ -1,7 +1,9 @@
 #include "plot/functionvis.h"
 
+#include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -30,6 +32,9 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
+    pictureActions = new PictureActions(*this);
+    // The menu key reaches only a widget that can hold the focus.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 FunctionVis::~FunctionVis() = default;
@@ -257,6 +262,12 @@ void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
 void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+}
+
+// Comes after the press of the right button, which has repainted already.
+void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
+{
+    pictureActions->PopUpMenu(event->globalPos());
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)
