@@ -265,9 +265,12 @@ void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 }
 
 // Comes after the press of the right button, which has repainted already.
+// From the menu key the mouse may be anywhere: the menu opens on the plot.
 void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 {
-    pictureActions->PopUpMenu(event->globalPos());
+    const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)

@@ -85,9 +85,11 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
     for (const PictureFormat format :
          {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
         if (suffix == Suffix(format)) {
+            if (format != PictureFormat::Png) {
+                return {fileName, format, 1};
+            }
             // A PNG name under another type takes the default scale.
-            const bool scaleChosen = format == PictureFormat::Png && chosen.format == format;
-            return {fileName, format, scaleChosen ? chosen.scale : defaultScale};
+            return {fileName, format, chosen.format == format ? chosen.scale : defaultScale};
         }
     }
     const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
