@@ -328,6 +328,18 @@ void TestPlotExporter::svgHoldsVectorLinesAndText()
     renderer.render(&painter);
     painter.end();
     VerifyCurveDrawn(drawn, plot, 1, 1);
+
+    // The rulers' end labels hang into the lock button's corner, where the
+    // screen clips them; an SVG drawing does not clip, and must not show them.
+    const QRect corner = plot.view.LockButton->geometry();
+    const QRgb background = plot.view.palette().window().color().rgb();
+    int marked = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            marked += drawn.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    QCOMPARE(marked, 0);
 }
 
 void TestPlotExporter::pdfOpensAndShowsTheCurve()
@@ -446,7 +458,7 @@ void TestPlotExporter::unwritableNamesFail()
         // An administrator writes anywhere; a folder of the kernel's is
         // read-only even for one.
         if (access(qPrintable(locked), W_OK) == 0) {
-            watched = "/proc";
+            watched = "/proc/sys";
         }
         name = watched + "/plot.png";
     }
