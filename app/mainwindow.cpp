@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 
+#include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
+#include <QAction>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -59,9 +61,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     button_1x1->setChecked(true);
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
+    AddPictureShortcuts();
 }
 
 MainWindow::~MainWindow() = default;
+
+// The plot view's picture commands work anywhere in the window.
+void MainWindow::AddPictureShortcuts()
+{
+    QAction *save = VisWnd->pictureActions->saveAction;
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addAction(save);
+    QAction *copy = VisWnd->pictureActions->copyAction;
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(copy);
+}
 
 void MainWindow::LoadHelp()
 {

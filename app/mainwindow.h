@@ -47,6 +47,7 @@ public slots:
 
 private:
     void LoadHelp();
+    void AddPictureShortcuts();
     void RemoveControls();
     void CreateControls(UsedMask independent);
     void AddRangeControl(const QString &name);

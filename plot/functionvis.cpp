@@ -1,7 +1,9 @@
 #include "plot/functionvis.h"
 
+#include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -30,6 +32,9 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
+    pictureActions = new PictureActions(*this);
+    // The menu key reaches only a widget that can hold the focus.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 FunctionVis::~FunctionVis() = default;
@@ -257,6 +262,15 @@ void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
 void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+}
+
+// Comes after the press of the right button, which has repainted already.
+// From the menu key the mouse may be anywhere: the menu opens on the plot.
+void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)

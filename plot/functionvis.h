@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 
+class PictureActions;
 class QDataStream;
 class QPainter;
 
@@ -59,6 +60,17 @@ public:
     void DrawClippedSegment(double px1, double py1, double px2, double py2);
     void DrawGridAndAxes();
 
+    // Where the layers under the curve come from. The screen reuses an image
+    // of them; a picture draws them afresh, so that a vector file holds lines
+    // and text and a larger raster is not an enlarged copy.
+    enum class Backdrop
+    {
+        Cached,
+        Drawn
+    };
+    // Paints the plot area, as the screen shows it, in the view's coordinates.
+    void PaintPlot(QPainter &painter, Backdrop source);
+
     void WriteState(QDataStream &stream) const;
     void ReadState(QDataStream &stream);
 
@@ -92,6 +104,8 @@ public:
     double boxMaxX = 0;
     double boxMinY = 0;
     double boxMaxY = 0;
+    // Save and copy the picture; the view's context menu offers them.
+    PictureActions *pictureActions = nullptr;
 
 public slots:
     void ChangeH(double c, double m);
@@ -122,6 +136,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // The visible world window: x at the left and right edges of the plot
@@ -168,6 +183,7 @@ private:
 
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
+    void DrawBackdropLayers(QPainter &painter);
     static GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge);
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);

@@ -45,11 +45,20 @@ void FunctionVis::paintEvent(QPaintEvent *)
     if (!painter.isActive()) {
         return;
     }
-    const BackdropKey key = CurrentBackdropKey(painter);
-    if (backdrop.isNull() || !(key == backdropKey)) {
-        RenderBackdrop(key);
+    PaintPlot(painter, Backdrop::Cached);
+}
+
+void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
+{
+    if (source == Backdrop::Cached) {
+        const BackdropKey key = CurrentBackdropKey(painter);
+        if (backdrop.isNull() || !(key == backdropKey)) {
+            RenderBackdrop(key);
+        }
+        painter.drawImage(QPointF(0, 0), backdrop);
+    } else {
+        DrawBackdropLayers(painter);
     }
-    painter.drawImage(QPointF(0, 0), backdrop);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (formulaValid) {
         activePainter = &painter;
@@ -93,6 +102,16 @@ void FunctionVis::RenderBackdrop(const BackdropKey &key)
     DrawGridAndAxes();
     activePainter = nullptr;
     backdropKey = key;
+}
+
+void FunctionVis::DrawBackdropLayers(QPainter &painter)
+{
+    painter.setFont(font());
+    activePainter = &painter;
+    FillPlotArea();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    DrawGridAndAxes();
+    activePainter = nullptr;
 }
 
 void FunctionVis::FillPlotArea()

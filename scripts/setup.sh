@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libbenchmark-dev libmuparser-dev
     clang-14 libclang-rt-14-dev
     clang-format dpkg-dev file desktop-file-utils
-    xvfb xauth
+    xvfb xauth poppler-utils
 )
 
 missing=()

@@ -46,7 +46,7 @@ echo "package: $(basename "$deb")"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib"
 done
 

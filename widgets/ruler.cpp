@@ -118,6 +118,12 @@ void Ruler::ChangeM(double m)
 void Ruler::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    Paint(painter);
+}
+
+void Ruler::Paint(QPainter &painter) const
+{
+    painter.setFont(font());
     // The white fill covers the frame the panel form sets on the ruler.
     painter.fillRect(rect(), QBrush(Qt::white, Qt::SolidPattern));
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -49,6 +49,8 @@ public:
     // geometry. Empty when the scale is unusable.
     QList<RulerTick> TickMarks() const;
     AxisMapping Mapping() const { return {c, m}; }
+    // Paints the ruler in its own coordinates onto any painter.
+    void Paint(QPainter &painter) const;
 
     double c = 1.0;
     double m = 0.0;

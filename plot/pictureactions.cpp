@@ -1,0 +1,173 @@
+#include "plot/pictureactions.h"
+
+#include "plot/functionvis.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+constexpr double megapixel = 1'000'000;
+
+// The suffix of a type filter such as "... (*.png)".
+QString FilterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
+PictureActions::PictureActions(FunctionVis &view) : QObject(&view), view(view)
+{
+    saveAction = new QAction(tr("Сохранить рисунок..."), this);
+    copyAction = new QAction(tr("Копировать рисунок"), this);
+    connect(saveAction, &QAction::triggered, this, &PictureActions::SavePicture);
+    connect(copyAction, &QAction::triggered, this, &PictureActions::CopyPicture);
+    askFileName = [this](QWidget *parent, const QStringList &filters,
+                         const QString &selectedFilter) {
+        return AskWithDialog(parent, filters, selectedFilter);
+    };
+    reportFailure = &PictureActions::ShowFailure;
+}
+
+QString PictureActions::Suffix(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Png:
+        return QStringLiteral("png");
+    case PictureFormat::Svg:
+        return QStringLiteral("svg");
+    case PictureFormat::Pdf:
+        return QStringLiteral("pdf");
+    }
+    return QString();
+}
+
+QList<PictureChoice> PictureActions::Choices() const
+{
+    PlotExporter exporter(view);
+    QList<PictureChoice> choices;
+    for (const double scale : {defaultScale, 1.0, 4.0}) {
+        PictureChoice choice;
+        choice.format = PictureFormat::Png;
+        choice.scale = scale;
+        if (exporter.CappedScale(scale) < scale) {
+            const QSize pixels = exporter.PixelSize(scale);
+            choice.filter =
+                tr("Рисунок PNG, %1×, но не больше %2 мегапикселей: %3 × %4 точек (*.png)")
+                    .arg(scale)
+                    .arg(PlotExporter::maxPixels / megapixel)
+                    .arg(pixels.width())
+                    .arg(pixels.height());
+        } else {
+            choice.filter = tr("Рисунок PNG, %1× (*.png)").arg(scale);
+        }
+        choices.append(choice);
+    }
+    choices.append({tr("Рисунок SVG (*.svg)"), PictureFormat::Svg, 1});
+    choices.append({tr("Документ PDF (*.pdf)"), PictureFormat::Pdf, 1});
+    return choices;
+}
+
+PictureTarget PictureActions::ResolveTarget(const QString &fileName, const PictureChoice &chosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+        if (suffix == Suffix(format)) {
+            if (format != PictureFormat::Png) {
+                return {fileName, format, 1};
+            }
+            // A PNG name under another type takes the default scale.
+            return {fileName, format, chosen.format == format ? chosen.scale : defaultScale};
+        }
+    }
+    const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
+}
+
+QMenu *PictureActions::PopUpMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(&view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(saveAction);
+    menu->addAction(copyAction);
+    menu->popup(globalPosition);
+    return menu;
+}
+
+void PictureActions::SavePicture()
+{
+    const QList<PictureChoice> choices = Choices();
+    QStringList filters;
+    for (const PictureChoice &choice : choices) {
+        filters.append(choice.filter);
+    }
+    const PictureFileAnswer answer = askFileName(&view, filters, filters.first());
+    if (answer.fileName.isEmpty()) {
+        return;
+    }
+    PictureChoice chosen = choices.first();
+    for (const PictureChoice &choice : choices) {
+        if (choice.filter == answer.filter) {
+            chosen = choice;
+        }
+    }
+    const PictureTarget target = ResolveTarget(answer.fileName, chosen);
+    lastDirectory = QFileInfo(target.fileName).absolutePath();
+    QString reason;
+    if (!PlotExporter(view).Write(target.fileName, target.format, target.scale, reason)) {
+        reportFailure(&view, tr("Рисунок не сохранён"),
+                      tr("Не удалось сохранить рисунок в файл «%1».\n%2")
+                          .arg(QDir::toNativeSeparators(target.fileName), reason));
+    }
+}
+
+void PictureActions::CopyPicture()
+{
+    PlotExporter exporter(view);
+    const QImage image = exporter.Render(clipboardScale);
+    if (image.isNull()) {
+        const QSize pixels = exporter.PixelSize(clipboardScale);
+        reportFailure(&view, tr("Рисунок не скопирован"),
+                      pixels.isEmpty() ? tr("Рисунок пуст: у графика нет размера.")
+                                       : tr("Не хватает памяти для рисунка %1 × %2 точек.")
+                                             .arg(pixels.width())
+                                             .arg(pixels.height()));
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+PictureFileAnswer PictureActions::AskWithDialog(QWidget *parent, const QStringList &filters,
+                                                const QString &selectedFilter)
+{
+    QFileDialog dialog(parent, tr("Сохранить рисунок"), lastDirectory);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(selectedFilter);
+    // The dialog adds the suffix itself, so that it asks before it replaces
+    // the file with the full name.
+    dialog.setDefaultSuffix(FilterSuffix(selectedFilter));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString &filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return {dialog.selectedFiles().value(0), dialog.selectedNameFilter()};
+}
+
+void PictureActions::ShowFailure(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text);
+}

@@ -1,0 +1,88 @@
+#ifndef PICTUREACTIONS_H
+#define PICTUREACTIONS_H
+
+#include "plot/plotexporter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class FunctionVis;
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// One entry of the save dialog's list of types.
+struct PictureChoice
+{
+    QString filter;
+    PictureFormat format = PictureFormat::Png;
+    double scale = 1;
+};
+
+// Where and how a picture is written.
+struct PictureTarget
+{
+    QString fileName;
+    PictureFormat format = PictureFormat::Png;
+    double scale = 1;
+};
+
+// The answer of the save dialog; an empty name means it was cancelled.
+struct PictureFileAnswer
+{
+    QString fileName;
+    QString filter;
+};
+
+// The plot view's two picture commands, save to a file and copy to the
+// clipboard, as actions for its context menu and the window's shortcuts.
+// The dialog and the failure message are function members, so that a test
+// answers them instead of a user.
+class PictureActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PictureActions(FunctionVis &view);
+
+    static constexpr double defaultScale = 2;
+    static constexpr double clipboardScale = 2;
+
+    // The save dialog's types, the default first, each naming the pixel cap
+    // where the view is too large for its scale.
+    QList<PictureChoice> Choices() const;
+    // The chosen file's name and type: a known suffix decides the format, a
+    // name without one takes the chosen type's.
+    static PictureTarget ResolveTarget(const QString &fileName, const PictureChoice &chosen);
+    static QString Suffix(PictureFormat format);
+
+    // Opens the context menu at a global position without waiting for it.
+    QMenu *PopUpMenu(const QPoint &globalPosition);
+
+    QAction *saveAction = nullptr;
+    QAction *copyAction = nullptr;
+
+    std::function<PictureFileAnswer(QWidget *parent, const QStringList &filters,
+                                    const QString &selectedFilter)>
+        askFileName;
+    std::function<void(QWidget *parent, const QString &title, const QString &text)> reportFailure;
+
+public slots:
+    void SavePicture();
+    void CopyPicture();
+
+private:
+    PictureFileAnswer AskWithDialog(QWidget *parent, const QStringList &filters,
+                                    const QString &selectedFilter);
+    static void ShowFailure(QWidget *parent, const QString &title, const QString &text);
+
+    FunctionVis &view;
+    QString lastDirectory;
+};
+
+#endif // PICTUREACTIONS_H

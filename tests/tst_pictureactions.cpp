@@ -1,0 +1,339 @@
+#include "app/mainwindow.h"
+#include "plot/functionvis.h"
+#include "plot/pictureactions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A shown plot view whose dialog and message box are answered by the test.
+struct AnsweredPlot
+{
+    FunctionVis view;
+    PictureFileAnswer answer;
+    int questions = 0;
+    QStringList filtersAsked;
+    QString filterOffered;
+    QStringList failures;
+
+    AnsweredPlot()
+    {
+        view.resize(300, 200);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            qFatal("the plot view was never exposed");
+        }
+        view.showGrid = true;
+        view.showAxes = true;
+        Answer(view.pictureActions);
+    }
+
+    void Answer(PictureActions *actions)
+    {
+        actions->askFileName = [this](QWidget *, const QStringList &filters,
+                                      const QString &selected) {
+            ++questions;
+            filtersAsked = filters;
+            filterOffered = selected;
+            return answer;
+        };
+        actions->reportFailure = [this](QWidget *, const QString &title, const QString &text) {
+            failures.append(title + '\n' + text);
+        };
+    }
+
+    QString Filter(PictureFormat format, double scale) const
+    {
+        for (const PictureChoice &choice : view.pictureActions->Choices()) {
+            if (choice.format == format && choice.scale == scale) {
+                return choice.filter;
+            }
+        }
+        return QString();
+    }
+};
+
+QMenu *OpenMenu(const QWidget &owner)
+{
+    for (QMenu *menu : owner.findChildren<QMenu *>()) {
+        if (menu->isVisible()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QStringList ActionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions()) {
+        texts.append(action->text());
+    }
+    return texts;
+}
+
+const QStringList menuTexts = {QStringLiteral("Сохранить рисунок..."),
+                               QStringLiteral("Копировать рисунок")};
+
+} // namespace
+
+class TestPictureActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resolveTarget_data();
+    void resolveTarget();
+    void dialogOffersEveryType();
+    void saveWritesTheChosenType_data();
+    void saveWritesTheChosenType();
+    void cancelledDialogDoesNothing();
+    void failedSaveSaysWhy();
+    void copyPutsTheImageOnTheClipboard();
+    void contextMenuOffersBothCommands();
+    void rightPressStillRepaints();
+    void windowShortcuts();
+};
+
+void TestPictureActions::resolveTarget_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<PictureFormat>("chosenFormat");
+    QTest::addColumn<double>("chosenScale");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<PictureFormat>("expectedFormat");
+    QTest::addColumn<double>("expectedScale");
+    const PictureFormat png = PictureFormat::Png;
+    const PictureFormat svg = PictureFormat::Svg;
+    const PictureFormat pdf = PictureFormat::Pdf;
+    QTest::newRow("no suffix takes the PNG type's")
+        << "/d/plot" << png << 4.0 << "/d/plot.png" << png << 4.0;
+    QTest::newRow("no suffix takes the SVG type's")
+        << "/d/plot" << svg << 1.0 << "/d/plot.svg" << svg << 1.0;
+    QTest::newRow("no suffix takes the PDF type's")
+        << "/d/plot" << pdf << 1.0 << "/d/plot.pdf" << pdf << 1.0;
+    QTest::newRow("a known suffix beats the type")
+        << "/d/plot.pdf" << png << 2.0 << "/d/plot.pdf" << pdf << 1.0;
+    QTest::newRow("suffix in capitals")
+        << "/d/PLOT.SVG" << pdf << 1.0 << "/d/PLOT.SVG" << svg << 1.0;
+    QTest::newRow("PNG under the PNG type keeps its scale")
+        << "/d/a.png" << png << 1.0 << "/d/a.png" << png << 1.0;
+    QTest::newRow("PNG under another type takes the default scale")
+        << "/d/a.png" << svg << 1.0 << "/d/a.png" << png << PictureActions::defaultScale;
+    QTest::newRow("an unknown suffix gets the type's")
+        << "/d/plot.v2" << pdf << 1.0 << "/d/plot.v2.pdf" << pdf << 1.0;
+    QTest::newRow("a trailing dot") << "/d/plot." << png << 2.0 << "/d/plot.png" << png << 2.0;
+    QTest::newRow("a dotted folder, no suffix")
+        << "/d.svg/plot" << png << 2.0 << "/d.svg/plot.png" << png << 2.0;
+}
+
+void TestPictureActions::resolveTarget()
+{
+    QFETCH(QString, fileName);
+    QFETCH(PictureFormat, chosenFormat);
+    QFETCH(double, chosenScale);
+    QFETCH(QString, expectedName);
+    QFETCH(PictureFormat, expectedFormat);
+    QFETCH(double, expectedScale);
+    const PictureTarget target =
+        PictureActions::ResolveTarget(fileName, {QString(), chosenFormat, chosenScale});
+    QCOMPARE(target.fileName, expectedName);
+    QCOMPARE(target.format, expectedFormat);
+    QCOMPARE(target.scale, expectedScale);
+}
+
+void TestPictureActions::dialogOffersEveryType()
+{
+    AnsweredPlot plot;
+    plot.view.pictureActions->saveAction->trigger();
+    QCOMPARE(plot.questions, 1);
+    QCOMPARE(plot.filtersAsked, QStringList({"Рисунок PNG, 2× (*.png)", "Рисунок PNG, 1× (*.png)",
+                                             "Рисунок PNG, 4× (*.png)", "Рисунок SVG (*.svg)",
+                                             "Документ PDF (*.pdf)"}));
+    QCOMPARE(plot.filterOffered, plot.filtersAsked.first());
+
+    // A view too large for a scale names the cap in that type.
+    plot.view.resize(3000, 2000);
+    plot.view.pictureActions->saveAction->trigger();
+    QCOMPARE(plot.filtersAsked.value(0), QStringLiteral("Рисунок PNG, 2× (*.png)"));
+    QCOMPARE(plot.filtersAsked.value(2),
+             QStringLiteral("Рисунок PNG, 4×, но не больше 64 мегапикселей: "
+                            "9797 × 6531 точек (*.png)"));
+    QVERIFY(plot.failures.isEmpty());
+}
+
+void TestPictureActions::saveWritesTheChosenType_data()
+{
+    QTest::addColumn<PictureFormat>("format");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<QByteArray>("expectedStart");
+    QTest::newRow("PNG at 4x") << PictureFormat::Png << 4.0 << "picture.png"
+                               << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << PictureFormat::Svg << 1.0 << "picture.svg" << QByteArray("<?xml");
+    QTest::newRow("PDF") << PictureFormat::Pdf << 1.0 << "picture.pdf" << QByteArray("%PDF-");
+}
+
+void TestPictureActions::saveWritesTheChosenType()
+{
+    QFETCH(PictureFormat, format);
+    QFETCH(double, scale);
+    QFETCH(QString, expectedFile);
+    QFETCH(QByteArray, expectedStart);
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    plot.answer = {folder.filePath("picture"), plot.Filter(format, scale)};
+    plot.view.pictureActions->SavePicture();
+    QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{expectedFile});
+    QFile file(folder.filePath(expectedFile));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(expectedStart));
+    if (format == PictureFormat::Png) {
+        QCOMPARE(QImageReader(file.fileName()).size(), plot.view.size() * scale);
+    }
+}
+
+void TestPictureActions::cancelledDialogDoesNothing()
+{
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir::setCurrent(folder.path()));
+    plot.answer = {QString(), plot.Filter(PictureFormat::Svg, 1)};
+    plot.view.pictureActions->SavePicture();
+    QCOMPARE(plot.questions, 1);
+    QVERIFY(plot.failures.isEmpty());
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestPictureActions::failedSaveSaysWhy()
+{
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir("taken.svg"));
+    plot.answer = {folder.filePath("taken.svg"), plot.Filter(PictureFormat::Svg, 1)};
+    plot.view.pictureActions->SavePicture();
+    QCOMPARE(plot.failures.size(), 1);
+    const QString message = plot.failures.first();
+    QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(folder.filePath("taken.svg"))),
+             qPrintable(message));
+    // The reason follows on its own line.
+    QVERIFY2(!message.section('\n', 2).trimmed().isEmpty(), qPrintable(message));
+    QVERIFY(QFileInfo(folder.filePath("taken.svg")).isDir());
+}
+
+void TestPictureActions::copyPutsTheImageOnTheClipboard()
+{
+    AnsweredPlot plot;
+    QApplication::clipboard()->clear();
+    plot.view.pictureActions->copyAction->trigger();
+    const QImage image = QApplication::clipboard()->image();
+    QCOMPARE(image.size(), plot.view.size() * PictureActions::clipboardScale);
+    QVERIFY(plot.failures.isEmpty());
+}
+
+void TestPictureActions::contextMenuOffersBothCommands()
+{
+    AnsweredPlot plot;
+    const QPoint inside(150, 80);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, inside, plot.view.mapToGlobal(inside));
+    QApplication::sendEvent(&plot.view, &byMouse);
+    QMenu *menu = OpenMenu(plot.view);
+    QVERIFY(menu);
+    QCOMPARE(ActionTexts(*menu), menuTexts);
+    // The menu does not wait for an answer, and its entries are the commands.
+    QCOMPARE(menu->actions().value(0), plot.view.pictureActions->saveAction);
+    QCOMPARE(menu->actions().value(1), plot.view.pictureActions->copyAction);
+    menu->close();
+    QTRY_VERIFY(!OpenMenu(plot.view));
+
+    // The menu key reaches the view once it holds the focus; the window
+    // system turns the key into a context menu event from the keyboard,
+    // which the menu opens for over the plot wherever the mouse is.
+    QVERIFY(plot.view.focusPolicy() & Qt::ClickFocus);
+    QVERIFY(plot.view.focusPolicy() & Qt::TabFocus);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(-500, -500),
+                            plot.view.mapToGlobal(QPoint(-500, -500)));
+    QApplication::sendEvent(&plot.view, &byKey);
+    menu = OpenMenu(plot.view);
+    QVERIFY(menu);
+    QCOMPARE(ActionTexts(*menu), menuTexts);
+    QVERIFY(plot.view.rect().contains(plot.view.mapFromGlobal(menu->pos())));
+    menu->close();
+}
+
+void TestPictureActions::rightPressStillRepaints()
+{
+    AnsweredPlot plot;
+    PaintCounter counter;
+    plot.view.installEventFilter(&counter);
+    QTest::mousePress(&plot.view, Qt::RightButton, Qt::NoModifier, QPoint(150, 80));
+    QVERIFY(counter.paints >= 1);
+    QTest::mouseRelease(&plot.view, Qt::RightButton, Qt::NoModifier, QPoint(150, 80));
+    plot.view.removeEventFilter(&counter);
+    if (QMenu *menu = OpenMenu(plot.view)) {
+        menu->close();
+    }
+}
+
+void TestPictureActions::windowShortcuts()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // No startup.state or help file here.
+    QVERIFY(QDir::setCurrent(folder.path()));
+    MainWindow window;
+    AnsweredPlot answers;
+    answers.Answer(window.VisWnd->pictureActions);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    PictureActions &actions = *window.VisWnd->pictureActions;
+    QVERIFY(window.actions().contains(actions.saveAction));
+    QVERIFY(window.actions().contains(actions.copyAction));
+    QCOMPARE(actions.saveAction->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    QCOMPARE(actions.copyAction->shortcut(), QKeySequence("Ctrl+Shift+C"));
+
+    // From the formula editor, where the typing happens.
+    window.FormulaEdit->setFocus();
+    QTest::keyClick(window.FormulaEdit, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(answers.questions, 1);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window.FormulaEdit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->image().size(),
+             window.VisWnd->size() * PictureActions::clipboardScale);
+    QVERIFY(answers.failures.isEmpty());
+    // The keys were commands, not text.
+    QCOMPARE(window.FormulaEdit->toPlainText(), QString());
+}
+
+QTEST_MAIN(TestPictureActions)
+#include "tst_pictureactions.moc"

@@ -1,0 +1,522 @@
+#include "plot/functionvis.h"
+#include "plot/plotexporter.h"
+#include "widgets/ruler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+bool HasDarkPixelNear(const QImage &image, const QPoint &centre, int reach)
+{
+    for (int y = centre.y() - reach; y <= centre.y() + reach; ++y) {
+        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x) {
+            if (image.valid(x, y) && IsDark(image.pixel(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return qMax(qMax(std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b))),
+                std::abs(qBlue(a) - qBlue(b)));
+}
+
+int MixedBlocks(const QImage &image, int block)
+{
+    int mixed = 0;
+    for (int top = 0; top + block <= image.height(); top += block) {
+        for (int left = 0; left + block <= image.width(); left += block) {
+            const QRgb first = image.pixel(left, top);
+            bool uniform = true;
+            for (int y = top; y < top + block && uniform; ++y) {
+                for (int x = left; x < left + block && uniform; ++x) {
+                    uniform = image.pixel(x, y) == first;
+                }
+            }
+            mixed += uniform ? 0 : 1;
+        }
+    }
+    return mixed;
+}
+
+QByteArray ReadFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+// A shown plot view with its panel, a sine curve and the grid and axes, as
+// the main window shows it; x from -5 to 5 and y from -3 to 3.
+struct ShownPlot
+{
+    FunctionVis view;
+
+    explicit ShownPlot(const QSize &size = QSize(440, 340))
+    {
+        view.resize(size);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            qFatal("the plot view was never exposed");
+        }
+        view.showGrid = true;
+        view.showAxes = true;
+        SetFormula("y=sin(x)", LetterX, LetterY);
+        view.rangeMin["x"] = -5;
+        view.rangeMax["x"] = 5;
+        view.resolution = 1000;
+        view.SetViewRange(-5, -3, 5, 3);
+    }
+
+    void SetFormula(const QString &formula, int used, int assigned)
+    {
+        view.inputValues.clear();
+        view.resultValues.clear();
+        QCOMPARE(view.parser.Parse(formula, view.inputValues, view.resultValues), 0);
+        UsedMask usedMask = used;
+        AssignedMask assignedMask = assigned;
+        view.formulaValid = view.ValidatePlotMode(usedMask, assignedMask);
+        QVERIFY(view.formulaValid);
+    }
+
+    // The pixel of a curve point in the view's coordinates.
+    QPointF PixelOf(double x, double y) const
+    {
+        return QPointF(x * view.scaleX + view.offsetX, view.offsetY - y * view.scaleY);
+    }
+};
+
+// The points of the sine curve that the tests look for, away from the axes.
+const QList<double> curveSamples = {-4.2, -2.5, -1.2, 0.7, 1.9, 3.4, 4.6};
+
+void VerifyCurveDrawn(const QImage &image, const ShownPlot &plot, double scale, int reach)
+{
+    for (const double x : curveSamples) {
+        const QPointF pixel = plot.PixelOf(x, std::sin(x)) * scale;
+        QVERIFY2(HasDarkPixelNear(image, pixel.toPoint(), reach),
+                 qPrintable(QStringLiteral("no curve near x = %1").arg(x)));
+    }
+}
+
+// Files left in a folder: what a failed write must not leave behind.
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Makes every write past a few bytes fail, as on a full disk, for as long as
+// it lives. Nothing may print while it does: the test's own output is a file
+// too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved{};
+    void (*previousHandler)(int) = SIG_DFL;
+};
+
+} // namespace
+
+class TestPlotExporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pngAtOneEqualsTheScreen_data();
+    void pngAtOneEqualsTheScreen();
+    void largerPngRedrawsAtItsScale_data();
+    void largerPngRedrawsAtItsScale();
+    void svgHoldsVectorLinesAndText();
+    void pdfOpensAndShowsTheCurve();
+    void exportLeavesTheScreenAsItWas();
+    void scaleCappedUnderTheLimit_data();
+    void scaleCappedUnderTheLimit();
+    void hugeViewIsCapped();
+    void unwritableNamesFail_data();
+    void unwritableNamesFail();
+    void fullDiskLeavesNothingHalfWritten_data();
+    void fullDiskLeavesNothingHalfWritten();
+};
+
+void TestPlotExporter::pngAtOneEqualsTheScreen_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("grid, axes and curve") << "centred";
+    QTest::newRow("origin outside the area, labels beside it") << "origin outside";
+    QTest::newRow("layers off, curve only") << "layers off";
+    QTest::newRow("no valid formula") << "no formula";
+}
+
+void TestPlotExporter::pngAtOneEqualsTheScreen()
+{
+    QFETCH(QString, layout);
+    ShownPlot plot;
+    if (layout == "origin outside") {
+        plot.view.SetViewRange(2, -6, 12, 1);
+    } else if (layout == "layers off") {
+        plot.view.b_grid(false);
+        plot.view.b_axes(false);
+    } else if (layout == "no formula") {
+        plot.view.formulaValid = false;
+    }
+    const QImage screen = plot.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = PlotExporter(plot.view).Render(1);
+    QCOMPARE(picture.size(), screen.size());
+    QCOMPARE(picture.size(), plot.view.size());
+
+    // The lock button is no part of the picture.
+    const QRect button = plot.view.LockButton->geometry();
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (button.contains(x, y)) {
+                continue;
+            }
+            const int distance = ChannelDistance(screen.pixel(x, y), picture.pixel(x, y));
+            if (distance > worst) {
+                worst = distance;
+                worstAt = QPoint(x, y);
+            }
+        }
+    }
+    // Antialiased marks outside the white area may compose one level apart.
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("%1 levels apart at (%2, %3)")
+                                        .arg(worst)
+                                        .arg(worstAt.x())
+                                        .arg(worstAt.y())));
+}
+
+void TestPlotExporter::largerPngRedrawsAtItsScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("twice") << 2.0;
+    QTest::newRow("four times") << 4.0;
+}
+
+void TestPlotExporter::largerPngRedrawsAtItsScale()
+{
+    QFETCH(double, scale);
+    ShownPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.png");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, PictureFormat::Png, scale, reason),
+             qPrintable(reason));
+    QImageReader reader(name);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage picture = reader.read();
+    QCOMPARE(picture.size(), plot.view.size() * scale);
+    VerifyCurveDrawn(picture, plot, scale, qRound(scale));
+
+    // Redrawn, not enlarged: an enlarged copy would be made of uniform
+    // blocks of scale x scale pixels, while antialiased edges drawn at the
+    // picture's own size fall inside them.
+    QVERIFY2(MixedBlocks(picture, int(scale)) > 100,
+             qPrintable(QString::number(MixedBlocks(picture, int(scale)))));
+}
+
+void TestPlotExporter::svgHoldsVectorLinesAndText()
+{
+    ShownPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.svg");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, PictureFormat::Svg, 1, reason),
+             qPrintable(reason));
+    const QByteArray svg = ReadFile(name);
+
+    QXmlStreamReader xml(svg);
+    QSet<QString> texts;
+    int images = 0;
+    int curveShapes = 0;
+    QList<bool> curveGroups;
+    QString viewBox;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("svg")) {
+                viewBox = xml.attributes().value("viewBox").toString();
+            } else if (name == QLatin1String("g")) {
+                curveGroups.append(xml.attributes().value("stroke-width") == QLatin1String("1.5"));
+            } else if (name == QLatin1String("text")) {
+                texts.insert(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+            } else if (name == QLatin1String("image")) {
+                ++images;
+            } else if ((name == QLatin1String("path") || name == QLatin1String("polyline")) &&
+                       !curveGroups.isEmpty() && curveGroups.last()) {
+                ++curveShapes;
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("g")) {
+            curveGroups.removeLast();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(viewBox, QStringLiteral("0 0 440 340"));
+    QCOMPARE(images, 0);
+    QVERIFY2(curveShapes > 0, "no shape drawn with the curve's pen");
+
+    // The axis labels at every whole unit, and the rulers' labels.
+    for (const char *label : {"1", "2", "3", "4", "-1", "-2", "-4"}) {
+        QVERIFY2(texts.contains(label), label);
+    }
+    for (const Ruler *ruler : {plot.view.HRuler, plot.view.VRuler}) {
+        for (const RulerTick &tick : ruler->TickMarks()) {
+            if (tick.major) {
+                QVERIFY2(texts.contains(NumberToText(tick.value)),
+                         qPrintable(NumberToText(tick.value)));
+            }
+        }
+    }
+
+    // Drawn back, the curve lies where the screen shows it.
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QImage drawn(plot.view.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    VerifyCurveDrawn(drawn, plot, 1, 1);
+
+    // The rulers' end labels hang into the lock button's corner, where the
+    // screen clips them; an SVG drawing does not clip, and must not show them.
+    const QRect corner = plot.view.LockButton->geometry();
+    const QRgb background = plot.view.palette().window().color().rgb();
+    int marked = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            marked += drawn.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    QCOMPARE(marked, 0);
+}
+
+void TestPlotExporter::pdfOpensAndShowsTheCurve()
+{
+    ShownPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.pdf");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, PictureFormat::Pdf, 1, reason),
+             qPrintable(reason));
+    const QByteArray pdf = ReadFile(name);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b"));
+    QCOMPARE(QString::fromLatin1(pdf).count(page), 1);
+
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) {
+        QSKIP("pdftoppm not installed (bash scripts/setup.sh installs poppler-utils)");
+    }
+    // At the screen's resolution one pixel of the page is one of the view.
+    const QString resolution = QString::number(plot.view.logicalDpiY());
+    QProcess render;
+    render.start(pdftoppm,
+                 {"-png", "-singlefile", "-r", resolution, name, folder.filePath("page")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage drawn(folder.filePath("page.png"));
+    QVERIFY(!drawn.isNull());
+    // Page sizes are whole points: the page may be a pixel larger.
+    QVERIFY(qAbs(drawn.width() - plot.view.width()) <= 1);
+    QVERIFY(qAbs(drawn.height() - plot.view.height()) <= 1);
+    VerifyCurveDrawn(drawn, plot, 1, 1);
+}
+
+void TestPlotExporter::exportLeavesTheScreenAsItWas()
+{
+    ShownPlot plot;
+    const QImage before = plot.view.grab().toImage();
+    PlotExporter exporter(plot.view);
+    QVERIFY(!exporter.Render(4).isNull());
+    QTemporaryDir folder;
+    QString reason;
+    QVERIFY(exporter.Write(folder.filePath("a.svg"), PictureFormat::Svg, 1, reason));
+    QVERIFY(exporter.Write(folder.filePath("a.pdf"), PictureFormat::Pdf, 1, reason));
+    QCOMPARE(plot.view.grab().toImage(), before);
+}
+
+void TestPlotExporter::scaleCappedUnderTheLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("shown size at 4x") << QSize(440, 340) << 4.0 << false;
+    QTest::newRow("4K screen at 2x fits") << QSize(3840, 2160) << 2.0 << false;
+    QTest::newRow("4K screen at 4x") << QSize(3840, 2160) << 4.0 << true;
+    QTest::newRow("a tall strip at 4x") << QSize(100, 200000) << 4.0 << true;
+    QTest::newRow("beyond the limit at 1x") << QSize(10000, 10000) << 1.0 << true;
+}
+
+void TestPlotExporter::scaleCappedUnderTheLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    QFETCH(bool, capped);
+    const double result = PlotExporter::CappedScale(size, scale);
+    const double pixels = std::floor(size.width() * result) * std::floor(size.height() * result);
+    QVERIFY(pixels <= double(PlotExporter::maxPixels));
+    if (capped) {
+        QVERIFY(result < scale);
+        // Capped to the limit, not far below it.
+        QVERIFY(pixels > 0.99 * double(PlotExporter::maxPixels));
+    } else {
+        QCOMPARE(result, scale);
+    }
+}
+
+void TestPlotExporter::hugeViewIsCapped()
+{
+    FunctionVis view;
+    view.resize(3840, 2160);
+    PlotExporter exporter(view);
+    const QSize pixels = exporter.PixelSize(4);
+    QVERIFY(qint64(pixels.width()) * pixels.height() <= PlotExporter::maxPixels);
+    // The picture keeps the view's proportions.
+    QVERIFY(qAbs(double(pixels.width()) / pixels.height() - 3840.0 / 2160.0) < 0.001);
+}
+
+void TestPlotExporter::unwritableNamesFail_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the name is a folder") << "folder";
+    QTest::newRow("the folder does not exist") << "missing folder";
+    QTest::newRow("the folder cannot be written") << "read-only folder";
+}
+
+void TestPlotExporter::unwritableNamesFail()
+{
+    QFETCH(QString, kind);
+    ShownPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString name;
+    QString watched = folder.path();
+    if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir("taken.png"));
+        name = folder.filePath("taken.png");
+    } else if (kind == "missing folder") {
+        name = folder.filePath("nowhere/plot.png");
+    } else {
+        const QString locked = folder.filePath("locked");
+        QVERIFY(QDir(folder.path()).mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        watched = locked;
+        // An administrator writes anywhere; a folder of the kernel's is
+        // read-only even for one.
+        if (access(qPrintable(locked), W_OK) == 0) {
+            watched = "/proc/sys";
+        }
+        name = watched + "/plot.png";
+    }
+    const QStringList before = Entries(watched);
+
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+        QString reason;
+        QVERIFY(!PlotExporter(plot.view).Write(name, format, 2, reason));
+        QVERIFY2(!reason.isEmpty(), "a failure must give its reason");
+        QCOMPARE(Entries(watched), before);
+    }
+    QCOMPARE(QFileInfo(name).isFile(), false);
+    QFile::setPermissions(folder.filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestPlotExporter::fullDiskLeavesNothingHalfWritten_data()
+{
+    QTest::addColumn<PictureFormat>("format");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("PNG, new name") << PictureFormat::Png << false;
+    QTest::newRow("PNG over an older picture") << PictureFormat::Png << true;
+    QTest::newRow("SVG, new name") << PictureFormat::Svg << false;
+    QTest::newRow("SVG over an older picture") << PictureFormat::Svg << true;
+    QTest::newRow("PDF, new name") << PictureFormat::Pdf << false;
+    QTest::newRow("PDF over an older picture") << PictureFormat::Pdf << true;
+}
+
+void TestPlotExporter::fullDiskLeavesNothingHalfWritten()
+{
+    QFETCH(PictureFormat, format);
+    QFETCH(bool, existing);
+    ShownPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot");
+    const QByteArray older = "an older picture";
+    if (existing) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(older), older.size());
+    }
+    const QStringList before = Entries(folder.path());
+
+    bool written = true;
+    QString reason;
+    {
+        // Every picture of this view takes far more than a kilobyte.
+        const FileSizeLimit full(1024);
+        written = PlotExporter(plot.view).Write(name, format, 1, reason);
+    }
+    QVERIFY(!written);
+    // The system's own reason, not a guess.
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(Entries(folder.path()), before);
+    QCOMPARE(ReadFile(name), existing ? older : QByteArray());
+}
+
+QTEST_MAIN(TestPlotExporter)
+#include "tst_plotexporter.moc"
