@@ -1,0 +1,284 @@
+#include "plot/axislinepainter.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+// The painter rasterises a one-pixel antialiased line in 26.6 fixed point:
+// the line's centre, less half a pixel, splits its coverage between two
+// neighbouring columns (or rows) in steps of 1/64 pixel, and the square cap
+// lengthens it by half a pixel at each end, whose partial pixels are covered
+// in proportion. The code below follows those rules step by step, so that
+// the pixels come out as the painter's own.
+
+namespace {
+
+constexpr int subpixels = 64;
+constexpr int halfPixel = subpixels / 2;
+constexpr int fullCover = 255;
+
+int ToSubpixels(double device)
+{
+    return static_cast<int>(device * subpixels);
+}
+
+int FloorDiv(int value, int divisor)
+{
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+int FloorMod(int value, int divisor)
+{
+    return value - FloorDiv(value, divisor) * divisor;
+}
+
+// Each of the four 8-bit channels times a / 255, rounded as the painter
+// rounds.
+quint32 ByteMul(quint32 pixel, quint32 a)
+{
+    quint32 redBlue = (pixel & 0xff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    quint32 alphaGreen = ((pixel >> 8) & 0xff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return alphaGreen | redBlue;
+}
+
+void Blend(quint32 &pixel, quint32 colour, int cover)
+{
+    if (cover <= 0) {
+        return;
+    }
+    const quint32 source = ByteMul(colour, quint32(cover));
+    pixel = source + ByteMul(pixel, 255u - qAlpha(source));
+}
+
+// The part of a pixel row or column that a line end covers, in 1/64.
+struct LineExtent
+{
+    int first = 0;
+    int last = 0;
+    int firstPart = 0;
+    int lastPart = 0;
+};
+
+// The extent along the line of a capped line between two sub-pixel
+// positions; empty (last < first) when it covers nothing.
+LineExtent ExtentAlong(int start, int end)
+{
+    if (start > end) {
+        std::swap(start, end);
+    }
+    start -= halfPixel;
+    end += halfPixel;
+    LineExtent extent;
+    extent.first = FloorDiv(start, subpixels);
+    extent.last = FloorDiv(end, subpixels);
+    if (extent.first == extent.last) {
+        extent.firstPart = end - start;
+        extent.lastPart = 0;
+    } else {
+        extent.firstPart = subpixels - FloorMod(start, subpixels);
+        extent.lastPart = FloorMod(end, subpixels);
+    }
+    return extent;
+}
+
+int PartOf(int cover, int part)
+{
+    return (cover * part) >> 6;
+}
+
+// The painter's rough clipping of a line end to the device, one pixel beyond
+// its edges; false when the whole line lies beyond one edge.
+bool ClipToDevice(double &start, double &end, double low, double high)
+{
+    if ((start < low && end <= low) || (start > high && end >= high) ||
+        (end < low && start <= low) || (end > high && start >= high)) {
+        return false;
+    }
+    start = std::clamp(start, low, high);
+    end = std::clamp(end, low, high);
+    return true;
+}
+
+} // namespace
+
+AxisLinePainter::AxisLinePainter(QPainter &painter) : painter(painter)
+{
+    if (CanWritePixels(painter)) {
+        image = static_cast<QImage *>(painter.device());
+        toDevice = painter.deviceTransform();
+    }
+}
+
+bool AxisLinePainter::CanWritePixels(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = painter.device();
+    if (!painter.isActive() || !engine || engine->type() != QPaintEngine::Raster || !device ||
+        device->devType() != QInternal::Image) {
+        return false;
+    }
+    const QImage::Format format = static_cast<const QImage *>(device)->format();
+    return (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) &&
+           painter.deviceTransform().type() <= QTransform::TxScale && !painter.hasClipping() &&
+           painter.opacity() == 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.testRenderHint(QPainter::Antialiasing);
+}
+
+void AxisLinePainter::DrawLine(const QPointF &from, const QPointF &to, const QColor &colour)
+{
+    if (image && colour.alpha() == 255 && from != to) {
+        const QPointF start = toDevice.map(from);
+        const QPointF end = toDevice.map(to);
+        if (start.x() == end.x() && WriteVertical(start, end, colour.rgba())) {
+            return;
+        }
+        if (start.y() == end.y() && WriteHorizontal(start, end, colour.rgba())) {
+            return;
+        }
+    }
+    Flush();
+    painter.setPen(QPen(colour, 0));
+    painter.drawLine(from, to);
+}
+
+bool AxisLinePainter::WriteVertical(const QPointF &from, const QPointF &to, quint32 colour)
+{
+    double x = from.x();
+    double top = from.y();
+    double bottom = to.y();
+    if (!std::isfinite(x) || !std::isfinite(top) || !std::isfinite(bottom)) {
+        return false;
+    }
+    // Nothing of a line beyond a side edge is drawn.
+    if (x < -1 || x > image->width() + 1) {
+        return true;
+    }
+    if (!ClipToDevice(top, bottom, -1, image->height() + 1)) {
+        return true;
+    }
+    const int start = ToSubpixels(top);
+    const int end = ToSubpixels(bottom);
+    // A line shorter than 1/64 pixel draws nothing.
+    if (start == end) {
+        return true;
+    }
+    const int across = ToSubpixels(x) - halfPixel;
+    const LineExtent rows = ExtentAlong(start, end);
+    const int rightCover = FloorMod(across, subpixels) * 4;
+    ColumnPair pair;
+    pair.left = FloorDiv(across, subpixels);
+    pair.firstRow = rows.first;
+    pair.lastRow = rows.last;
+    pair.rightCover = rightCover;
+    pair.firstPart = rows.firstPart;
+    pair.lastPart = rows.lastPart;
+    pair.colour = colour;
+    pendingColumns.push_back(pair);
+    return true;
+}
+
+bool AxisLinePainter::WriteHorizontal(const QPointF &from, const QPointF &to, quint32 colour)
+{
+    double y = from.y();
+    double left = from.x();
+    double right = to.x();
+    if (!std::isfinite(y) || !std::isfinite(left) || !std::isfinite(right)) {
+        return false;
+    }
+    Flush();
+    if (y < -1 || y > image->height() + 1) {
+        return true;
+    }
+    if (!ClipToDevice(left, right, -1, image->width() + 1)) {
+        return true;
+    }
+    const int start = ToSubpixels(left);
+    const int end = ToSubpixels(right);
+    if (start == end) {
+        return true;
+    }
+    const int across = ToSubpixels(y) - halfPixel;
+    const LineExtent columns = ExtentAlong(start, end);
+    const int lowerCover = FloorMod(across, subpixels) * 4;
+    const int upperRow = FloorDiv(across, subpixels);
+    const int upperCover = fullCover - lowerCover;
+    WriteRow(upperRow, columns.first, columns.last, PartOf(upperCover, columns.firstPart),
+             upperCover, PartOf(upperCover, columns.lastPart), colour);
+    WriteRow(upperRow + 1, columns.first, columns.last, PartOf(lowerCover, columns.firstPart),
+             lowerCover, PartOf(lowerCover, columns.lastPart), colour);
+    return true;
+}
+
+void AxisLinePainter::WriteRow(int row, int firstColumn, int lastColumn, int firstCover,
+                               int innerCover, int lastCover, quint32 colour)
+{
+    if (row < 0 || row >= image->height()) {
+        return;
+    }
+    auto *pixels = reinterpret_cast<quint32 *>(image->scanLine(row));
+    const int width = image->width();
+    if (firstColumn >= 0 && firstColumn < width) {
+        Blend(pixels[firstColumn], colour, firstCover);
+    }
+    if (firstColumn == lastColumn) {
+        return;
+    }
+    const int innerEnd = std::min(lastColumn, width);
+    for (int column = std::max(firstColumn + 1, 0); column < innerEnd; ++column) {
+        Blend(pixels[column], colour, innerCover);
+    }
+    if (lastColumn >= 0 && lastColumn < width) {
+        Blend(pixels[lastColumn], colour, lastCover);
+    }
+}
+
+void AxisLinePainter::Flush()
+{
+    if (pendingColumns.empty()) {
+        return;
+    }
+    int firstRow = pendingColumns.front().firstRow;
+    int lastRow = pendingColumns.front().lastRow;
+    for (const ColumnPair &pair : pendingColumns) {
+        firstRow = std::min(firstRow, pair.firstRow);
+        lastRow = std::max(lastRow, pair.lastRow);
+    }
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, image->height() - 1);
+    // Row by row, so that every line's pixels of one row are written while
+    // that row is at hand; each pixel still sees the lines in their order.
+    for (int row = firstRow; row <= lastRow; ++row) {
+        WriteColumnsOfRow(row);
+    }
+    pendingColumns.clear();
+}
+
+void AxisLinePainter::WriteColumnsOfRow(int row)
+{
+    auto *pixels = reinterpret_cast<quint32 *>(image->scanLine(row));
+    const int width = image->width();
+    for (const ColumnPair &pair : pendingColumns) {
+        if (row < pair.firstRow || row > pair.lastRow) {
+            continue;
+        }
+        const int part = row == pair.firstRow  ? pair.firstPart
+                         : row == pair.lastRow ? pair.lastPart
+                                               : subpixels;
+        const int rightCover = pair.rightCover;
+        if (pair.left >= 0 && pair.left < width) {
+            Blend(pixels[pair.left], pair.colour, PartOf(fullCover - rightCover, part));
+        }
+        if (pair.left + 1 >= 0 && pair.left + 1 < width) {
+            Blend(pixels[pair.left + 1], pair.colour, PartOf(rightCover, part));
+        }
+    }
+}
