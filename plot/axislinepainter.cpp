@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The painter rasterises a one-pixel antialiased line in 26.6 fixed point:
 // the line's centre, less half a pixel, splits its coverage between two
@@ -40,7 +41,7 @@ int FloorMod(int value, int divisor)
 
 // Each of the four 8-bit channels times a / 255, rounded as the painter
 // rounds.
-quint32 ByteMul(quint32 pixel, quint32 a)
+inline quint32 ByteMul(quint32 pixel, quint32 a)
 {
     quint32 redBlue = (pixel & 0xff00ffu) * a;
     redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
@@ -49,7 +50,7 @@ quint32 ByteMul(quint32 pixel, quint32 a)
     return alphaGreen | redBlue;
 }
 
-void Blend(quint32 &pixel, quint32 colour, int cover)
+inline void Blend(quint32 &pixel, quint32 colour, int cover)
 {
     if (cover <= 0) {
         return;
@@ -113,6 +114,8 @@ AxisLinePainter::AxisLinePainter(QPainter &painter) : painter(painter)
 {
     if (CanWritePixels(painter)) {
         image = static_cast<QImage *>(painter.device());
+        firstPixel = image->bits();
+        bytesPerLine = image->bytesPerLine();
         toDevice = painter.deviceTransform();
     }
 }
@@ -224,7 +227,7 @@ void AxisLinePainter::WriteRow(int row, int firstColumn, int lastColumn, int fir
     if (row < 0 || row >= image->height()) {
         return;
     }
-    auto *pixels = reinterpret_cast<quint32 *>(image->scanLine(row));
+    quint32 *pixels = RowPixels(row);
     const int width = image->width();
     if (firstColumn >= 0 && firstColumn < width) {
         Blend(pixels[firstColumn], colour, firstCover);
@@ -232,9 +235,22 @@ void AxisLinePainter::WriteRow(int row, int firstColumn, int lastColumn, int fir
     if (firstColumn == lastColumn) {
         return;
     }
+    // Along a row most pixels are alike (the white area), and alike pixels
+    // under alike coverage come out alike.
+    quint32 before = 0;
+    quint32 after = 0;
+    bool known = false;
     const int innerEnd = std::min(lastColumn, width);
     for (int column = std::max(firstColumn + 1, 0); column < innerEnd; ++column) {
-        Blend(pixels[column], colour, innerCover);
+        quint32 &pixel = pixels[column];
+        if (!known || pixel != before) {
+            before = pixel;
+            Blend(pixel, colour, innerCover);
+            after = pixel;
+            known = true;
+        } else {
+            pixel = after;
+        }
     }
     if (lastColumn >= 0 && lastColumn < width) {
         Blend(pixels[lastColumn], colour, lastCover);
@@ -246,25 +262,71 @@ void AxisLinePainter::Flush()
     if (pendingColumns.empty()) {
         return;
     }
-    int firstRow = pendingColumns.front().firstRow;
-    int lastRow = pendingColumns.front().lastRow;
+    const int height = image->height();
+    int firstRow = height;
+    int lastRow = -1;
+    int firstColumn = image->width();
+    int lastColumn = -1;
     for (const ColumnPair &pair : pendingColumns) {
         firstRow = std::min(firstRow, pair.firstRow);
         lastRow = std::max(lastRow, pair.lastRow);
+        firstColumn = std::min(firstColumn, pair.left);
+        lastColumn = std::max(lastColumn, pair.left + 1);
     }
     firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, image->height() - 1);
-    // Row by row, so that every line's pixels of one row are written while
-    // that row is at hand; each pixel still sees the lines in their order.
+    lastRow = std::min(lastRow, height - 1);
+    firstColumn = std::max(firstColumn, 0);
+    lastColumn = std::min(lastColumn, image->width() - 1);
+    if (firstRow > lastRow || firstColumn > lastColumn) {
+        pendingColumns.clear();
+        return;
+    }
+    MarkPatternChanges(firstRow, lastRow);
+    // Rows in which every line covers the same part, over pixels that were
+    // alike before, come out alike: such a row is a copy of the last one
+    // written. The rows are written one by one, every line's pixels of a row
+    // together, and each pixel still sees the lines in their order.
+    const int span = lastColumn - firstColumn + 1;
+    const size_t spanBytes = size_t(span) * sizeof(quint32);
+    rowBefore.resize(size_t(span));
+    const quint32 *lastWritten = nullptr;
     for (int row = firstRow; row <= lastRow; ++row) {
+        quint32 *pixels = RowPixels(row) + firstColumn;
+        if (patternChanges[size_t(row - firstRow)]) {
+            lastWritten = nullptr;
+        }
+        if (lastWritten && std::memcmp(pixels, rowBefore.data(), spanBytes) == 0) {
+            std::memcpy(pixels, lastWritten, spanBytes);
+            continue;
+        }
+        std::memcpy(rowBefore.data(), pixels, spanBytes);
         WriteColumnsOfRow(row);
+        lastWritten = pixels;
     }
     pendingColumns.clear();
 }
 
+void AxisLinePainter::MarkPatternChanges(int firstRow, int lastRow)
+{
+    patternChanges.assign(size_t(lastRow - firstRow + 1), 0);
+    const auto mark = [&](int row) {
+        if (row >= firstRow && row <= lastRow) {
+            patternChanges[size_t(row - firstRow)] = 1;
+        }
+    };
+    // A line's part changes at its first row, after it, at its last row and
+    // after that.
+    for (const ColumnPair &pair : pendingColumns) {
+        mark(pair.firstRow);
+        mark(pair.firstRow + 1);
+        mark(pair.lastRow);
+        mark(pair.lastRow + 1);
+    }
+}
+
 void AxisLinePainter::WriteColumnsOfRow(int row)
 {
-    auto *pixels = reinterpret_cast<quint32 *>(image->scanLine(row));
+    quint32 *pixels = RowPixels(row);
     const int width = image->width();
     for (const ColumnPair &pair : pendingColumns) {
         if (row < pair.firstRow || row > pair.lastRow) {
@@ -281,4 +343,9 @@ void AxisLinePainter::WriteColumnsOfRow(int row)
             Blend(pixels[pair.left + 1], pair.colour, PartOf(rightCover, part));
         }
     }
+}
+
+quint32 *AxisLinePainter::RowPixels(int row)
+{
+    return reinterpret_cast<quint32 *>(firstPixel + qsizetype(row) * bytesPerLine);
 }

@@ -49,13 +49,22 @@ private:
     bool WriteHorizontal(const QPointF &from, const QPointF &to, quint32 colour);
     void WriteRow(int row, int firstColumn, int lastColumn, int firstCover, int innerCover,
                   int lastCover, quint32 colour);
+    void MarkPatternChanges(int firstRow, int lastRow);
     void WriteColumnsOfRow(int row);
+    quint32 *RowPixels(int row);
 
     QPainter &painter;
     // The painter's image while its pixels are written directly, else null.
     QImage *image = nullptr;
+    uchar *firstPixel = nullptr;
+    qsizetype bytesPerLine = 0;
     QTransform toDevice;
     std::vector<ColumnPair> pendingColumns;
+    // For writing the held-back vertical lines: which rows differ from the
+    // row above in the part of some line they cover, and the last row
+    // written as it was before.
+    std::vector<char> patternChanges;
+    std::vector<quint32> rowBefore;
 };
 
 #endif // AXISLINEPAINTER_H

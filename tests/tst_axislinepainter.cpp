@@ -36,12 +36,32 @@ const QColor gray(Qt::gray);
 const QColor lightGray(Qt::lightGray);
 const QColor black(Qt::black);
 
-// A white area on a transparent image, as the plot's backdrop starts.
-QImage Backdrop(const QSize &size, qreal ratio, QImage::Format format)
+enum class Ground
+{
+    // A white area on a transparent image, as the plot's backdrop starts.
+    WhiteArea,
+    // Pixels of random colours and transparency, alike in no two rows.
+    Noise
+};
+
+QImage Backdrop(const QSize &size, qreal ratio, QImage::Format format,
+                Ground ground = Ground::WhiteArea)
 {
     QImage image(size, format);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+    if (ground == Ground::Noise) {
+        QRandomGenerator random(7);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb colour = random.generate();
+                image.setPixel(x, y,
+                               format == QImage::Format_RGB32 ? colour | 0xff000000u
+                                                              : qPremultiply(colour));
+            }
+        }
+        return image;
+    }
     QPainter painter(&image);
     const QSizeF logical = QSizeF(size) / ratio;
     painter.fillRect(QRectF(QPointF(3, 2), logical - QSizeF(7, 5)), Qt::white);
@@ -189,13 +209,15 @@ void TestAxisLinePainter::samePixelsAsThePainter_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<int>("format");
     QTest::addColumn<LineList>("lines");
+    QTest::addColumn<bool>("noise");
 
     const QSize small(60, 40);
-    const auto both = [&](const char *name, const LineList &lines) {
+    const int premultiplied = int(QImage::Format_ARGB32_Premultiplied);
+    const auto both = [&](const char *name, const LineList &lines, bool noise = false) {
         QTest::newRow(qPrintable(QString::fromLatin1(name) + " at ratio 1"))
-            << small << qreal(1) << int(QImage::Format_ARGB32_Premultiplied) << lines;
+            << small << qreal(1) << premultiplied << lines << noise;
         QTest::newRow(qPrintable(QString::fromLatin1(name) + " at ratio 2"))
-            << small * 2 << qreal(2) << int(QImage::Format_ARGB32_Premultiplied) << lines;
+            << small * 2 << qreal(2) << premultiplied << lines << noise;
     };
     both("on a pixel centre", {Vertical(10.5, 5, 30), Horizontal(20.5, 5, 50)});
     both("on a pixel edge", {Vertical(10, 5, 30), Horizontal(20, 5, 50)});
@@ -214,11 +236,14 @@ void TestAxisLinePainter::samePixelsAsThePainter_data()
     both("ends far outside the image", {Vertical(22.2, -1e9, 1e9), Horizontal(11.1, 1e12, -1e12)});
     both("a plot's grid", Grid(3, 2, 56, 37, 3.3));
     both("random lines", RandomLines(QSizeF(small), 400));
+    both("a grid over noise", Grid(3, 2, 56, 37, 3.3), true);
+    both("random lines over noise", RandomLines(QSizeF(small), 400), true);
     QTest::newRow("an opaque image")
-        << small << qreal(1) << int(QImage::Format_RGB32) << Grid(3, 2, 56, 37, 6.1);
+        << small << qreal(1) << int(QImage::Format_RGB32) << Grid(3, 2, 56, 37, 6.1) << false;
+    QTest::newRow("an opaque image with noise")
+        << small << qreal(1) << int(QImage::Format_RGB32) << Grid(3, 2, 56, 37, 6.1) << true;
     QTest::newRow("a large plot's grid")
-        << QSize(1280, 800) << qreal(1) << int(QImage::Format_ARGB32_Premultiplied)
-        << Grid(30, 20, 1250, 780, 6.4);
+        << QSize(1280, 800) << qreal(1) << premultiplied << Grid(30, 20, 1250, 780, 6.4) << false;
 }
 
 void TestAxisLinePainter::samePixelsAsThePainter()
@@ -227,8 +252,10 @@ void TestAxisLinePainter::samePixelsAsThePainter()
     QFETCH(qreal, ratio);
     QFETCH(int, format);
     QFETCH(LineList, lines);
+    QFETCH(bool, noise);
 
-    const QImage backdrop = Backdrop(pixels, ratio, QImage::Format(format));
+    const QImage backdrop =
+        Backdrop(pixels, ratio, QImage::Format(format), noise ? Ground::Noise : Ground::WhiteArea);
     bool wrotePixels = false;
     const QImage written = DrawnByAxisLines(backdrop, lines, &wrotePixels);
     QVERIFY2(wrotePixels, "the lines went to the painter");
