@@ -59,6 +59,33 @@ inline void Blend(quint32 &pixel, quint32 colour, int cover)
     pixel = source + ByteMul(pixel, 255u - qAlpha(source));
 }
 
+// Along a row most pixels are alike (the white area between lines), and
+// alike pixels under alike coverage come out alike: the row's commonest pixel
+// and the last one written are remembered.
+void BlendRun(quint32 *pixels, int begin, int end, quint32 colour, int cover)
+{
+    if (begin >= end) {
+        return;
+    }
+    const quint32 commonBefore = pixels[begin];
+    quint32 commonAfter = commonBefore;
+    Blend(commonAfter, colour, cover);
+    quint32 lastBefore = commonBefore;
+    quint32 lastAfter = commonAfter;
+    for (int column = begin; column < end; ++column) {
+        quint32 &pixel = pixels[column];
+        if (pixel == commonBefore) {
+            pixel = commonAfter;
+        } else if (pixel == lastBefore) {
+            pixel = lastAfter;
+        } else {
+            lastBefore = pixel;
+            Blend(pixel, colour, cover);
+            lastAfter = pixel;
+        }
+    }
+}
+
 // The part of a pixel row or column that a line end covers, in 1/64.
 struct LineExtent
 {
@@ -235,23 +262,7 @@ void AxisLinePainter::WriteRow(int row, int firstColumn, int lastColumn, int fir
     if (firstColumn == lastColumn) {
         return;
     }
-    // Along a row most pixels are alike (the white area), and alike pixels
-    // under alike coverage come out alike.
-    quint32 before = 0;
-    quint32 after = 0;
-    bool known = false;
-    const int innerEnd = std::min(lastColumn, width);
-    for (int column = std::max(firstColumn + 1, 0); column < innerEnd; ++column) {
-        quint32 &pixel = pixels[column];
-        if (!known || pixel != before) {
-            before = pixel;
-            Blend(pixel, colour, innerCover);
-            after = pixel;
-            known = true;
-        } else {
-            pixel = after;
-        }
-    }
+    BlendRun(pixels, std::max(firstColumn + 1, 0), std::min(lastColumn, width), colour, innerCover);
     if (lastColumn >= 0 && lastColumn < width) {
         Blend(pixels[lastColumn], colour, lastCover);
     }
