@@ -22,6 +22,8 @@ namespace {
 constexpr int subpixels = 64;
 constexpr int halfPixel = subpixels / 2;
 constexpr int fullCover = 255;
+// Coverage runs from 0 to 255, sub-pixel positions from 0 to 63.
+constexpr int coverPerSubpixel = 4;
 
 int ToSubpixels(double device)
 {
@@ -86,7 +88,8 @@ void BlendRun(quint32 *pixels, int begin, int end, quint32 colour, int cover)
     }
 }
 
-// The part of a pixel row or column that a line end covers, in 1/64.
+// The pixels along a capped line: the first and the last, and how much of
+// each it covers, in 1/64 (the pixels between are covered whole).
 struct LineExtent
 {
     int first = 0;
@@ -95,8 +98,8 @@ struct LineExtent
     int lastPart = 0;
 };
 
-// The extent along the line of a capped line between two sub-pixel
-// positions; empty (last < first) when it covers nothing.
+// The extent of a line between two sub-pixel positions, each end lengthened
+// by half a pixel as the pen's square cap does.
 LineExtent ExtentAlong(int start, int end)
 {
     if (start > end) {
@@ -182,7 +185,7 @@ void AxisLinePainter::DrawLine(const QPointF &from, const QPointF &to, const QCo
 
 bool AxisLinePainter::WriteVertical(const QPointF &from, const QPointF &to, quint32 colour)
 {
-    double x = from.x();
+    const double x = from.x();
     double top = from.y();
     double bottom = to.y();
     if (!std::isfinite(x) || !std::isfinite(top) || !std::isfinite(bottom)) {
@@ -203,7 +206,7 @@ bool AxisLinePainter::WriteVertical(const QPointF &from, const QPointF &to, quin
     }
     const int across = ToSubpixels(x) - halfPixel;
     const LineExtent rows = ExtentAlong(start, end);
-    const int rightCover = FloorMod(across, subpixels) * 4;
+    const int rightCover = FloorMod(across, subpixels) * coverPerSubpixel;
     ColumnPair pair;
     pair.left = FloorDiv(across, subpixels);
     pair.firstRow = rows.first;
@@ -218,7 +221,7 @@ bool AxisLinePainter::WriteVertical(const QPointF &from, const QPointF &to, quin
 
 bool AxisLinePainter::WriteHorizontal(const QPointF &from, const QPointF &to, quint32 colour)
 {
-    double y = from.y();
+    const double y = from.y();
     double left = from.x();
     double right = to.x();
     if (!std::isfinite(y) || !std::isfinite(left) || !std::isfinite(right)) {
@@ -238,7 +241,7 @@ bool AxisLinePainter::WriteHorizontal(const QPointF &from, const QPointF &to, qu
     }
     const int across = ToSubpixels(y) - halfPixel;
     const LineExtent columns = ExtentAlong(start, end);
-    const int lowerCover = FloorMod(across, subpixels) * 4;
+    const int lowerCover = FloorMod(across, subpixels) * coverPerSubpixel;
     const int upperRow = FloorDiv(across, subpixels);
     const int upperCover = fullCover - lowerCover;
     WriteRow(upperRow, columns.first, columns.last, PartOf(upperCover, columns.firstPart),
