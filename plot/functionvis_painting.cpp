@@ -221,10 +221,12 @@ void FunctionVis::DrawAxisLines()
 {
     const double originX = offsetX;
     const double originY = offsetY;
+    AxisLinePainter lines(*activePainter);
     if (std::isfinite(originY)) {
-        activePainter->drawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY));
+        lines.DrawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY), axisColour);
     }
     if (std::isfinite(originX)) {
-        activePainter->drawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom));
+        lines.DrawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom), axisColour);
     }
+    lines.Flush();
 }

@@ -149,6 +149,29 @@ void DrawGridWithPainter(QImage &image, const FunctionVis &view, double stepX, d
     }
 }
 
+// The view's grid and axes drawn by its own code, over its picture without
+// them, through a painter clipped to the whole image: such a painter draws
+// every line itself, as on a device whose pixels cannot be written.
+QImage GridAndAxesThroughThePainter(PaintedView &painted, qreal ratio)
+{
+    FunctionVis &view = painted.view;
+    const bool grid = view.showGrid;
+    const bool axes = view.showAxes;
+    view.showGrid = false;
+    view.showAxes = false;
+    QImage image = painted.Render(ratio);
+    view.showGrid = grid;
+    view.showAxes = axes;
+    QPainter painter(&image);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio));
+    painter.setFont(view.font());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    view.activePainter = &painter;
+    view.DrawGridAndAxes();
+    view.activePainter = nullptr;
+    return image;
+}
+
 QPen CurvePen()
 {
     return QPen(QBrush(Qt::black, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
@@ -170,6 +193,10 @@ private slots:
     void gridCoversOnlyThePlotArea();
     void gridLooksAsThePaintersLines_data();
     void gridLooksAsThePaintersLines();
+    void backdropLooksAsThroughThePainter_data();
+    void backdropLooksAsThroughThePainter();
+    void axisLinesLookAsThePaintersLines_data();
+    void axisLinesLookAsThePaintersLines();
     void axesAndTicks();
     void labelsLeaveTheOriginOut();
     void axesFollowTheOriginOutsideTheArea();
@@ -316,6 +343,91 @@ void TestFunctionVisPainting::gridLooksAsThePaintersLines()
     painted.view.showGrid = true;
     const QImage drawn = painted.Render(ratio);
     QVERIFY(LargestDifference(drawn, expected) <= 1);
+}
+
+void TestFunctionVisPainting::backdropLooksAsThroughThePainter_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QLineF>("window");
+    QTest::addColumn<qreal>("ratio");
+
+    const QSize size(440, 340);
+    const QRectF area(QPointF(0, 0), QPointF(400, 300));
+    const QLineF units(-10.3, -7.7, 9.9, 8.1);
+    QTest::newRow("units at fractional pixels") << size << area << units << 1.0;
+    QTest::newRow("tenths") << size << area << QLineF(-2.03, -1.51, 1.97, 1.49) << 1.0;
+    QTest::newRow("a window given in reverse")
+        << size << area << QLineF(3.3, 2.1, -4.7, -1.9) << 1.0;
+    QTest::newRow("the origin left of and below the area")
+        << QSize(640, 420) << QRectF(QPointF(30, 12), QPointF(611, 395))
+        << QLineF(0.37, -22.2, 31.1, -1.0) << 1.0;
+    QTest::newRow("units at ratio 2") << size << area << units << 2.0;
+}
+
+void TestFunctionVisPainting::backdropLooksAsThroughThePainter()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, area);
+    QFETCH(QLineF, window);
+    QFETCH(qreal, ratio);
+
+    PaintedView painted(size, area, 1, 1, QPointF(0, 0));
+    painted.view.SetViewRange(window.x1(), window.y1(), window.x2(), window.y2());
+    painted.view.showGrid = true;
+    painted.view.showAxes = true;
+    const QImage expected = GridAndAxesThroughThePainter(painted, ratio);
+    const QImage drawn = painted.Render(ratio);
+    QVERIFY(LargestDifference(drawn, expected) <= 1);
+}
+
+void TestFunctionVisPainting::axisLinesLookAsThePaintersLines_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::newRow("on pixel centres") << QPointF(200.5, 150.5);
+    QTest::newRow("on pixel edges") << QPointF(200, 150);
+    QTest::newRow("at quarter pixels") << QPointF(200.25, 150.75);
+    QTest::newRow("at odd fractions, near a corner") << QPointF(37.62, 18.31);
+}
+
+void TestFunctionVisPainting::axisLinesLookAsThePaintersLines()
+{
+    QFETCH(QPointF, origin);
+    PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 10, 10, origin);
+    QImage expected = painted.Render();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLine(QPointF(400, origin.y()), QPointF(0, origin.y()));
+        painter.drawLine(QPointF(origin.x(), 0), QPointF(origin.x(), 300));
+    }
+    painted.view.showAxes = true;
+    const QImage drawn = painted.Render();
+    // Along each axis, away from its ticks (every 10 pixels from the origin)
+    // and from the other axis with its ticks at the origin.
+    const auto awayFromTicks = [](double centre, double originAlong) {
+        const double fromTick = std::fabs(std::remainder(centre - originAlong, 10.0));
+        return fromTick > 2.5 && std::fabs(centre - originAlong) > 5.5;
+    };
+    int compared = 0;
+    for (int x = 0; x < 400; ++x) {
+        for (int y = int(origin.y()) - 2;
+             y <= int(origin.y()) + 2 && awayFromTicks(x + 0.5, origin.x()); ++y) {
+            QVERIFY2(LargestDifference(drawn.copy(x, y, 1, 1), expected.copy(x, y, 1, 1)) <= 1,
+                     qPrintable(QStringLiteral("x axis at (%1, %2)").arg(x).arg(y)));
+            ++compared;
+        }
+    }
+    for (int y = 0; y < 300; ++y) {
+        for (int x = int(origin.x()) - 2;
+             x <= int(origin.x()) + 2 && awayFromTicks(y + 0.5, origin.y()); ++x) {
+            QVERIFY2(LargestDifference(drawn.copy(x, y, 1, 1), expected.copy(x, y, 1, 1)) <= 1,
+                     qPrintable(QStringLiteral("y axis at (%1, %2)").arg(x).arg(y)));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 void TestFunctionVisPainting::axesAndTicks()
