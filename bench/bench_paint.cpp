@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int viewWidth = 1280;
-constexpr int viewHeight = 800;
+const QSize viewSize(1280, 800);
+// A 4K screen, where the backdrop has eight times the pixels.
+const QSize largeViewSize(3840, 2160);
 constexpr int segmentCount = 10000;
 constexpr double parameterK = 3;
 constexpr double parameterB = 1;
@@ -43,9 +44,9 @@ const CurveCase cases[] = {
      [](double s) { return QPointF(std::cos(s) * parameterK, std::sin(s) * parameterK); }},
 };
 
-QImage BlankImage()
+QImage BlankImage(const QSize &size = viewSize)
 {
-    return QImage(viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied);
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
 QPen CurvePen()
@@ -59,9 +60,10 @@ QPen CurvePen()
 class Scene
 {
 public:
-    explicit Scene(const CurveCase &curve) : curve(curve)
+    explicit Scene(const CurveCase &curve, const QSize &size = viewSize)
+        : image(BlankImage(size)), curve(curve)
     {
-        view.resize(viewWidth, viewHeight);
+        view.resize(size);
         view.show();
         QApplication::processEvents();
         view.parser.Parse(QString::fromLatin1(curve.formula), view.inputValues, view.resultValues);
@@ -134,7 +136,7 @@ public:
     }
 
     FunctionVis view;
-    QImage image = BlankImage();
+    QImage image;
 
 private:
     const CurveCase &curve;
@@ -150,9 +152,23 @@ void FullPaint(benchmark::State &state, const CurveCase &curve)
 }
 
 // After a pan or a zoom the white area, grid and axes are drawn anew.
-void FullPaintOfNewView(benchmark::State &state, const CurveCase &curve)
+void FullPaintOfNewView(benchmark::State &state, const CurveCase &curve, const QSize &size)
 {
-    Scene scene(curve);
+    Scene scene(curve, size);
+    double direction = 1;
+    for (auto _ : state) {
+        scene.view.ChangeH(scene.view.scaleX, scene.view.offsetX + direction);
+        direction = -direction;
+        scene.Paint(scene.image);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
+// The new view's backdrop and its blit, without the curve.
+void NewViewWithoutCurve(benchmark::State &state, const CurveCase &curve, const QSize &size)
+{
+    Scene scene(curve, size);
+    scene.view.formulaValid = false;
     double direction = 1;
     for (auto _ : state) {
         scene.view.ChangeH(scene.view.scaleX, scene.view.offsetX + direction);
@@ -223,7 +239,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(qPrintable("FullPaint/" + name), FullPaint, curve)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable("FullPaintOfNewView/" + name), FullPaintOfNewView,
-                                     curve)
+                                     curve, viewSize)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("FullPaintOfNewView/" + name + "/3840x2160"),
+                                     FullPaintOfNewView, curve, largeViewSize)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable("Floor/" + name), Floor, curve, true)
             ->Unit(benchmark::kMillisecond);
@@ -231,6 +250,11 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("GridAndAxesOnly", GridAndAxesOnly, cases[0])
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NewViewWithoutCurve", NewViewWithoutCurve, cases[0], viewSize)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NewViewWithoutCurve/3840x2160", NewViewWithoutCurve, cases[0],
+                                 largeViewSize)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

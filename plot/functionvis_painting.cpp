@@ -1,5 +1,7 @@
 #include "plot/functionvis.h"
 
+#include "plot/axislinepainter.h"
+
 #include "widgets/ruler.h"
 
 #include <QPaintEngine>
@@ -161,20 +163,24 @@ void FunctionVis::DrawGridAndAxes()
 
 void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
 {
+    // Into the backdrop image the lines are written as pixels; on any other
+    // device (a vector file) they stay lines.
+    AxisLinePainter lines(*activePainter);
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
             const double px = (static_cast<double>(i) * xAxis.step) * scaleX + offsetX;
-            activePainter->setPen(IsMajor(i) ? majorGridColour : minorGridColour);
-            activePainter->drawLine(QPointF(px, plotTop), QPointF(px, plotBottom));
+            lines.DrawLine(QPointF(px, plotTop), QPointF(px, plotBottom),
+                           IsMajor(i) ? majorGridColour : minorGridColour);
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
             const double py = (static_cast<double>(j) * yAxis.step) * scaleY + offsetY;
-            activePainter->setPen(IsMajor(j) ? majorGridColour : minorGridColour);
-            activePainter->drawLine(QPointF(plotLeft, py), QPointF(plotRight, py));
+            lines.DrawLine(QPointF(plotLeft, py), QPointF(plotRight, py),
+                           IsMajor(j) ? majorGridColour : minorGridColour);
         }
     }
+    lines.Flush();
 }
 
 void FunctionVis::DrawXTicks(const GridAxis &xAxis)
@@ -234,10 +240,12 @@ void FunctionVis::DrawAxisLines()
 {
     const double originX = offsetX;
     const double originY = offsetY;
+    AxisLinePainter lines(*activePainter);
     if (std::isfinite(originY)) {
-        activePainter->drawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY));
+        lines.DrawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY), axisColour);
     }
     if (std::isfinite(originX)) {
-        activePainter->drawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom));
+        lines.DrawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom), axisColour);
     }
+    lines.Flush();
 }

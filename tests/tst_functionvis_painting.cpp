@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -86,9 +87,10 @@ struct PaintedView
         return view.ValidatePlotMode(usedMask, assignedMask);
     }
 
-    QImage Render()
+    QImage Render(qreal ratio = 1)
     {
-        QImage image(view.size(), QImage::Format_RGB32);
+        QImage image(view.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::red);
         view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         return image;
@@ -97,6 +99,78 @@ struct PaintedView
     int PixelColumn(double x) const { return int(std::floor(x * view.scaleX + view.offsetX)); }
     int PixelRow(double y) const { return int(std::floor(view.offsetY - y * view.scaleY)); }
 };
+
+// The largest difference of one colour channel between two images.
+int LargestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// The grid of a view drawn line by line with the painter's antialiased
+// one-pixel pen over the view's picture without a grid: lines at every
+// multiple of the step inside the plot area, every tenth gray.
+void DrawGridWithPainter(QImage &image, const FunctionVis &view, double stepX, double stepY)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const auto pen = [&](long long index) {
+        const QColor colour = index % 10 == 0 ? QColor(Qt::gray) : QColor(Qt::lightGray);
+        // At ratio 2 a line is one device pixel wide, as a cosmetic pen draws it.
+        return image.devicePixelRatio() == 1 ? QPen(colour) : QPen(colour, 0);
+    };
+    const auto first = [](double low, double high, double step) {
+        return static_cast<long long>(std::ceil(std::min(low, high) / step));
+    };
+    const auto last = [](double low, double high, double step) {
+        return static_cast<long long>(std::floor(std::max(low, high) / step));
+    };
+    const double left = (view.plotLeft - view.offsetX) / view.scaleX;
+    const double right = (view.plotRight - view.offsetX) / view.scaleX;
+    for (long long i = first(left, right, stepX); i <= last(left, right, stepX); ++i) {
+        const double px = (static_cast<double>(i) * stepX) * view.scaleX + view.offsetX;
+        painter.setPen(pen(i));
+        painter.drawLine(QPointF(px, view.plotTop), QPointF(px, view.plotBottom));
+    }
+    const double top = (view.plotTop - view.offsetY) / view.scaleY;
+    const double bottom = (view.plotBottom - view.offsetY) / view.scaleY;
+    for (long long j = first(top, bottom, stepY); j <= last(top, bottom, stepY); ++j) {
+        const double py = (static_cast<double>(j) * stepY) * view.scaleY + view.offsetY;
+        painter.setPen(pen(j));
+        painter.drawLine(QPointF(view.plotLeft, py), QPointF(view.plotRight, py));
+    }
+}
+
+// The view's grid and axes drawn by its own code, over its picture without
+// them, through a painter clipped to the whole image: such a painter draws
+// every line itself, as on a device whose pixels cannot be written.
+QImage GridAndAxesThroughThePainter(PaintedView &painted, qreal ratio)
+{
+    FunctionVis &view = painted.view;
+    const bool grid = view.showGrid;
+    const bool axes = view.showAxes;
+    view.showGrid = false;
+    view.showAxes = false;
+    QImage image = painted.Render(ratio);
+    view.showGrid = grid;
+    view.showAxes = axes;
+    QPainter painter(&image);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio));
+    painter.setFont(view.font());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    view.activePainter = &painter;
+    view.DrawGridAndAxes();
+    view.activePainter = nullptr;
+    return image;
+}
 
 QPen CurvePen()
 {
@@ -117,6 +191,12 @@ private slots:
     void gridStepFollowsTheScale_data();
     void gridStepFollowsTheScale();
     void gridCoversOnlyThePlotArea();
+    void gridLooksAsThePaintersLines_data();
+    void gridLooksAsThePaintersLines();
+    void backdropLooksAsThroughThePainter_data();
+    void backdropLooksAsThroughThePainter();
+    void axisLinesLookAsThePaintersLines_data();
+    void axisLinesLookAsThePaintersLines();
     void axesAndTicks();
     void labelsLeaveTheOriginOut();
     void axesFollowTheOriginOutsideTheArea();
@@ -221,6 +301,133 @@ void TestFunctionVisPainting::gridCoversOnlyThePlotArea()
     QCOMPARE(image.pixel(300, 299), gray);
     QCOMPARE(image.pixel(300, 305), background);
     QCOMPARE(image.pixel(405, 250), background);
+}
+
+void TestFunctionVisPainting::gridLooksAsThePaintersLines_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QLineF>("window");
+    QTest::addColumn<double>("stepX");
+    QTest::addColumn<double>("stepY");
+    QTest::addColumn<qreal>("ratio");
+
+    const QSize size(440, 340);
+    const QRectF area(QPointF(0, 0), QPointF(400, 300));
+    const QLineF units(-10.3, -7.7, 9.9, 8.1);
+    const QLineF tenths(-2.03, -1.51, 1.97, 1.49);
+    QTest::newRow("unit lines at fractional pixels") << size << area << units << 1.0 << 1.0 << 1.0;
+    QTest::newRow("tenths on whole and half pixels") << size << area << tenths << 0.1 << 0.1 << 1.0;
+    QTest::newRow("a window given in reverse")
+        << size << area << QLineF(3.3, 2.1, -4.7, -1.9) << 0.1 << 0.1 << 1.0;
+    QTest::newRow("an area away from the corner, far from the origin")
+        << QSize(640, 420) << QRectF(QPointF(30, 12), QPointF(611, 395))
+        << QLineF(100.37, -55.2, 131.1, -35.0) << 1.0 << 1.0 << 1.0;
+    QTest::newRow("unit lines at ratio 2") << size << area << units << 1.0 << 1.0 << 2.0;
+    QTest::newRow("tenths at ratio 2") << size << area << tenths << 0.1 << 0.1 << 2.0;
+}
+
+void TestFunctionVisPainting::gridLooksAsThePaintersLines()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, area);
+    QFETCH(QLineF, window);
+    QFETCH(double, stepX);
+    QFETCH(double, stepY);
+    QFETCH(qreal, ratio);
+
+    PaintedView painted(size, area, 1, 1, QPointF(0, 0));
+    painted.view.SetViewRange(window.x1(), window.y1(), window.x2(), window.y2());
+    QImage expected = painted.Render(ratio);
+    DrawGridWithPainter(expected, painted.view, stepX, stepY);
+    painted.view.showGrid = true;
+    const QImage drawn = painted.Render(ratio);
+    QVERIFY(LargestDifference(drawn, expected) <= 1);
+}
+
+void TestFunctionVisPainting::backdropLooksAsThroughThePainter_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QLineF>("window");
+    QTest::addColumn<qreal>("ratio");
+
+    const QSize size(440, 340);
+    const QRectF area(QPointF(0, 0), QPointF(400, 300));
+    const QLineF units(-10.3, -7.7, 9.9, 8.1);
+    QTest::newRow("units at fractional pixels") << size << area << units << 1.0;
+    QTest::newRow("tenths") << size << area << QLineF(-2.03, -1.51, 1.97, 1.49) << 1.0;
+    QTest::newRow("a window given in reverse")
+        << size << area << QLineF(3.3, 2.1, -4.7, -1.9) << 1.0;
+    QTest::newRow("the origin left of and below the area")
+        << QSize(640, 420) << QRectF(QPointF(30, 12), QPointF(611, 395))
+        << QLineF(0.37, -22.2, 31.1, -1.0) << 1.0;
+    QTest::newRow("units at ratio 2") << size << area << units << 2.0;
+}
+
+void TestFunctionVisPainting::backdropLooksAsThroughThePainter()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, area);
+    QFETCH(QLineF, window);
+    QFETCH(qreal, ratio);
+
+    PaintedView painted(size, area, 1, 1, QPointF(0, 0));
+    painted.view.SetViewRange(window.x1(), window.y1(), window.x2(), window.y2());
+    painted.view.showGrid = true;
+    painted.view.showAxes = true;
+    const QImage expected = GridAndAxesThroughThePainter(painted, ratio);
+    const QImage drawn = painted.Render(ratio);
+    QVERIFY(LargestDifference(drawn, expected) <= 1);
+}
+
+void TestFunctionVisPainting::axisLinesLookAsThePaintersLines_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::newRow("on pixel centres") << QPointF(200.5, 150.5);
+    QTest::newRow("on pixel edges") << QPointF(200, 150);
+    QTest::newRow("at quarter pixels") << QPointF(200.25, 150.75);
+    QTest::newRow("at odd fractions, near a corner") << QPointF(37.62, 18.31);
+}
+
+void TestFunctionVisPainting::axisLinesLookAsThePaintersLines()
+{
+    QFETCH(QPointF, origin);
+    PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 10, 10, origin);
+    QImage expected = painted.Render();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLine(QPointF(400, origin.y()), QPointF(0, origin.y()));
+        painter.drawLine(QPointF(origin.x(), 0), QPointF(origin.x(), 300));
+    }
+    painted.view.showAxes = true;
+    const QImage drawn = painted.Render();
+    // Along each axis, away from its ticks (every 10 pixels from the origin)
+    // and from the other axis with its ticks at the origin.
+    const auto awayFromTicks = [](double centre, double originAlong) {
+        const double fromTick = std::fabs(std::remainder(centre - originAlong, 10.0));
+        return fromTick > 2.5 && std::fabs(centre - originAlong) > 5.5;
+    };
+    int compared = 0;
+    for (int x = 0; x < 400; ++x) {
+        for (int y = int(origin.y()) - 2;
+             y <= int(origin.y()) + 2 && awayFromTicks(x + 0.5, origin.x()); ++y) {
+            QVERIFY2(LargestDifference(drawn.copy(x, y, 1, 1), expected.copy(x, y, 1, 1)) <= 1,
+                     qPrintable(QStringLiteral("x axis at (%1, %2)").arg(x).arg(y)));
+            ++compared;
+        }
+    }
+    for (int y = 0; y < 300; ++y) {
+        for (int x = int(origin.x()) - 2;
+             x <= int(origin.x()) + 2 && awayFromTicks(y + 0.5, origin.y()); ++x) {
+            QVERIFY2(LargestDifference(drawn.copy(x, y, 1, 1), expected.copy(x, y, 1, 1)) <= 1,
+                     qPrintable(QStringLiteral("y axis at (%1, %2)").arg(x).arg(y)));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 void TestFunctionVisPainting::axesAndTicks()

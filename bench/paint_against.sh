@@ -1,0 +1,48 @@
+#!/bin/bash
+# Runs bench_paint of this tree and of an older commit by turns, in one run,
+# so that both see the same load on the machine. The older commit's library
+# is built with this tree's bench_paint.cpp, so both measure the same cases.
+#
+#   bash bench/paint_against.sh COMMIT [ROUNDS] [FILTER]
+#
+# Prints each benchmark's median over the rounds for both builds and their
+# ratio. Needs the default preset built here (build/bench/bench_paint).
+set -euo pipefail
+
+base=${1:?usage: paint_against.sh COMMIT [ROUNDS] [FILTER]}
+rounds=${2:-5}
+filter=${3:-NewView|^FullPaint/}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+git -C "$source_dir" archive "$base" | tar -x -C "$work"
+cp "$source_dir/bench/bench_paint.cpp" "$work/bench/bench_paint.cpp"
+cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$work/build" -j4 --target bench_paint >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+run() {
+    "$1" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
+        awk -F, -v build="$2" '/^"/ { gsub(/"/, "", $1); print build "," $1 "," $3 }'
+}
+for ((round = 0; round < rounds; ++round)); do
+    run "$work/build/bench/bench_paint" base
+    run "$source_dir/build/bench/bench_paint" this
+done >"$work/times.csv"
+
+# Median per build and benchmark (real time, in the benchmarks' own unit).
+printf "%-42s %10s %10s %8s\n" benchmark base this this/base
+sort -t, -k2,2 -k1,1 -k3,3g "$work/times.csv" | awk -F, '
+    { key = $2; times[key, $1, ++count[key, $1]] = $3; names[key] = 1 }
+    function median(key, build,   n) {
+        n = count[key, build]
+        if (n % 2) return times[key, build, (n + 1) / 2]
+        return (times[key, build, n / 2] + times[key, build, n / 2 + 1]) / 2
+    }
+    END {
+        for (key in names) {
+            b = median(key, "base"); t = median(key, "this")
+            printf "%-42s %10.3f %10.3f %8.3f\n", key, b, t, t / b
+        }
+    }' | sort
