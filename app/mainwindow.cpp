@@ -88,10 +88,11 @@ void MainWindow::LoadHelp()
 // the plot nor the window moves when the controls come and go.
 void MainWindow::KeepFormulaPaneWidth()
 {
-    const ControlRange widest(nullptr, QStringLiteral("x"), -10000, -10000);
-    const QMargins margins = verticalLayout->contentsMargins();
-    const int needed = widest.minimumSizeHint().width() + margins.left() + margins.right();
-    GroupBoxFormula->setMinimumWidth(qMax(needed, GroupBoxFormula->minimumSizeHint().width()));
+    auto *widest = new ControlRange(GroupBoxFormula, QStringLiteral("x"), -10000, -10000);
+    RunTimeControlsLayout->addWidget(widest, 0, Qt::Alignment());
+    const int needed = GroupBoxFormula->minimumSizeHint().width();
+    delete widest;
+    GroupBoxFormula->setMinimumWidth(needed);
 }
 
 void MainWindow::OnEditChange()
@@ -127,10 +128,12 @@ void MainWindow::OnEditChange()
         return;
     }
 
-    UsedMask used = VariableLetterMask(view.inputValues);
-    AssignedMask assigned = VariableLetterMask(view.resultValues);
+    const UsedMask read = VariableLetterMask(view.inputValues);
+    const AssignedMask computed = VariableLetterMask(view.resultValues);
+    UsedMask used = read;
+    AssignedMask assigned = computed;
     if (!view.ValidatePlotMode(used, assigned)) {
-        ShowFormulaProblem(tr("wrong variables"), WrongVariablesHint(assigned, used));
+        ShowFormulaProblem(tr("wrong variables"), WrongVariablesHint(computed, read));
         return;
     }
 
