@@ -42,8 +42,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
     KeepFormulaPaneWidth();
-    // Without wrapping a line is laid out only where it is seen, so a long
-    // one-line formula from a file loads at once.
+    // Wrapping one long line to the editor's width takes time that grows with
+    // the square of its length (over a minute for 1 MiB); unwrapped, a state
+    // file's formula of any length is laid out in one pass.
     FormulaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     showProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -68,6 +69,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     window = new MainWindow;
     window->resize(800, 600);
     window->show();
+    // Wheel events make Qt create its pointing device on first use, with a
+    // registry that exit would destroy before TearDown deletes the device;
+    // made here, the registry outlives the application object.
+    QPointingDevice::primaryPointingDevice();
     std::atexit(TearDown);
     return 0;
 }
