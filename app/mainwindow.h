@@ -36,7 +36,7 @@ public:
     // the evaluator reads the text again at every sample, so a paint of the
     // most samples takes time in proportion to it. A longer formula is kept
     // and saved whole but not checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1024;
+    static constexpr int maxTracedFormulaLength = 768;
     // The largest state file the window loads, in bytes. What the window
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         auto *benchmark = benchmark::RegisterBenchmark(
             (QByteArray("PaintOfLength/") + term).constData(), PaintOfLength, term);
         benchmark->Unit(benchmark::kMillisecond);
-        for (const int length : {12, 256, 512, 1024, 1280, 1536, 2048, 4096})
+        for (const int length : {12, 256, 512, 768, 1024, 1280, 1536, 2048, 4096})
             benchmark->Arg(length);
         benchmark->Arg(-MainWindow::maxTracedFormulaLength);
     }
