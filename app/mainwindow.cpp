@@ -1,12 +1,15 @@
 #include "app/mainwindow.h"
 
+#include "app/formulaerrors.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMessageBox>
 #include <QStringDecoder>
+#include <QTextCursor>
 
 namespace {
 
@@ -40,6 +43,14 @@ QString DecodeHtml(const QByteArray &data)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    KeepFormulaPaneWidth();
+    // Wrapping one long line to the editor's width takes time that grows with
+    // the square of its length (over a minute for 1 MiB); unwrapped, a state
+    // file's formula of any length is laid out in one pass.
+    FormulaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    showProblem = [this](const QString &title, const QString &text) {
+        QMessageBox::warning(this, title, text);
+    };
 
     // Passing through 0 makes the view and the number label take the value.
     const int samples = horizontalSlider->value();
@@ -88,6 +99,17 @@ void MainWindow::LoadHelp()
     textBrowser_help->setHtml(DecodeHtml(ReadAtMost(file, maxHelpBytes)));
 }
 
+// The pane is as wide as a range control needs from the start, so neither
+// the plot nor the window moves when the controls come and go.
+void MainWindow::KeepFormulaPaneWidth()
+{
+    auto *widest = new ControlRange(GroupBoxFormula, QStringLiteral("x"), -10000, -10000);
+    RunTimeControlsLayout->addWidget(widest, 0, Qt::Alignment());
+    const int needed = GroupBoxFormula->minimumSizeHint().width();
+    delete widest;
+    GroupBoxFormula->setMinimumWidth(needed);
+}
+
 void MainWindow::OnEditChange()
 {
     RemoveControls();
@@ -96,35 +118,68 @@ void MainWindow::OnEditChange()
     view.inputValues.clear();
     view.resultValues.clear();
     view.formulaValid = false;
+    MarkEditorCharacter(-1);
 
     const QString formula = FormulaEdit->toPlainText();
-    // Past the limit a formula would make every paint crawl: each sample
-    // reads the whole text again and looks up every one of its parameters.
-    if (formula.size() > maxFormulaLength) {
-        LabelStatus->setText(tr("too much..."));
+    // Past the limit each paint would stall the window: every sample reads
+    // the whole text again.
+    if (BlankFreeLength(formula) > maxTracedFormulaLength) {
+        ShowFormulaProblem(tr("too long to draw"),
+                           tr("Формула длиннее %1 знаков (не считая пробелов) сохраняется, "
+                              "но не проверяется и не рисуется.")
+                               .arg(maxTracedFormulaLength));
         return;
     }
     const int code = view.parser.Parse(formula, view.inputValues, view.resultValues);
     // Counted before the error code: names read before a failure count too.
     if (view.resultValues.size() > 2) {
-        LabelStatus->setText(tr("too much..."));
+        ShowFormulaProblem(tr("too much..."), tr("больше двух разных имён слева от ="));
         return;
     }
     if (code != 0) {
-        LabelStatus->setText(tr("parser error: %1").arg(code, 0, 10, QChar(' ')));
+        ShowFormulaProblem(tr("parser error: %1").arg(code, 0, 10, QChar(' ')),
+                           ParseErrorMeaning(code),
+                           ParseErrorPosition(formula, code, view.parser.cursor));
         return;
     }
 
-    UsedMask used = VariableLetterMask(view.inputValues);
-    AssignedMask assigned = VariableLetterMask(view.resultValues);
+    const UsedMask read = VariableLetterMask(view.inputValues);
+    const AssignedMask computed = VariableLetterMask(view.resultValues);
+    UsedMask used = read;
+    AssignedMask assigned = computed;
     if (!view.ValidatePlotMode(used, assigned)) {
-        LabelStatus->setText(tr("wrong variables"));
+        ShowFormulaProblem(tr("wrong variables"), WrongVariablesHint(computed, read));
         return;
     }
 
     LabelStatus->setText(tr("correct"));
+    LabelStatus->setToolTip(QString());
     CreateControls(used);
     ControlsChange();
+}
+
+void MainWindow::ShowFormulaProblem(const QString &status, const QString &meaning,
+                                    qsizetype position)
+{
+    LabelStatus->setText(status);
+    LabelStatus->setToolTip(meaning);
+    MarkEditorCharacter(position);
+}
+
+// Underlines the one character at position; -1 clears the mark.
+void MainWindow::MarkEditorCharacter(qsizetype position)
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (position >= 0) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(FormulaEdit->document());
+        mark.cursor.setPosition(int(position));
+        mark.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        mark.format.setUnderlineColor(Qt::red);
+        marks << mark;
+    }
+    FormulaEdit->setExtraSelections(marks);
 }
 
 void MainWindow::RemoveControls()

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 class ControlRange;
 class ControlSimple;
 
@@ -23,13 +25,18 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    bool SaveStateFile(const QString &fileName) const;
-    bool LoadStateFile(const QString &fileName);
+    // Both give the reason of a failure in reason, when it is not null.
+    bool SaveStateFile(const QString &fileName, QString *reason = nullptr) const;
+    bool LoadStateFile(const QString &fileName, QString *reason = nullptr);
+    // A save or load of a file the user chose: a failure is shown to the user.
+    void SaveChosenFile(const QString &fileName);
+    void LoadChosenFile(const QString &fileName);
 
-    // The longest formula the window takes, in characters: far beyond any
-    // typed formula, and short enough that laying it out in the editor and
-    // re-reading it at every sample of a paint stay quick.
-    static constexpr int maxFormulaLength = 4096;
+    // The longest formula the window traces, in characters other than blanks:
+    // the evaluator reads the text again at every sample, so a paint of the
+    // most samples takes time in proportion to it. A longer formula is kept
+    // and saved whole but not checked or drawn.
+    static constexpr int maxTracedFormulaLength = 768;
     // The largest state file the window loads, in bytes. What the window
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
@@ -38,6 +45,10 @@ public:
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;
     QMap<QString, ControlRange *> rangeControls;
+
+    // Shows a problem with a file the user chose; a message box unless
+    // replaced (tests replace it, so that nothing waits for a click).
+    std::function<void(const QString &title, const QString &text)> showProblem;
 
 public slots:
     void OnEditChange();
@@ -48,6 +59,10 @@ public slots:
 private:
     void LoadHelp();
     void AddPictureShortcuts();
+    void KeepFormulaPaneWidth();
+    void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
+    void MarkEditorCharacter(qsizetype position);
+    QByteArray StateBytes() const;
     void RemoveControls();
     void CreateControls(UsedMask independent);
     void AddRangeControl(const QString &name);

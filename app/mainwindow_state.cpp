@@ -30,65 +30,99 @@ QByteArray ReadAtMost(QIODevice &device, qint64 limit)
 
 void MainWindow::SaveState()
 {
-    // A cancelled dialog gives an empty name, which simply fails to open.
-    SaveStateFile(QFileDialog::getSaveFileName(this));
+    SaveChosenFile(QFileDialog::getSaveFileName(this));
 }
 
 void MainWindow::LoadState()
 {
-    LoadStateFile(QFileDialog::getOpenFileName(this));
+    LoadChosenFile(QFileDialog::getOpenFileName(this));
 }
 
-// Written through a save file, so an existing file is replaced only by a
-// complete new one and a failed save leaves it as it was.
-bool MainWindow::SaveStateFile(const QString &fileName) const
+// An empty name is a cancelled dialog: nothing to report.
+void MainWindow::SaveChosenFile(const QString &fileName)
 {
-    if (fileName.isEmpty())
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QString reason;
+    if (fileName.isEmpty() || SaveStateFile(fileName, &reason))
+        return;
+    showProblem(tr("Сохранение состояния"),
+                tr("Не удалось сохранить состояние в файл «%1»:\n%2").arg(fileName, reason));
+}
 
-    QDataStream stream(&file);
+void MainWindow::LoadChosenFile(const QString &fileName)
+{
+    QString reason;
+    if (fileName.isEmpty() || LoadStateFile(fileName, &reason))
+        return;
+    showProblem(tr("Загрузка состояния"),
+                tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
+}
+
+QByteArray MainWindow::StateBytes() const
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(stateStreamVersion);
     stream << FormulaEdit->toPlainText();
     stream << qint32(horizontalSlider->value());
     stream << button_1x1->isChecked();
     VisWnd->WriteState(stream);
+    return bytes;
+}
 
-    if (stream.status() != QDataStream::Ok) {
-        file.cancelWriting();
+// Written through a save file, so an existing file is replaced only by a
+// complete new one. Unbuffered, so that a full disk fails the write itself:
+// a failure that shows only when commit() flushes a buffer still lets the
+// incomplete file replace the old one.
+bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
+{
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (fileName.isEmpty())
+        return fail(tr("не задано имя файла"));
+    const QByteArray bytes = StateBytes();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 // Each value takes effect as soon as it is read; the formula goes in last,
 // so the rebuilt controls take their values from the tables just read.
-bool MainWindow::LoadStateFile(const QString &fileName)
+bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 {
-    if (fileName.isEmpty())
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (fileName.isEmpty())
+        return fail(tr("не задано имя файла"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(file.errorString());
     // A state file ends; a device or pipe may never do so, and reading it
     // would block the window.
     if (file.isSequential())
-        return false;
+        return fail(tr("это не обычный файл"));
     const QByteArray content = ReadAtMost(file, maxStateFileSize);
     if (content.size() > maxStateFileSize)
-        return false;
+        return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
     QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
 
     QString formula;
     stream >> formula;
-    // The window takes no formula this long, so the text is damage; the
-    // editor would stall laying it out.
-    if (formula.size() > maxFormulaLength)
-        formula.clear();
     qint32 samples = 0;
     stream >> samples;
     horizontalSlider->setValue(samples);

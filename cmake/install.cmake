@@ -1,6 +1,6 @@
-# Install layout: the program, and beside its data the help page and example states,
-# plus a desktop entry that starts it in that data folder, where it looks for help.htm
-# and startup.state.
+# Install layout: the program, and beside its data the help page, the start-up state and
+# the example states, plus a desktop entry that starts it in that data folder, where it
+# looks for help.htm and startup.state.
 
 set(FUNCPLOT_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/funcplot")
 
@@ -9,6 +9,9 @@ install(TARGETS funcplot RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The help page and the examples come with the main window; a tree without them
 # still installs the rest.
 install(FILES "${PROJECT_SOURCE_DIR}/help.htm" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)
+# The desktop entry starts the program in the data folder, so a first start
+# loads this state and shows a curve.
+install(FILES "${PROJECT_SOURCE_DIR}/startup.state" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)
 if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/examples")
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/"
             DESTINATION "${FUNCPLOT_INSTALL_DATADIR}/examples"

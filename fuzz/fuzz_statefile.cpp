@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a state file to the main window's loader and
 // paints the plot view once with whatever the file set up: formula, sample
-// count, ranges, parameters and view window; then navigates a few steps.
+// count, ranges, parameters and view window; then navigates a few steps,
+// the mouse wheel among them.
 // It works in a temporary directory, so paths given to it must be absolute.
 
 #include "app/mainwindow.h"
@@ -11,11 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointingDevice>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +35,22 @@ void TearDown()
     delete window;
     delete application;
     delete workDir;
+}
+
+// A wheel event whose delta is the input's first four bytes, up to 2^31 of
+// either sign, vertical or horizontal.
+void SendWheel(FunctionVis &view, const std::uint8_t *data, std::size_t size, bool horizontal)
+{
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4 && i < size; ++i)
+        bits = (bits << 8) | data[i];
+    std::int32_t delta = 0;
+    std::memcpy(&delta, &bits, sizeof delta);
+    const QPoint angle = horizontal ? QPoint(delta, 0) : QPoint(0, delta);
+    const QPointF at(view.width() / 2.0, view.height() / 2.0);
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &event);
 }
 
 } // namespace
@@ -49,6 +69,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     window = new MainWindow;
     window->resize(800, 600);
     window->show();
+    // Wheel events make Qt create its pointing device on first use, with a
+    // registry that exit would destroy before TearDown deletes the device;
+    // made here, the registry outlives the application object.
+    QPointingDevice::primaryPointingDevice();
     std::atexit(TearDown);
     return 0;
 }
@@ -101,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         case 7:
             window->button_1x1->toggle();
+            break;
+        case 8:
+        case 9:
+            SendWheel(view, data, size, data[i] % 12 == 9);
             break;
         default:
             break;

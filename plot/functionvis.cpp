@@ -275,10 +275,10 @@ void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 
 void FunctionVis::wheelEvent(QWheelEvent *event)
 {
-    constexpr int notch = 120;
-    const int notches = event->angleDelta().y() / notch;
+    const int notches = wheelNotches.Take(event->angleDelta());
     double factor = 1;
-    for (int i = 0; i < std::abs(notches); ++i) {
+    // Past overflow more steps change nothing; a huge delta must not spin.
+    for (int i = 0; i < std::abs(notches) && std::isfinite(factor); ++i) {
         factor *= zoomFactor;
     }
     if (notches < 0) {

@@ -3,6 +3,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 
@@ -200,6 +201,8 @@ private:
     // While a trace runs, segments are collected here and drawn together.
     std::vector<QLine> pendingSegments;
     bool collectingSegments = false;
+
+    WheelNotches wheelNotches;
 };
 
 bool IsFinitePair(double a, double b);

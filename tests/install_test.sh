@@ -25,6 +25,12 @@ if [ -f "$desktop" ] && ! grep -qxF "Path=$prefix/share/funcplot" "$desktop"; th
     grep '^Path=' "$desktop" >&2 || true
     failures=$((failures + 1))
 fi
+# A first start from the entry loads the shipped state beside the help page.
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -f "$source_dir/startup.state" ] && ! cmp -s "$source_dir/startup.state" "$prefix/share/funcplot/startup.state"; then
+    echo "FAIL: share/funcplot/startup.state missing or different" >&2
+    failures=$((failures + 1))
+fi
 # The entry written at install time is listed for uninstalling like every other file.
 if ! grep -qxF "$desktop" "$build_dir/install_manifest.txt"; then
     echo "FAIL: the desktop entry is not in install_manifest.txt" >&2

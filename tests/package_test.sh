@@ -62,6 +62,9 @@ icon="$root/usr/share/icons/hicolor/scalable/apps/funcplot.svg"
 if [ -f "$source_dir/help.htm" ]; then
     cmp -s "$source_dir/help.htm" "$data/help.htm" || fail "usr/share/funcplot/help.htm missing or different"
 fi
+if [ -f "$source_dir/startup.state" ]; then
+    cmp -s "$source_dir/startup.state" "$data/startup.state" || fail "usr/share/funcplot/startup.state missing or different"
+fi
 shopt -s nullglob
 for example in "$source_dir"/examples/*.state; do
     name="$(basename "$example")"

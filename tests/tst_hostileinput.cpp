@@ -15,11 +15,17 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FUNCPLOT_ASAN 1
@@ -57,13 +63,32 @@ qint64 PeakRssKb()
     return -1;
 }
 
+// Hands the memory freed so far back to the system, so that the resident
+// set no longer counts it.
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // Lowers the high-water mark to the current resident set, so that the next
 // reading is the peak of what ran in between.
 void ResetPeakRss()
 {
+    ReleaseFreedMemory();
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");
+}
+
+// Text the editor keeps as it is: it turns other line breaks and control
+// characters into its own.
+bool IsTypedText(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || (c.unicode() >= 0x20 && c.unicode() < 0x7F);
+    });
 }
 
 QString Repeated(const QString &piece, qsizetype count)
@@ -162,6 +187,12 @@ private slots:
     void formulaLengthLimit_data();
     void formulaLengthLimit();
     void overLongFormulaInStateFile();
+    void longFormulaInStateFile_data();
+    void longFormulaInStateFile();
+    void extremeWheelDeltas_data();
+    void extremeWheelDeltas();
+    void tooltipsOfNonFiniteFormulas_data();
+    void tooltipsOfNonFiniteFormulas();
     void stateFileSizeLimit_data();
     void stateFileSizeLimit();
     void fileThatReportsNoSize();
@@ -399,24 +430,35 @@ void TestHostileInput::hostileStateFile_data()
         << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
     QTest::newRow("a megabyte of parameters")
         << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
-    QTest::newRow("the most parameters a formula of the longest length holds")
-        << StateWithFormula(ManyParameters((MainWindow::maxFormulaLength - 3) / 4), mostSamples);
-    QTest::newRow("the longest formula at the most samples") << StateWithFormula(
+    QTest::newRow("the most parameters a traced formula holds") << StateWithFormula(
+        ManyParameters((MainWindow::maxTracedFormulaLength - 3) / 4), mostSamples);
+    QTest::newRow("the longest traced formula at the most samples") << StateWithFormula(
         QStringLiteral("y=") +
-            Repeated(QStringLiteral("x+"), (MainWindow::maxFormulaLength - 3) / 2) + u'x',
+            Repeated(QStringLiteral("x+"), (MainWindow::maxTracedFormulaLength - 3) / 2) + u'x',
         mostSamples);
 }
 
 // Whatever a state file holds, loading it and painting the result ends
-// within seconds (the test's time limit) and within the memory budget.
+// within seconds (the test's time limit) and within the memory budget; a
+// formula that the file holds reaches the editor whole.
 void TestHostileInput::hostileStateFile()
 {
     QFETCH(QByteArray, bytes);
 
+    QDataStream stream(bytes);
+    QString formula;
+    stream >> formula;
+    // The last row's formula and the memory it held go first, so the peak is
+    // this row's own.
+    window->FormulaEdit->clear();
     ResetPeakRss();
     LoadAndPaint(bytes);
-    QVERIFY(window->FormulaEdit->toPlainText().size() <= MainWindow::maxFormulaLength);
+    if (IsTypedText(formula))
+        QVERIFY(window->FormulaEdit->toPlainText() == formula);
     CheckPeak();
+    // The window goes on taking formulas.
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
 }
 
 void TestHostileInput::formulaLengthLimit_data()
@@ -424,54 +466,188 @@ void TestHostileInput::formulaLengthLimit_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("status");
 
-    const auto ofLength = [](qsizetype length) {
-        return QStringLiteral("y=x") + QString(length - 3, u' ');
+    const QString correct = QStringLiteral("correct");
+    const QString tooLong = QStringLiteral("too long to draw");
+    // A graph of x with exactly the given number of characters.
+    const auto graphOfLength = [](qsizetype length) {
+        const QString head = length % 2 ? QStringLiteral("y=9") : QStringLiteral("y=99");
+        return head + Repeated(QStringLiteral("+x"), (length - head.size()) / 2);
     };
-    const int limit = MainWindow::maxFormulaLength;
-    QTest::newRow("at the limit") << ofLength(limit) << QStringLiteral("correct");
-    QTest::newRow("one past the limit") << ofLength(limit + 1) << QStringLiteral("too much...");
-    QTest::newRow("a megabyte") << ofLength(megabyte) << QStringLiteral("too much...");
+    const int limit = MainWindow::maxTracedFormulaLength;
+    QTest::newRow("at the limit") << graphOfLength(limit) << correct;
+    QTest::newRow("one past the limit") << graphOfLength(limit + 1) << tooLong;
+    QTest::newRow("a megabyte") << graphOfLength(megabyte) << tooLong;
+    QTest::newRow("short, in a megabyte of blanks")
+        << QString(megabyte / 2, u' ') + QStringLiteral("y=x") + QString(megabyte / 2, u'\n')
+        << correct;
 
-    // The deepest nesting the evaluator follows fits within the limit; the
-    // window traces it at every sample, deep inside a paint event.
+    // The deepest nesting the evaluator follows is traced at every sample,
+    // deep inside a paint event, when the limit lets it through.
     constexpr int depth = FormulaParser::maxDepth;
+    const QString deepest =
+        QStringLiteral("y=") + QString(depth, u'(') + u'x' + QString(depth, u')');
     QTest::newRow("the deepest parentheses")
-        << QStringLiteral("y=") + QString(depth, u'(') + u'x' + QString(depth, u')')
-        << QStringLiteral("correct");
+        << deepest << (deepest.size() <= limit ? correct : tooLong);
+    const QString negated = QStringLiteral("y=") + Repeated(QStringLiteral("-("), depth / 2) +
+                            u'x' + QString(depth / 2, u')');
     QTest::newRow("the deepest negated groups")
-        << QStringLiteral("y=") + Repeated(QStringLiteral("-("), depth / 2) + u'x' +
-               QString(depth / 2, u')')
-        << QStringLiteral("correct");
+        << negated << (negated.size() <= limit ? correct : tooLong);
+    const QString within = QStringLiteral("y=") + QString((limit - 3) / 2, u'(') + u'x' +
+                           QString((limit - 3) / 2, u')');
+    QTest::newRow("the deepest parentheses within the limit") << within << correct;
 }
 
-// An over-long formula is refused before it is checked: no controls, no curve.
+// An over-long formula stays in the editor but is not checked: no controls,
+// no curve.
 void TestHostileInput::formulaLengthLimit()
 {
     QFETCH(QString, formula);
     QFETCH(QString, status);
 
-    QVERIFY(formula.size() <= MainWindow::maxFormulaLength || status != QStringLiteral("correct"));
     window->FormulaEdit->setPlainText(formula);
     QCOMPARE(window->LabelStatus->text(), status);
+    QCOMPARE(window->FormulaEdit->toPlainText().size(), formula.size());
     const bool accepted = status == QStringLiteral("correct");
     QCOMPARE(window->VisWnd->formulaValid, accepted);
     QCOMPARE(window->rangeControls.size(), accepted ? 1 : 0);
     QVERIFY(window->simpleControls.isEmpty());
+    if (!accepted)
+        QVERIFY(window->LabelStatus->toolTip().contains(
+            QString::number(MainWindow::maxTracedFormulaLength)));
     QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
     window->VisWnd->render(&image);
 }
 
-// A state file's formula past the limit loads as an empty text; the fields
-// after it still apply.
+// A state file's formula past the limit loads whole; the fields after it
+// apply, and a save writes it back unchanged.
 void TestHostileInput::overLongFormulaInStateFile()
 {
     constexpr qint32 samples = 321;
-    const QString formula = QStringLiteral("y=k*x") + QString(MainWindow::maxFormulaLength, u' ');
-    LoadAndPaint(StateWithFormula(formula, samples));
-    QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
+    const QString formula = QStringLiteral("y=k*x") +
+                            Repeated(QStringLiteral("+k"), MainWindow::maxTracedFormulaLength);
+    const QByteArray bytes = StateWithFormula(formula, samples);
+    LoadAndPaint(bytes);
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
     QCOMPARE(window->horizontalSlider->value(), samples);
     QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
     QCOMPARE(window->VisWnd->rangeMax.value(QStringLiteral("x")), 5.0);
+
+    const QString saved = dir->filePath(QStringLiteral("saved.state"));
+    QVERIFY(window->SaveStateFile(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDataStream stream(&file);
+    QString read;
+    stream >> read;
+    QCOMPARE(read, formula);
+}
+
+void TestHostileInput::longFormulaInStateFile_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    // The text takes two bytes a character; the rest of the file is small.
+    constexpr qsizetype longestInFile = (MainWindow::maxStateFileSize - 1024) / 2;
+    QTest::newRow("16 MiB of one line")
+        << QStringLiteral("y=") + Repeated(QStringLiteral("x+"), longestInFile / 2 - 2) + u'x';
+    QTest::newRow("a million nested parentheses")
+        << QStringLiteral("y=") + QString(million, u'(') + u'x' + QString(million, u')');
+}
+
+// The longest formulas a file holds reach the editor whole; they are not
+// traced, a save writes them back unchanged, and the window goes on.
+void TestHostileInput::longFormulaInStateFile()
+{
+    QFETCH(QString, formula);
+
+    window->FormulaEdit->clear();
+    const QByteArray bytes = StateWithFormula(formula, 1000);
+    QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
+    LoadAndPaint(bytes);
+    QVERIFY(window->FormulaEdit->toPlainText() == formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
+    QVERIFY(!window->VisWnd->formulaValid);
+
+    const QString saved = dir->filePath(QStringLiteral("long.state"));
+    QVERIFY(window->SaveStateFile(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(bytes.left(4 + 2 * formula.size())));
+    file.close();
+    QFile::remove(saved);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+void TestHostileInput::extremeWheelDeltas_data()
+{
+    QTest::addColumn<QPoint>("delta");
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+
+    QTest::newRow("the largest vertical delta") << QPoint(0, most);
+    QTest::newRow("the smallest vertical delta") << QPoint(0, least);
+    QTest::newRow("the largest horizontal delta") << QPoint(most, 0);
+    QTest::newRow("the smallest horizontal delta") << QPoint(least, 0);
+    QTest::newRow("both at the extremes") << QPoint(least, most);
+}
+
+// A wheel delta of 2^31 would zoom past every usable scale and take millions
+// of zoom steps: the view stays usable and the event returns at once.
+void TestHostileInput::extremeWheelDeltas()
+{
+    QFETCH(QPoint, delta);
+
+    FunctionVis &view = *window->VisWnd;
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    view.s_def();
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at(view.width() / 2.0, view.height() / 2.0);
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+    QVERIFY(view.scaleX > 0 && std::isfinite(view.scaleX));
+    QVERIFY(view.scaleY > 0 && std::isfinite(view.scaleY));
+    QVERIFY(std::isfinite(view.offsetX) && std::isfinite(view.offsetY));
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&image);
+    view.s_def();
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+void TestHostileInput::tooltipsOfNonFiniteFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("NaN graph") << QStringLiteral("y=0/0*x") << QStringLiteral("correct");
+    QTest::newRow("NaN without a mode")
+        << QStringLiteral("y=0/0") << QStringLiteral("wrong variables");
+    QTest::newRow("NaN then an error")
+        << QStringLiteral("y=sqrt(-1)+ln(0)*(x") << QStringLiteral("parser error: 8");
+    QTest::newRow("infinity then junk")
+        << QStringLiteral("y=1e999/0 x") << QStringLiteral("parser error: 14");
+    QTest::newRow("NaN in both statements without t")
+        << QStringLiteral("x=0/0*a;y=0/0") << QStringLiteral("wrong variables");
+}
+
+// Values that are no numbers never reach the texts the window shows.
+void TestHostileInput::tooltipsOfNonFiniteFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, status);
+
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), status);
+    const QString tip = window->LabelStatus->toolTip();
+    QCOMPARE(tip.isEmpty(), status == QStringLiteral("correct"));
+    QVERIFY(!tip.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    QVERIFY(!tip.contains(QStringLiteral("inf"), Qt::CaseInsensitive));
+    QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+    window->VisWnd->render(&image);
 }
 
 void TestHostileInput::stateFileSizeLimit_data()

@@ -1,3 +1,4 @@
+#include "app/formulaerrors.h"
 #include "app/mainwindow.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -11,11 +12,17 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +152,46 @@ QList<Example> Examples()
     };
 }
 
+void SendWheel(FunctionVis &view, QPoint angleDelta)
+{
+    const QPointF at(view.width() / 2.0, view.height() / 2.0);
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &event);
+}
+
+// The help's table of error codes: code to its explanation as plain text.
+QMap<int, QString> HelpErrorCodes()
+{
+    QFile help(QFINDTESTDATA("../help.htm"));
+    if (!help.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(help.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("Коды ошибок"));
+    const qsizetype end = html.indexOf(QStringLiteral("</table>"), start);
+    const QString table = html.mid(start, end - start);
+    QMap<int, QString> codes;
+    const QRegularExpression row(QStringLiteral("<tr><td>(\\d+)</td><td>(.*?)</td>"));
+    for (const QRegularExpressionMatch &match : row.globalMatch(table)) {
+        QString text = match.captured(2);
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        codes.insert(match.captured(1).toInt(), text);
+    }
+    return codes;
+}
+
+// The one character the editor underlines, as its position; -1 for none.
+int MarkedPosition(const MainWindow &window)
+{
+    const QList<QTextEdit::ExtraSelection> marks = window.FormulaEdit->extraSelections();
+    if (marks.size() != 1)
+        return marks.isEmpty() ? -1 : -2;
+    const QTextCursor &cursor = marks.first().cursor;
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return -3;
+    return cursor.selectionStart();
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -176,6 +223,16 @@ private slots:
     void failedEditRemovesControls();
     void rangeEndsCopiedUnordered();
     void controlChangeRepaintsAtOnce();
+    void layoutStaysPut();
+    void wheelZoom_data();
+    void wheelZoom();
+    void errorTooltips_data();
+    void errorTooltips();
+    void unknownCodesHaveAMeaning();
+    void errorPositionMarked_data();
+    void errorPositionMarked();
+    void wrongVariablesTooltip_data();
+    void wrongVariablesTooltip();
 
     void exampleBytes();
     void exampleBytesLoad();
@@ -192,6 +249,11 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void startupStateLoaded();
+    void longFormulaRoundTrip_data();
+    void longFormulaRoundTrip();
+    void saveOnFullDiskKeepsOldFile();
+    void failedChosenFilesAreReported();
+    void startupStateShipped();
 
     void helpCharsets_data();
     void helpCharsets();
@@ -203,6 +265,7 @@ private slots:
 private:
     std::unique_ptr<MainWindow> NewWindow() const { return std::make_unique<MainWindow>(); }
     QString Path(const char *name) const { return dir->filePath(QLatin1String(name)); }
+    void CheckShippedState(const Example &example, const QString &stored);
 
     std::unique_ptr<QTemporaryDir> dir;
     QString previousDir;
@@ -624,6 +687,224 @@ void tst_MainWindow::controlChangeRepaintsAtOnce()
     QVERIFY(Near(window->VisWnd->boxMaxY, 3.5));
 }
 
+// Switching between a valid formula with controls and an invalid one moves
+// neither the plot nor the window.
+void tst_MainWindow::layoutStaysPut()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const auto plotGeometry = [&window] {
+        QCoreApplication::processEvents();
+        const FunctionVis &view = *window->VisWnd;
+        return QRect(view.mapTo(window.get(), QPoint(0, 0)), view.size());
+    };
+    const QRect before = plotGeometry();
+    const int windowWidth = window->width();
+
+    for (const char *formula : {"y=", "y=k", "y=k*", "y=k*sin(x)+b", "y=k*sin(x)+", "r=sin(n*a)",
+                                "x=cos(t)*p;y=sin(t)*q", ""}) {
+        window->FormulaEdit->setPlainText(QLatin1String(formula));
+        QCOMPARE(plotGeometry(), before);
+        QCOMPARE(window->width(), windowWidth);
+    }
+    // The range control fits the pane, also with its widest values.
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    window->rangeControls.value("x")->spinbox_min->setValue(-10000);
+    window->rangeControls.value("x")->spinbox_max->setValue(-10000);
+    QCOMPARE(plotGeometry(), before);
+    QCoreApplication::processEvents();
+    const ControlRange *range = window->rangeControls.value("x");
+    QVERIFY2(
+        range->width() >= range->minimumSizeHint().width(),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(range->width()).arg(range->minimumSizeHint().width())));
+}
+
+void tst_MainWindow::wheelZoom_data()
+{
+    QTest::addColumn<QList<QPoint>>("deltas");
+    QTest::addColumn<QList<double>>("zooms"); // scale after each event over scale before
+
+    const auto vertical = [](std::initializer_list<int> values) {
+        QList<QPoint> deltas;
+        for (const int value : values)
+            deltas << QPoint(0, value);
+        return deltas;
+    };
+    QTest::newRow("one notch away zooms in") << vertical({120}) << QList<double>{1.1};
+    QTest::newRow("one notch toward zooms out") << vertical({-120}) << QList<double>{1 / 1.1};
+    QTest::newRow("240 zooms by 1.21") << vertical({240}) << QList<double>{1.21};
+    QTest::newRow("-360 zooms by 1 / 1.331") << vertical({-360}) << QList<double>{1 / 1.331};
+    QTest::newRow("100 alone does not zoom") << vertical({100}) << QList<double>{1};
+    QTest::newRow("100, 240, -360 in a row, each its own zoom")
+        << vertical({100, 240, -360}) << QList<double>{1, 1.21, 1 / 1.331};
+
+    QList<double> everyEighth;
+    for (int i = 1; i <= 16; ++i)
+        everyEighth << (i % 8 == 0 ? 1.1 : 1.0);
+    QTest::newRow("sixteen events of 15 zoom as two of 120")
+        << QList<QPoint>(16, QPoint(0, 15)) << everyEighth;
+    QList<double> everyEighthOut;
+    for (const double zoom : everyEighth)
+        everyEighthOut << 1 / zoom;
+    QTest::newRow("sixteen events of -15 zoom out as two of -120")
+        << QList<QPoint>(16, QPoint(0, -15)) << everyEighthOut;
+    QTest::newRow("a turn of direction drops the carry")
+        << vertical({100, -30, 100}) << QList<double>{1, 1, 1};
+    QTest::newRow("the carry keeps its remainder past a notch")
+        << vertical({100, 100, 40}) << QList<double>{1, 1.1, 1.1};
+    QTest::newRow("horizontal delta when the vertical is 0")
+        << QList<QPoint>{QPoint(120, 0), QPoint(-240, 0)} << QList<double>{1.1, 1 / 1.21};
+    QTest::newRow("vertical delta wins over the horizontal")
+        << QList<QPoint>{QPoint(-120, 120)} << QList<double>{1.1};
+    QTest::newRow("no delta at all") << QList<QPoint>{QPoint(0, 0)} << QList<double>{1};
+}
+
+void tst_MainWindow::wheelZoom()
+{
+    QFETCH(QList<QPoint>, deltas);
+    QFETCH(QList<double>, zooms);
+
+    const auto window = NewWindow();
+    FunctionVis &view = *window->VisWnd;
+    for (qsizetype i = 0; i < deltas.size(); ++i) {
+        const double before = view.scaleX;
+        SendWheel(view, deltas[i]);
+        QVERIFY2(Near(view.scaleX / before, zooms[i]), qPrintable(QString::number(i)));
+        QCOMPARE(view.scaleY, view.scaleX);
+    }
+}
+
+void tst_MainWindow::errorTooltips_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("1: no = in the last statement") << "y" << 1;
+    QTest::newRow("2: not = after the name") << "Y=1" << 2;
+    QTest::newRow("3: nothing after =") << "y=;x=1" << 3;
+    QTest::newRow("7: operand missing at the end") << "y=2+" << 7;
+    QTest::newRow("8: parenthesis not closed") << "y=(1+2" << 8;
+    QTest::newRow("9: no digit after the point") << "y=5." << 9;
+    QTest::newRow("9: call cut off after its argument") << "y=sin(x" << 9;
+    QTest::newRow("10: no digit after e") << "y=1e" << 10;
+    QTest::newRow("10: two-argument call not closed") << "y=pow(x,2" << 10;
+    QTest::newRow("11: no digit after e-") << "y=1e-" << 11;
+    QTest::newRow("11: no such one-argument function") << "y=pow(2)" << 11;
+    QTest::newRow("12: no such two-argument function") << "y=sin(1,2)" << 12;
+    QTest::newRow("13: operand missing before )") << "y=()" << 13;
+    QTest::newRow("14: characters left over") << "y=2x" << 14;
+    QTest::newRow("14: empty call") << "y=sin()" << 14;
+}
+
+// The status keeps its text; its tooltip says what the code means in the
+// help's own words.
+void tst_MainWindow::errorTooltips()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, code);
+
+    const QMap<int, QString> help = HelpErrorCodes();
+    QVERIFY(help.contains(code));
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("parser error: %1").arg(code));
+    QCOMPARE(window->LabelStatus->toolTip(), help.value(code));
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    QCOMPARE(window->LabelStatus->toolTip(), QString());
+}
+
+// Every code the help lists has its text, and the codes it does not list
+// (the parser gives none of them) still get one.
+void tst_MainWindow::unknownCodesHaveAMeaning()
+{
+    const QMap<int, QString> help = HelpErrorCodes();
+    QCOMPARE(help.keys(), (QList<int>{1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14}));
+    for (int code = 1; code <= 14; ++code) {
+        const QString meaning = ParseErrorMeaning(code);
+        if (help.contains(code))
+            QCOMPARE(meaning, help.value(code));
+        else
+            QVERIFY(meaning.contains(QString::number(code)));
+    }
+}
+
+void tst_MainWindow::errorPositionMarked_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("position"); // in the editor's text, blanks included
+
+    QTest::newRow("left-over name after a number") << "y = 2 x" << 6;
+    QTest::newRow("operand missing at the end: the last character") << "y = 2 +" << 6;
+    QTest::newRow("empty call: the closing parenthesis") << " y = sin( )" << 10;
+    QTest::newRow("name without = : its last letter") << "  yy  " << 3;
+    QTest::newRow("upper-case name") << "x=t; Y = 1" << 5;
+    QTest::newRow("nothing after = : the semicolon") << "y =\n ; x = 1" << 5;
+    QTest::newRow("in the second line of the second statement")
+        << "x = cos(t);\ny = sin(t) t" << 23;
+    QTest::newRow("parenthesis not closed, over lines") << "y = (1\n +\n 2" << 11;
+}
+
+// The editor underlines the character where the reader stopped, and a valid
+// formula clears the mark.
+void tst_MainWindow::errorPositionMarked()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, position);
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(formula);
+    QVERIFY(window->LabelStatus->text().startsWith(QStringLiteral("parser error")));
+    QCOMPARE(MarkedPosition(*window), position);
+    QVERIFY(window->FormulaEdit->extraSelections().first().format.underlineStyle() !=
+            QTextCharFormat::NoUnderline);
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    QCOMPARE(MarkedPosition(*window), -1);
+}
+
+void tst_MainWindow::wrongVariablesTooltip_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("empty editor") << ""
+                                  << "ни одной"
+                                  << "ни одной";
+    QTest::newRow("no letter read") << "y=k"
+                                    << "y"
+                                    << "ни одной";
+    QTest::newRow("reads what it assigns") << "y=y"
+                                           << "y"
+                                           << "y";
+    QTest::newRow("two read") << "y=x+r"
+                              << "y"
+                              << "x, r";
+    QTest::newRow("parametric without t") << "x=a;y=a"
+                                          << "x, y"
+                                          << "a";
+}
+
+void tst_MainWindow::wrongVariablesTooltip()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, assigned);
+    QFETCH(QString, read);
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("wrong variables"));
+    const QString tip = window->LabelStatus->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("Вычисляются: %1; читаются: %2.").arg(assigned, read)),
+             qPrintable(tip));
+    QVERIFY(tip.contains(QStringLiteral("только t")));
+    QCOMPARE(MarkedPosition(*window), -1);
+}
+
 // y=x, 1000 samples, 1:1 on, x from -5 to 5, no parameters, x from -10 to 10
 // and y from 7.5 at the top to -7.5 at the bottom.
 static const char exampleHex[] =
@@ -942,6 +1223,125 @@ void tst_MainWindow::startupStateLoaded()
     QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -5.0);
 }
 
+void tst_MainWindow::longFormulaRoundTrip_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("5000 characters") << 5000;
+    QTest::newRow("200 000 characters") << 200000;
+}
+
+// A formula past the tracing limit is saved and loaded whole, and a second
+// save gives the same bytes.
+void tst_MainWindow::longFormulaRoundTrip()
+{
+    QFETCH(int, length);
+
+    QString formula = QStringLiteral("y=k*x");
+    while (formula.size() < length)
+        formula += QStringLiteral("+k*x");
+    formula.truncate(length);
+    const auto saved = NewWindow();
+    saved->FormulaEdit->setPlainText(formula);
+    QCOMPARE(saved->LabelStatus->text(), QStringLiteral("too long to draw"));
+    QVERIFY(saved->SaveStateFile(Path("first.state")));
+    const QByteArray first = ReadFile(Path("first.state"));
+    QCOMPARE(first.size(), 4 + 2 * length + 4 + 1 + 3 * 4 + 4 * 8);
+
+    const auto loaded = NewWindow();
+    QVERIFY(loaded->LoadStateFile(Path("first.state")));
+    QCOMPARE(loaded->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(loaded->LabelStatus->text(), QStringLiteral("too long to draw"));
+    QVERIFY(loaded->SaveStateFile(Path("second.state")));
+    QCOMPARE(ReadFile(Path("second.state")), first);
+}
+
+// A state file past the size limit of the file system (here a limit on the
+// size of any file the process writes) fails the save cleanly: the old file
+// stays byte for byte, no temporary file is left and the window goes on.
+// The limit is set in a child process, so it binds nothing else.
+void tst_MainWindow::saveOnFullDiskKeepsOldFile()
+{
+    const QByteArray old = FromHex(exampleHex);
+    WriteFile(Path("keep.state"), old);
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x") + QString(4000, u' '));
+    constexpr rlim_t limit = 1024;
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit fileSize{};
+        getrlimit(RLIMIT_FSIZE, &fileSize);
+        fileSize.rlim_cur = limit;
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            _exit(10);
+        QString reason;
+        if (window->SaveStateFile(Path("keep.state"), &reason))
+            _exit(1);
+        if (reason.isEmpty())
+            _exit(2);
+        window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+        if (window->LabelStatus->text() != QLatin1String("correct"))
+            _exit(3);
+        if (!window->SaveStateFile(Path("after.state")))
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10)
+        QSKIP("no file size limit can be set here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadFile(Path("keep.state")), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"after.state", "keep.state"}));
+    QVERIFY(window->LoadStateFile(Path("after.state")));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+// A failed save or load of a file the user chose tells the file and the
+// reason; a cancelled dialog (no name) and a good file tell nothing.
+void tst_MainWindow::failedChosenFilesAreReported()
+{
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &title, const QString &text) {
+        shown << title + QLatin1Char('|') + text;
+    };
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+
+    window->SaveChosenFile(QString());
+    window->LoadChosenFile(QString());
+    window->SaveChosenFile(Path("good.state"));
+    window->LoadChosenFile(Path("good.state"));
+    QCOMPARE(shown, QStringList());
+
+    const QString unwritable = Path("no-such-dir/x.state");
+    QString reason;
+    QVERIFY(!window->SaveStateFile(unwritable, &reason));
+    QVERIFY(!reason.isEmpty());
+    window->SaveChosenFile(unwritable);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(QStringLiteral("Сохранение состояния|")));
+    QVERIFY(shown[0].contains(QStringLiteral("«%1»").arg(unwritable)));
+    QVERIFY(shown[0].contains(reason));
+    QVERIFY(!QFile::exists(unwritable));
+
+    const QString missing = Path("missing.state");
+    QVERIFY(!window->LoadStateFile(missing, &reason));
+    window->LoadChosenFile(missing);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[1].startsWith(QStringLiteral("Загрузка состояния|")));
+    QVERIFY(shown[1].contains(QStringLiteral("«%1»").arg(missing)));
+    QVERIFY(shown[1].contains(reason));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+
+    window->LoadChosenFile(dir->path());
+    QCOMPARE(shown.size(), 3);
+}
+
 void tst_MainWindow::helpCharsets_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -1031,7 +1431,30 @@ void tst_MainWindow::examples()
 {
     QFETCH(int, index);
     const Example example = Examples().at(index);
+    CheckShippedState(example, QString::fromUtf8(QT_TESTCASE_SOURCEDIR "/../examples/") +
+                                   QLatin1String(example.file));
+}
 
+// The state a first start shows, beside help.htm: made like the examples.
+void tst_MainWindow::startupStateShipped()
+{
+    const Example startup{"startup.state", "y=k*sin(w*x)", 1000, {{"k", 2}, {"w", 1.5}}, "x",
+                          -6.2832,         6.2832,         6.5};
+    const QString stored = QString::fromUtf8(QT_TESTCASE_SOURCEDIR "/../startup.state");
+    CheckShippedState(startup, stored);
+
+    // Started beside it, the window shows the curve with 1:1 on.
+    QVERIFY(QFile::copy(stored, QStringLiteral("startup.state")));
+    const auto window = NewWindow();
+    QCOMPARE(window->FormulaEdit->toPlainText(), QLatin1String(startup.formula));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(window->button_1x1->isChecked());
+    QCOMPARE(ControlsInLayout(*window), QStringLiteral("k:s,w:s,x:r"));
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), startup.rangeMax);
+}
+
+void tst_MainWindow::CheckShippedState(const Example &example, const QString &stored)
+{
     const auto window = NewWindow();
     window->FormulaEdit->setPlainText(QLatin1String(example.formula));
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
@@ -1044,8 +1467,6 @@ void tst_MainWindow::examples()
                                  example.halfWidth);
     QVERIFY(window->SaveStateFile(Path("made.state")));
 
-    const QString stored =
-        QString::fromUtf8(QT_TESTCASE_SOURCEDIR "/../examples/") + QLatin1String(example.file);
     if (qEnvironmentVariableIsSet("FUNCPLOT_WRITE_EXAMPLES")) {
         QFile::remove(stored);
         QVERIFY(QFile::copy(Path("made.state"), stored));

@@ -1,0 +1,83 @@
+// Cost of one paint of the plot view at N = 10000 segments against the
+// length of the formula, to place the window's cap on the length of a formula
+// it traces (MainWindow::maxTracedFormulaLength). Each formula is a graph
+// y = f(x) built from one repeated term, so its cost grows with its length.
+
+#include "app/mainwindow.h"
+#include "plot/functionvis.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int viewWidth = 1280;
+constexpr int viewHeight = 800;
+constexpr int segmentCount = 10000;
+
+// A term with a call, a product and a sum, as typed formulas mix them, and
+// one of plain operators on two names.
+const char *const terms[] = {"k*sin(x)+", "x*k-b+"};
+
+QString GraphOfLength(const QString &term, int length)
+{
+    QString formula = QStringLiteral("y=");
+    while (formula.size() + term.size() + 1 <= length)
+        formula += term;
+    return formula + QLatin1Char('x');
+}
+
+void PaintOfLength(benchmark::State &state, const char *term)
+{
+    // The window's own limit comes as a negative length, to tell it apart.
+    const QString formula = GraphOfLength(QString::fromLatin1(term), int(std::abs(state.range(0))));
+    FunctionVis view;
+    view.resize(viewWidth, viewHeight);
+    view.show();
+    QApplication::processEvents();
+    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
+        state.SkipWithError("formula refused");
+        return;
+    }
+    UsedMask used = LetterX;
+    AssignedMask assigned = LetterY;
+    view.ValidatePlotMode(used, assigned);
+    view.inputValues[QStringLiteral("k")] = 0.001;
+    view.inputValues[QStringLiteral("b")] = 0.001;
+    view.rangeMin[QStringLiteral("x")] = -10;
+    view.rangeMax[QStringLiteral("x")] = 10;
+    view.resolution = segmentCount;
+    view.showGrid = view.showAxes = true;
+    view.s_def();
+    QImage image(viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["chars"] = double(formula.size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const char *term : terms) {
+        auto *benchmark = benchmark::RegisterBenchmark(
+            (QByteArray("PaintOfLength/") + term).constData(), PaintOfLength, term);
+        benchmark->Unit(benchmark::kMillisecond);
+        for (const int length : {12, 256, 512, 768, 1024, 1280, 1536, 2048, 4096})
+            benchmark->Arg(length);
+        benchmark->Arg(-MainWindow::maxTracedFormulaLength);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
