@@ -5,6 +5,7 @@
 #include "formula/valuetable.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
+#include "widgets/ticklabels.h"
 
 #include <QFont>
 #include <QImage>
@@ -58,6 +59,9 @@ public:
     void TraceCurve();
     void DrawClippedSegment(double px1, double py1, double px2, double py2);
     void DrawGridAndAxes();
+    // The axis labels that a paint would draw, in the view's coordinates.
+    QList<TickLabel> XAxisLabels() const;
+    QList<TickLabel> YAxisLabels() const;
 
     void WriteState(QDataStream &stream) const;
     void ReadState(QDataStream &stream);
@@ -174,6 +178,10 @@ private:
     void DrawXTicks(const GridAxis &xAxis);
     void DrawYTicks(const GridAxis &yAxis);
     void DrawAxisLines();
+    QRectF LabelArea() const;
+    QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
+    QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
+    void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with
     // the view, while most paints (a parameter, the sample count) change
