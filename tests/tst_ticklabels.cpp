@@ -248,7 +248,10 @@ private slots:
     void everyZoomOfTheDefaultWindowReadsRight();
     void axisLabelsAtScales_data();
     void axisLabelsAtScales();
-    void paintingDrawsExactlyTheList();
+    void paintedRulerDrawsExactlyItsList_data();
+    void paintedRulerDrawsExactlyItsList();
+    void paintedAxisLabelsAreExactlyTheList_data();
+    void paintedAxisLabelsAreExactlyTheList();
     void badInputStaysBounded_data();
     void badInputStaysBounded();
 };
@@ -727,52 +730,78 @@ void TestTickLabels::axisLabelsAtScales()
     }
 }
 
-void TestTickLabels::paintingDrawsExactlyTheList()
+void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
 {
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QString>("texts");
+    // Below the horizontal ruler's ticks, left of the vertical one's.
+    QTest::addColumn<QRect>("labelZone");
+    QTest::newRow("fresh horizontal ruler")
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 64 1.3e+02 1.9e+02 2.6e+02"
+        << QRect(0, 6, 300, 24);
+    QTest::newRow("crowded horizontal ruler keeps every second")
+        << true << QSize(300, 30) << 0.2 << 0.5 << "0 5.1e+02 1e+03" << QRect(0, 6, 300, 24);
+    QTest::newRow("vertical ruler")
+        << false << QSize(70, 300) << 20.0 << 150.5 << "6 4 2 0 -2 -4 -6" << QRect(0, 0, 63, 300);
+    QTest::newRow("narrow vertical ruler writes hundreds plainly")
+        << false << QSize(50, 300) << 0.5 << 150.5 << "260 130 0 -130 -260" << QRect(0, 0, 43, 300);
+}
+
+void TestTickLabels::paintedRulerDrawsExactlyItsList()
+{
+    QFETCH(bool, horizontal);
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    QFETCH(QString, texts);
+    QFETCH(QRect, labelZone);
+    QWidget parent;
+    parent.resize(size + QSize(100, 100));
+    auto *ruler = new Ruler(&parent);
+    ruler->horizontal = horizontal;
+    ruler->setGeometry(QRect(QPoint(0, 0), size));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    ruler->Change(scale, offset);
+    const QList<TickLabel> labels = ruler->Labels();
+    QCOMPARE(Texts(labels), Split(qPrintable(texts)));
     QString fault;
-    {
-        QWidget parent;
-        parent.resize(400, 100);
-        auto *ruler = new Ruler(&parent);
-        ruler->horizontal = true;
-        ruler->setGeometry(0, 0, 300, 30);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        ruler->Change(1, 0.5);
-        const QList<TickLabel> labels = ruler->Labels();
-        QCOMPARE(Texts(labels), Split("0 64 1.3e+02 1.9e+02 2.6e+02"));
-        // Below the tick marks there is only the labels' ink.
-        QVERIFY2(PaintsExactly(Rendered(*ruler), QRect(0, 6, 300, 24), labels, fault),
-                 qPrintable(fault));
-    }
-    {
-        QWidget parent;
-        parent.resize(100, 400);
-        auto *ruler = new Ruler(&parent);
-        ruler->horizontal = false;
-        ruler->setGeometry(0, 0, 70, 300);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        ruler->Change(20, 150.5);
-        const QList<TickLabel> labels = ruler->Labels();
-        QCOMPARE(Texts(labels), Split("6 4 2 0 -2 -4 -6"));
-        // Left of the tick marks there is only the labels' ink.
-        QVERIFY2(PaintsExactly(Rendered(*ruler), QRect(0, 0, 63, 300), labels, fault),
-                 qPrintable(fault));
-    }
-    {
-        BareView bare(10, QPointF(200.5, 150.5));
-        bare.view.showAxes = true;
-        const QImage image = Rendered(bare.view);
-        QList<TickLabel> labels = bare.view.XAxisLabels();
-        labels.append(bare.view.YAxisLabels());
-        // The tick of 20 lies just beyond the area, that of -20 on its edge.
-        QCOMPARE(Texts(labels), Split("-20 -10 10 10 -10"));
-        // Away from the axes and their ticks there is only the labels' ink.
-        for (const QRect &quarter : {QRect(0, 0, 195, 145), QRect(206, 0, 194, 145),
-                                     QRect(0, 156, 195, 144), QRect(206, 156, 194, 144)}) {
-            QVERIFY2(PaintsExactly(image, quarter, labels, fault), qPrintable(fault));
-        }
+    QVERIFY2(PaintsExactly(Rendered(*ruler), labelZone, labels, fault), qPrintable(fault));
+}
+
+void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<QString>("texts");
+    // The tick of 20 lies just beyond the area, that of -20 on its edge.
+    QTest::newRow("origin in the middle") << QPointF(200.5, 150.5) << "-20 -10 10 10 -10";
+    // The y labels would reach beyond the area's right edge.
+    QTest::newRow("origin near the right edge") << QPointF(385.5, 150.5) << "-30 -20 -10";
+}
+
+void TestTickLabels::paintedAxisLabelsAreExactlyTheList()
+{
+    QFETCH(QPointF, origin);
+    QFETCH(QString, texts);
+    BareView bare(10, origin);
+    bare.view.showAxes = true;
+    const QImage image = Rendered(bare.view);
+    QList<TickLabel> labels = bare.view.XAxisLabels();
+    labels.append(bare.view.YAxisLabels());
+    QCOMPARE(Texts(labels), Split(qPrintable(texts)));
+    // Away from the axes and their ticks there is only the labels' ink.
+    const int x0 = int(origin.x());
+    const int y0 = int(origin.y());
+    const QRect area(0, 0, 400, 300);
+    QString fault;
+    for (const QRect &quarter : {QRect(QPoint(0, 0), QPoint(x0 - 6, y0 - 6)),
+                                 QRect(QPoint(x0 + 6, 0), QPoint(399, y0 - 6)),
+                                 QRect(QPoint(0, y0 + 6), QPoint(x0 - 6, 299)),
+                                 QRect(QPoint(x0 + 6, y0 + 6), QPoint(399, 299))}) {
+        QVERIFY2(PaintsExactly(image, quarter & area, labels, fault), qPrintable(fault));
     }
 }
 
