@@ -250,6 +250,7 @@ private slots:
     void axisLabelsAtScales();
     void paintedRulerDrawsExactlyItsList_data();
     void paintedRulerDrawsExactlyItsList();
+    void rulerTooShortForTwoTicksLabelsItsOne();
     void paintedAxisLabelsAreExactlyTheList_data();
     void paintedAxisLabelsAreExactlyTheList();
     void badInputStaysBounded_data();
@@ -770,6 +771,21 @@ void TestTickLabels::paintedRulerDrawsExactlyItsList()
     QCOMPARE(Texts(labels), Split(qPrintable(texts)));
     QString fault;
     QVERIFY2(PaintsExactly(Rendered(*ruler), labelZone, labels, fault), qPrintable(fault));
+}
+
+void TestTickLabels::rulerTooShortForTwoTicksLabelsItsOne()
+{
+    QWidget parent;
+    auto *ruler = new Ruler(&parent);
+    ruler->horizontal = true;
+    ruler->setGeometry(0, 0, 30, 30);
+    QResizeEvent resize(QSize(30, 30), QSize());
+    QApplication::sendEvent(ruler, &resize);
+    ruler->Change(1, 15);
+    QCOMPARE(ruler->TickMarks().size(), 1);
+    const QList<TickLabel> labels = ruler->Labels();
+    QCOMPARE(Texts(labels), QStringList{"0"});
+    QCOMPARE(labels.first().box.center().x(), 15.0);
 }
 
 void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()

@@ -120,7 +120,7 @@ std::optional<WholeLabel> Fitted(const LabelStrip &strip, const TickLabel &label
     } else if (AlongEnd(box, o) > AlongEnd(bounds, o)) {
         shift = AlongEnd(bounds, o) - AlongEnd(box, o);
     }
-    if (!(std::fabs(shift) < strip.pixelSpacing / 2)) {
+    if (shift != 0 && !(std::fabs(shift) < strip.pixelSpacing / 2)) {
         return std::nullopt;
     }
     box.translate(o == Qt::Horizontal ? QPointF(shift, 0) : QPointF(0, shift));
