@@ -77,6 +77,13 @@ double PlacedAcross(const LabelStrip &strip, double extent)
     return (strip.acrossStart + strip.acrossEnd - extent) / 2;
 }
 
+// A label is one line: its advance and the line height are what drawText()
+// lays out, at a fraction of the cost of laying it out.
+QSizeF TextSize(const QFontMetricsF &metrics, const QString &text)
+{
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
 // The box a text takes when it is centred on its tick.
 QRectF NaturalBox(const LabelStrip &strip, double position, const QSizeF &size)
 {
@@ -151,13 +158,13 @@ QList<WholeLabel> WholeLabels(const QList<LabelledTick> &ticks, const LabelStrip
         label.index = tick.index;
         label.value = tick.value;
         label.text = LabelText(tick.value, digits);
-        const QSizeF size = metrics.size(0, label.text);
+        const QSizeF size = TextSize(metrics, label.text);
         const QRectF natural = NaturalBox(strip, tick.position, size);
         std::optional<WholeLabel> whole = Fitted(strip, label, natural);
         if (!whole && !FitsAcross(strip, natural)) {
             label.text = PlainLabelText(tick.value, digits);
             const QSizeF plainSize =
-                label.text.size() <= longestText ? metrics.size(0, label.text) : size;
+                label.text.size() <= longestText ? TextSize(metrics, label.text) : size;
             if (plainSize.width() < size.width()) {
                 whole = Fitted(strip, label, NaturalBox(strip, tick.position, plainSize));
             }
