@@ -230,8 +230,8 @@ class TestTickLabels : public QObject
     Q_OBJECT
 
 private slots:
-    void labelText_data();
-    void labelText();
+    void labelTexts_data();
+    void labelTexts();
     void plainLabelText_data();
     void plainLabelText();
     void labelDigits_data();
@@ -257,31 +257,42 @@ private slots:
     void badInputStaysBounded();
 };
 
-void TestTickLabels::labelText_data()
+void TestTickLabels::labelTexts_data()
 {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QList<double>>("values");
     QTest::addColumn<int>("digits");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("two digits are the usual text") << 128.0 << 2 << "1.3e+02";
-    QTest::newRow("two digits keep the exponent of 100") << 100.0 << 2 << "1e+02";
-    QTest::newRow("three digits of 128 are plain") << -128.0 << 3 << "-128";
-    QTest::newRow("four digits of 1001") << 1001.0 << 4 << "1001";
-    QTest::newRow("plain where it is no longer") << 10500.0 << 3 << "10500";
-    QTest::newRow("exponent where plain is longer") << 1.05e-5 << 3 << "1.05e-05";
-    QTest::newRow("sixteen digits of a round value") << 1e15 << 16 << "1000000000000000";
-    QTest::newRow("sixteen digits") << 1000000000000005.0 << 16 << "1000000000000005";
-    QTest::newRow("zero has no sign") << -0.0 << 2 << "0";
-    QTest::newRow("small plain value") << 0.0078125 << 2 << "0.0078";
+    QTest::addColumn<QString>("texts");
+    QTest::newRow("two digits are the usual texts")
+        << QList<double>{0, 64, 128, 192, 256} << 2 << "0 64 1.3e+02 1.9e+02 2.6e+02";
+    QTest::newRow("two digits keep the exponent of hundreds")
+        << QList<double>{-100, 100, 200} << 2 << "-1e+02 1e+02 2e+02";
+    QTest::newRow("three digits of 128 are plain")
+        << QList<double>{-128, -64, 0} << 3 << "-128 -64 0";
+    QTest::newRow("four digits of 1001") << QList<double>{1000, 1001} << 4 << "1000 1001";
+    QTest::newRow("the whole strip plain where that is no longer")
+        << QList<double>{100000, 105000, 110000} << 3 << "100000 105000 110000";
+    QTest::newRow("a strip across a decade reads alike")
+        << QList<double>{960, 1000, 1040} << 3 << "960 1000 1040";
+    QTest::newRow("exponents where plain is longer")
+        << QList<double>{1.05e-5, 1.1e-5} << 3 << "1.05e-05 1.1e-05";
+    QTest::newRow("large values keep their exponents")
+        << QList<double>{2.05e20, 3e20} << 3 << "2.05e+20 3e+20";
+    QTest::newRow("sixteen digits")
+        << QList<double>{1e15, 1000000000000005.0} << 16 << "1000000000000000 1000000000000005";
+    QTest::newRow("zero has no sign") << QList<double>{-0.0} << 2 << "0";
+    QTest::newRow("small plain value") << QList<double>{0.0078125} << 2 << "0.0078";
 }
 
-void TestTickLabels::labelText()
+void TestTickLabels::labelTexts()
 {
-    QFETCH(double, value);
+    QFETCH(QList<double>, values);
     QFETCH(int, digits);
-    QFETCH(QString, text);
-    QCOMPARE(LabelText(value, digits), text);
+    QFETCH(QString, texts);
+    QCOMPARE(LabelTexts(values, digits), Split(qPrintable(texts)));
     if (digits == 2) {
-        QCOMPARE(LabelText(value, digits), NumberToText(value == 0 ? 0.0 : value));
+        for (const double value : values) {
+            QCOMPARE(LabelText(value, digits), NumberToText(value == 0 ? 0.0 : value));
+        }
     }
 }
 
@@ -357,6 +368,9 @@ void TestTickLabels::textsStayShort()
     for (int digits = 2; digits <= 17; ++digits) {
         QVERIFY2(LabelText(value, digits).size() <= longestText,
                  qPrintable(LabelText(value, digits)));
+        for (const QString &text : LabelTexts({value, value / 2}, digits)) {
+            QVERIFY2(text.size() <= longestText, qPrintable(text));
+        }
     }
     // Seventeen digits always tell neighbouring doubles apart.
     const double next = std::nextafter(value, 0.0);

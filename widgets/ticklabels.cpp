@@ -152,12 +152,14 @@ QList<WholeLabel> WholeLabels(const QList<LabelledTick> &ticks, const LabelStrip
         values.append(tick.value);
     }
     const int digits = LabelDigits(values, strip.spacing);
+    const QStringList texts = LabelTexts(values, digits);
     QList<WholeLabel> labels;
-    for (const LabelledTick &tick : ticks) {
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        const LabelledTick &tick = ticks[i];
         TickLabel label;
         label.index = tick.index;
         label.value = tick.value;
-        label.text = LabelText(tick.value, digits);
+        label.text = texts[i];
         const QSizeF size = TextSize(metrics, label.text);
         const QRectF natural = NaturalBox(strip, tick.position, size);
         std::optional<WholeLabel> whole = Fitted(strip, label, natural);
@@ -231,12 +233,30 @@ QString NumberToText(double x)
 
 QString LabelText(double value, int digits)
 {
-    const QString general = QStringLiteral("%1").arg(WithoutNegativeZero(value), 0, 'g', digits);
-    if (digits <= fewestDigits || !general.contains(QLatin1Char('e'))) {
+    return QStringLiteral("%1").arg(WithoutNegativeZero(value), 0, 'g', digits);
+}
+
+QStringList LabelTexts(const QList<double> &values, int digits)
+{
+    QStringList general;
+    qsizetype widestGeneral = 0;
+    bool exponents = false;
+    for (const double value : values) {
+        general.append(LabelText(value, digits));
+        widestGeneral = std::max(widestGeneral, general.last().size());
+        exponents = exponents || general.last().contains(QLatin1Char('e'));
+    }
+    if (digits <= fewestDigits || !exponents) {
         return general;
     }
-    const QString plain = PlainLabelText(value, digits);
-    return plain.size() <= general.size() ? plain : general;
+    QStringList plain;
+    for (const double value : values) {
+        plain.append(PlainLabelText(value, digits));
+        if (plain.last().size() > widestGeneral) {
+            return general;
+        }
+    }
+    return plain;
 }
 
 QString PlainLabelText(double value, int digits)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QFontMetricsF;
@@ -16,13 +17,17 @@ class QFontMetricsF;
 // The text of a tick label: two significant digits, general format.
 QString NumberToText(double x);
 
-// A value's label with the given significant digits. Two digits give
-// NumberToText(); with more, the plain form is taken where it is no longer
-// than the exponent form.
+// A value's text with the given significant digits in general format; two
+// digits give NumberToText().
 QString LabelText(double value, int digits);
 
 // The same rounded value as LabelText() written without an exponent.
 QString PlainLabelText(double value, int digits);
+
+// The texts of a strip's labels. With more than two digits, where some text
+// would have an exponent, the whole strip is written plainly if no plain text
+// is longer than the longest general one, so that neighbours read alike.
+QStringList LabelTexts(const QList<double> &values, int digits);
 
 // The fewest significant digits, at least two, with which the labels of a
 // strip read right: every label differs from its neighbours and lies within
