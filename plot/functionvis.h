@@ -6,6 +6,7 @@
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
+#include "widgets/ticklabels.h"
 
 #include <QFont>
 #include <QImage>
@@ -60,6 +61,9 @@ public:
     void TraceCurve();
     void DrawClippedSegment(double px1, double py1, double px2, double py2);
     void DrawGridAndAxes();
+    // The axis labels that a paint would draw, in the view's coordinates.
+    QList<TickLabel> XAxisLabels() const;
+    QList<TickLabel> YAxisLabels() const;
 
     // Where the layers under the curve come from. The screen reuses an image
     // of them; a picture draws them afresh, so that a vector file holds lines
@@ -191,6 +195,10 @@ private:
     void DrawXTicks(const GridAxis &xAxis);
     void DrawYTicks(const GridAxis &yAxis);
     void DrawAxisLines();
+    QRectF LabelArea() const;
+    QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
+    QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
+    void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with
     // the view, while most paints (a parameter, the sample count) change

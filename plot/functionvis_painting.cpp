@@ -3,7 +3,9 @@
 #include "plot/axislinepainter.h"
 
 #include "widgets/ruler.h"
+#include "widgets/ticklabels.h"
 
+#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -198,15 +200,8 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
             continue;
         }
         activePainter->drawLine(QPointF(px, originY - majorTick), QPointF(px, originY + majorTick));
-        if (i == 0) {
-            continue;
-        }
-        const QRectF box(QPointF(px - labelReach, originY + majorTick),
-                         QPointF(px + labelReach, originY + xLabelBottom));
-        activePainter->setPen(labelColour);
-        activePainter->drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, NumberToText(value));
-        activePainter->setPen(axisColour);
     }
+    DrawTickLabels(XAxisLabelsFor(xAxis));
 }
 
 void FunctionVis::DrawYTicks(const GridAxis &yAxis)
@@ -224,16 +219,85 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
             continue;
         }
         activePainter->drawLine(QPointF(originX - majorTick, py), QPointF(originX + majorTick, py));
-        if (j == 0) {
-            continue;
-        }
-        const QRectF box(QPointF(originX + yLabelGap, py - labelReach),
-                         QPointF(originX + labelReach, py + labelReach));
+    }
+    DrawTickLabels(YAxisLabelsFor(yAxis));
+}
+
+QRectF FunctionVis::LabelArea() const
+{
+    // The rulers cover what lies beyond the plot area, and the view ends there.
+    return QRectF(plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+}
+
+void FunctionVis::DrawTickLabels(const QList<TickLabel> &labels)
+{
+    for (const TickLabel &label : labels) {
         activePainter->setPen(labelColour);
-        // The index counts downward; the label shows the world y.
-        activePainter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, NumberToText(-v));
+        activePainter->drawText(label.box, Qt::AlignCenter, label.text);
         activePainter->setPen(axisColour);
     }
+}
+
+QList<TickLabel> FunctionVis::XAxisLabels() const
+{
+    return XAxisLabelsFor(GridAxisFor(scaleX, offsetX, plotLeft, plotRight));
+}
+
+QList<TickLabel> FunctionVis::YAxisLabels() const
+{
+    return YAxisLabelsFor(GridAxisFor(scaleY, offsetY, plotTop, plotBottom));
+}
+
+QList<TickLabel> FunctionVis::XAxisLabelsFor(const GridAxis &xAxis) const
+{
+    const double originY = VerticalMapping().toPixel(0);
+    if (!xAxis.usable || !std::isfinite(originY)) {
+        return {};
+    }
+    const AxisMapping mapping = HorizontalMapping();
+    QList<LabelledTick> ticks;
+    for (long long i = xAxis.first; i <= xAxis.last; ++i) {
+        // The origin carries no label.
+        if (IsMajor(i) && i != 0) {
+            const double value = static_cast<double>(i) * xAxis.step;
+            ticks.append({i / majorEvery, value, mapping.toPixel(value)});
+        }
+    }
+    LabelStrip strip;
+    strip.orientation = Qt::Horizontal;
+    strip.bounds = LabelArea();
+    strip.acrossStart = originY + majorTick;
+    strip.acrossEnd = originY + xLabelBottom;
+    strip.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    strip.spacing = majorEvery * xAxis.step;
+    strip.pixelSpacing = strip.spacing * mapping.scale;
+    return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
+}
+
+QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
+{
+    const double originX = HorizontalMapping().toPixel(0);
+    if (!yAxis.usable || !std::isfinite(originX)) {
+        return {};
+    }
+    const AxisMapping mapping = VerticalMapping();
+    QList<LabelledTick> ticks;
+    for (long long j = yAxis.first; j <= yAxis.last; ++j) {
+        if (IsMajor(j) && j != 0) {
+            // The index counts downward; the label shows the world y.
+            const double v = static_cast<double>(j) * yAxis.step;
+            ticks.append({j / majorEvery, -v, mapping.toPixel(v)});
+        }
+    }
+    LabelStrip strip;
+    strip.orientation = Qt::Vertical;
+    strip.bounds = LabelArea();
+    strip.acrossStart = originX + yLabelGap;
+    strip.acrossEnd = originX + labelReach;
+    strip.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    strip.spacing = majorEvery * yAxis.step;
+    strip.pixelSpacing = strip.spacing * mapping.scale;
+    return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
 }
 
 void FunctionVis::DrawAxisLines()

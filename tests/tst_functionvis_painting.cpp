@@ -483,7 +483,13 @@ void TestFunctionVisPainting::axesFollowTheOriginOutsideTheArea()
     painted.view.showGrid = true;
     const QImage image = painted.Render();
     QCOMPARE(image.pixel(330, 50), black);
-    QVERIFY(DarkPixels(image, QRect(QPoint(290, 56), QPoint(311, 69))) > 5);
+    QCOMPARE(DarkPixels(image, QRect(QPoint(300, 46), QPoint(300, 54))), 9);
+    // Its labels would stand outside the area, where the rulers cover the
+    // view: they are left out. The y axis keeps its labels inside the area.
+    QVERIFY(painted.view.XAxisLabels().isEmpty());
+    QCOMPARE(DarkPixels(image, QRect(QPoint(290, 56), QPoint(311, 69))), 0);
+    QVERIFY(!painted.view.YAxisLabels().isEmpty());
+    QVERIFY(DarkPixels(image, QRect(QPoint(208, 144), QPoint(230, 157))) > 5);
     // The grid still covers exactly the area.
     QCOMPARE(image.pixel(300, 150), gray);
     QVERIFY(image.pixel(300, 80) != gray);

@@ -1,21 +1,16 @@
 #include "widgets/ruler.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <cmath>
 #include <utility>
 
-QString NumberToText(double x)
-{
-    return QStringLiteral("%1").arg(x, 0, 'g', 2);
-}
-
 namespace {
 
 constexpr double majorTick = 4.5;
 constexpr double minorTick = 3.3;
-constexpr double labelReach = 100;
 // Ticks are spaced by a power of two chosen to keep them about this far apart.
 constexpr double tickSpacing = 25;
 // Beyond this an index no longer has an exact neighbour in a double.
@@ -68,6 +63,7 @@ QList<RulerTick> Ruler::TickMarks() const
     for (qint64 i = firstIndex; i <= lastIndex; ++i) {
         const double t = static_cast<double>(i) * step;
         RulerTick tick;
+        tick.index = i;
         tick.major = i % 2 == 0;
         if (horizontal) {
             tick.position = t * c + m - alongStart;
@@ -137,32 +133,60 @@ void Ruler::Paint(QPainter &painter) const
             DrawVerticalTick(painter, tick);
         }
     }
+    for (const TickLabel &label : LabelsOf(ticks)) {
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
+    }
+}
+
+QList<TickLabel> Ruler::Labels() const
+{
+    return LabelsOf(TickMarks());
+}
+
+QList<TickLabel> Ruler::LabelsOf(const QList<RulerTick> &ticks) const
+{
+    QList<LabelledTick> labelled;
+    double step = 0;
+    for (const RulerTick &tick : ticks) {
+        // Exact: the value is a whole multiple of a power of two.
+        if (tick.index != 0) {
+            step = std::fabs(tick.value / static_cast<double>(tick.index));
+        }
+        if (tick.major) {
+            labelled.append({tick.index / 2, tick.value, tick.position});
+        }
+    }
+    LabelStrip strip;
+    strip.bounds = QRectF(rect());
+    if (horizontal) {
+        strip.orientation = Qt::Horizontal;
+        strip.acrossEnd = acrossEnd - acrossStart;
+        strip.alignment = Qt::AlignCenter;
+    } else {
+        strip.orientation = Qt::Vertical;
+        strip.acrossEnd = acrossEnd - majorTick - minorTick;
+        strip.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    // Major ticks are every second one. A ruler too short for two ticks
+    // has no spacing: its one label can only stand centred on its tick.
+    strip.spacing = 2 * step;
+    strip.pixelSpacing = strip.spacing * c;
+    return LayOutTickLabels(labelled, strip, QFontMetricsF(font(), this));
 }
 
 void Ruler::DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const
 {
     const double x = tick.position;
-    if (!tick.major) {
-        painter.drawLine(QPointF(x, 0), QPointF(x, minorTick));
-        return;
-    }
-    painter.drawLine(QPointF(x, 0), QPointF(x, majorTick));
-    const QRectF box(QPointF(x - labelReach, 0), QPointF(x + labelReach, acrossEnd - acrossStart));
-    painter.drawText(box, Qt::AlignCenter, NumberToText(tick.value));
+    const double length = tick.major ? majorTick : minorTick;
+    painter.drawLine(QPointF(x, 0), QPointF(x, length));
 }
 
 void Ruler::DrawVerticalTick(QPainter &painter, const RulerTick &tick) const
 {
     const double y = tick.position;
     const double rightEdge = acrossEnd;
-    if (!tick.major) {
-        painter.drawLine(QPointF(rightEdge, y), QPointF(rightEdge - minorTick, y));
-        return;
-    }
-    painter.drawLine(QPointF(rightEdge, y), QPointF(rightEdge - majorTick, y));
-    const QRectF box(QPointF(0, y - labelReach),
-                     QPointF(rightEdge - majorTick - minorTick, y + labelReach));
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, NumberToText(tick.value));
+    const double length = tick.major ? majorTick : minorTick;
+    painter.drawLine(QPointF(rightEdge, y), QPointF(rightEdge - length, y));
 }
 
 void Ruler::resizeEvent(QResizeEvent *event)

@@ -2,14 +2,12 @@
 #define RULER_H
 
 #include "widgets/axismapping.h"
+#include "widgets/ticklabels.h"
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
-// The text of a tick label: two significant digits, general format.
-QString NumberToText(double x);
 
 // The indices i of the marks at world values i * step that fall between two
 // pixel edges, for pixels = value * scale + offset, in ascending order. Not
@@ -26,12 +24,14 @@ MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double
                            double step);
 
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
-// axis, whether it is a labelled major tick, and the value it stands for.
+// axis, whether it is a labelled major tick, and the value it stands for,
+// which lies index steps from zero.
 struct RulerTick
 {
     double position = 0;
     bool major = false;
     double value = 0;
+    qint64 index = 0;
 };
 
 // A passive strip of tick marks beside the plot. The owner pushes its scale
@@ -48,6 +48,8 @@ public:
     // The ticks that a paint would draw, for the current scale, offset and
     // geometry. Empty when the scale is unusable.
     QList<RulerTick> TickMarks() const;
+    // The labels of the major ticks that a paint would draw.
+    QList<TickLabel> Labels() const;
     AxisMapping Mapping() const { return {c, m}; }
     // Paints the ruler in its own coordinates onto any painter.
     void Paint(QPainter &painter) const;
@@ -73,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QList<TickLabel> LabelsOf(const QList<RulerTick> &ticks) const;
     void DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const;
     void DrawVerticalTick(QPainter &painter, const RulerTick &tick) const;
 };

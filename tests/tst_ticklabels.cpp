@@ -1,0 +1,875 @@
+#include "app/mainwindow.h"
+#include "widgets/ruler.h"
+#include "widgets/ticklabels.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr qsizetype longestText = 24;
+// Shown labels keep at least this many pixels apart.
+constexpr double smallestGap = 3;
+
+// The main window as the program starts it, in an empty directory so that no
+// start-up state changes the view, with the 1:1 switch off.
+struct DefaultWindow
+{
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<MainWindow> window;
+
+    DefaultWindow()
+    {
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<MainWindow>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qFatal("the main window was never exposed");
+        }
+        window->button_1x1->setChecked(false);
+    }
+    ~DefaultWindow()
+    {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+    DefaultWindow(const DefaultWindow &) = delete;
+    DefaultWindow &operator=(const DefaultWindow &) = delete;
+
+    FunctionVis &View() const { return *window->VisWnd; }
+};
+
+// The labels of one strip with what a reader needs to check them: where the
+// strip ends and which world value each point along it shows.
+struct Strip
+{
+    QString name;
+    QList<TickLabel> labels;
+    QRectF bounds;
+    Qt::Orientation orientation = Qt::Horizontal;
+    std::function<double(double)> worldAt;
+};
+
+double AlongCentre(const Strip &strip, const QRectF &box)
+{
+    return strip.orientation == Qt::Horizontal ? box.center().x() : box.center().y();
+}
+
+QList<Strip> StripsOf(const FunctionVis &view)
+{
+    const Ruler *h = view.HRuler;
+    const Ruler *v = view.VRuler;
+    const AxisMapping x = view.HorizontalMapping();
+    const AxisMapping y = view.VerticalMapping();
+    const AxisMapping hm = h->Mapping();
+    const AxisMapping vm = v->Mapping();
+    const double hStart = h->alongStart;
+    const QRectF area(view.plotLeft, view.plotTop, view.plotRight - view.plotLeft,
+                      view.plotBottom - view.plotTop);
+    return {
+        {"horizontal ruler", h->Labels(), QRectF(h->rect()), Qt::Horizontal,
+         [hm, hStart](double p) { return hm.toWorld(p + hStart); }},
+        {"vertical ruler", v->Labels(), QRectF(v->rect()), Qt::Vertical,
+         [vm](double p) { return -vm.toWorld(p); }},
+        {"x axis", view.XAxisLabels(), area, Qt::Horizontal,
+         [x](double p) { return x.toWorld(p); }},
+        {"y axis", view.YAxisLabels(), area, Qt::Vertical, [y](double p) { return -y.toWorld(p); }},
+    };
+}
+
+QString Describe(const Strip &strip)
+{
+    QStringList parts;
+    for (const TickLabel &label : strip.labels) {
+        parts << QStringLiteral("%1@%2").arg(label.text).arg(AlongCentre(strip, label.box));
+    }
+    return strip.name + ": " + parts.join(QLatin1Char(' '));
+}
+
+// The labelled spacing of a strip, read from two of its labels.
+double LabelSpacing(const Strip &strip)
+{
+    double spacing = infinity;
+    for (qsizetype i = 1; i < strip.labels.size(); ++i) {
+        const TickLabel &a = strip.labels[i - 1];
+        const TickLabel &b = strip.labels[i];
+        spacing = std::min(spacing, std::fabs((b.value - a.value) / double(b.index - a.index)));
+    }
+    return spacing;
+}
+
+// Whether every label of the strip reads right and is drawn whole and apart;
+// the first fault found goes to fault.
+bool ReadsRight(const Strip &strip, QString &fault)
+{
+    const Qt::Orientation o = strip.orientation;
+    const auto start = [o](const QRectF &box) {
+        return o == Qt::Horizontal ? box.left() : box.top();
+    };
+    const auto end = [o](const QRectF &box) {
+        return o == Qt::Horizontal ? box.right() : box.bottom();
+    };
+    const double spacing = LabelSpacing(strip);
+    const QRectF room = strip.bounds.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    for (qsizetype i = 0; i < strip.labels.size(); ++i) {
+        const TickLabel &label = strip.labels[i];
+        const QString where = strip.name + " label " + label.text + ": ";
+        if (label.text.size() > longestText) {
+            fault = where + "too long";
+            return false;
+        }
+        if (!room.contains(label.box)) {
+            fault = where + "cut";
+            return false;
+        }
+        if (i == 0) {
+            continue;
+        }
+        const TickLabel &previous = strip.labels[i - 1];
+        if (start(label.box) - end(previous.box) < smallestGap) {
+            fault = where + "runs into " + previous.text;
+            return false;
+        }
+        if (label.text == previous.text) {
+            fault = where + "reads as its neighbour";
+            return false;
+        }
+    }
+    if (!std::isfinite(spacing)) {
+        return true;
+    }
+    for (const TickLabel &label : strip.labels) {
+        const QString where = strip.name + " label " + label.text + ": ";
+        const double shown = label.text.toDouble();
+        if (!(std::fabs(shown - label.value) <= 0.1 * spacing * (1 + 1e-9))) {
+            fault = where + "too far from " + QString::number(label.value, 'g', 17);
+            return false;
+        }
+        // Centred on its tick, or moved less than half the way to the next.
+        const double atCentre = strip.worldAt(AlongCentre(strip, label.box));
+        if (!(std::fabs(atCentre - shown) < 0.6 * spacing)) {
+            fault = where + "stands at " + QString::number(atCentre, 'g', 17);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the shown labels are evenly spaced: between the two ends, the
+// indices step by one common amount, twice that across an unlabelled origin.
+bool EvenlySpaced(const Strip &strip)
+{
+    QList<qint64> steps;
+    for (qsizetype i = 2; i + 1 < strip.labels.size(); ++i) {
+        const qint64 from = strip.labels[i - 1].index;
+        const qint64 to = strip.labels[i].index;
+        steps.append(std::abs(to - from));
+    }
+    if (steps.isEmpty()) {
+        return true;
+    }
+    const qint64 every = *std::min_element(steps.cbegin(), steps.cend());
+    for (qsizetype i = 2; i + 1 < strip.labels.size(); ++i) {
+        const qint64 from = strip.labels[i - 1].index;
+        const qint64 to = strip.labels[i].index;
+        const bool acrossOrigin = (from < 0) != (to < 0);
+        const qint64 step = std::abs(to - from);
+        if (step != every && !(acrossOrigin && step == 2 * every)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList Texts(const QList<TickLabel> &labels)
+{
+    QStringList texts;
+    for (const TickLabel &label : labels) {
+        texts << label.text;
+    }
+    return texts;
+}
+
+// Whether shown is all of full, or full without one or both of its ends:
+// labels are kept as they read, and only an end label may give way.
+bool IsAllButEnds(const QStringList &shown, const QStringList &full)
+{
+    for (int first = 0; first <= 1; ++first) {
+        for (int last = 0; last <= 1; ++last) {
+            if (full.size() >= first + last &&
+                shown == full.mid(first, full.size() - first - last)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QStringList Split(const char *texts)
+{
+    return QString::fromLatin1(texts).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestTickLabels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void labelTexts_data();
+    void labelTexts();
+    void plainLabelText_data();
+    void plainLabelText();
+    void labelDigits_data();
+    void labelDigits();
+    void textsStayShort_data();
+    void textsStayShort();
+    void endLabelsMoveInward();
+    void endLabelTooFarFromItsTickIsLeftOut();
+    void narrowStripTakesThePlainForm();
+    void crowdedLabelsAreThinnedEvenly();
+    void nonFiniteTicksAreSkipped();
+    void viewsReadRight_data();
+    void viewsReadRight();
+    void everyZoomOfTheDefaultWindowReadsRight();
+    void axisLabelsAtScales_data();
+    void axisLabelsAtScales();
+    void paintedRulerDrawsExactlyItsList_data();
+    void paintedRulerDrawsExactlyItsList();
+    void rulerTooShortForTwoTicksLabelsItsOne();
+    void paintedAxisLabelsAreExactlyTheList_data();
+    void paintedAxisLabelsAreExactlyTheList();
+    void badInputStaysBounded_data();
+    void badInputStaysBounded();
+};
+
+void TestTickLabels::labelTexts_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("texts");
+    QTest::newRow("two digits are the usual texts")
+        << QList<double>{0, 64, 128, 192, 256} << 2 << "0 64 1.3e+02 1.9e+02 2.6e+02";
+    QTest::newRow("two digits keep the exponent of hundreds")
+        << QList<double>{-100, 100, 200} << 2 << "-1e+02 1e+02 2e+02";
+    QTest::newRow("three digits of 128 are plain")
+        << QList<double>{-128, -64, 0} << 3 << "-128 -64 0";
+    QTest::newRow("four digits of 1001") << QList<double>{1000, 1001} << 4 << "1000 1001";
+    QTest::newRow("the whole strip plain where that is no longer")
+        << QList<double>{100000, 105000, 110000} << 3 << "100000 105000 110000";
+    QTest::newRow("a strip across a decade reads alike")
+        << QList<double>{960, 1000, 1040} << 3 << "960 1000 1040";
+    QTest::newRow("exponents where plain is longer")
+        << QList<double>{1.05e-5, 1.1e-5} << 3 << "1.05e-05 1.1e-05";
+    QTest::newRow("large values keep their exponents")
+        << QList<double>{2.05e20, 3e20} << 3 << "2.05e+20 3e+20";
+    QTest::newRow("sixteen digits")
+        << QList<double>{1e15, 1000000000000005.0} << 16 << "1000000000000000 1000000000000005";
+    QTest::newRow("zero has no sign") << QList<double>{-0.0} << 2 << "0";
+    QTest::newRow("small plain value") << QList<double>{0.0078125} << 2 << "0.0078";
+}
+
+void TestTickLabels::labelTexts()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(int, digits);
+    QFETCH(QString, texts);
+    QCOMPARE(LabelTexts(values, digits), Split(qPrintable(texts)));
+    if (digits == 2) {
+        for (const double value : values) {
+            QCOMPARE(LabelText(value, digits), NumberToText(value == 0 ? 0.0 : value));
+        }
+    }
+}
+
+void TestTickLabels::plainLabelText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rounded to two digits") << -128.0 << 2 << "-130";
+    QTest::newRow("rounding carries into a new digit") << 9.96 << 2 << "10";
+    QTest::newRow("small value") << 0.000999 << 2 << "0.001";
+    QTest::newRow("trailing zeros of the fraction go") << 2.5 << 4 << "2.5";
+    QTest::newRow("zero") << 0.0 << 5 << "0";
+    QTest::newRow("negative zero") << -0.0 << 2 << "0";
+    QTest::newRow("a million") << 2097152.0 << 2 << "2100000";
+    QTest::newRow("negative fraction") << -0.015625 << 3 << "-0.0156";
+}
+
+void TestTickLabels::plainLabelText()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(QString, text);
+    QCOMPARE(PlainLabelText(value, digits), text);
+    QCOMPARE(PlainLabelText(value, digits).toDouble(), LabelText(value, digits).toDouble());
+}
+
+void TestTickLabels::labelDigits_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("a fresh ruler reads right with two")
+        << QList<double>{0, 64, 128, 192, 256} << 64.0 << 2;
+    QTest::newRow("hundreds read right with two")
+        << QList<double>{-300, -200, -100, 100, 200, 300} << 100.0 << 2;
+    QTest::newRow("far from the origin needs four")
+        << QList<double>{1000, 1001, 1002, 1003, 1009, 1010} << 1.0 << 4;
+    QTest::newRow("1.01 to 1.16 needs three") << QList<double>{1.01, 1.02, 1.15, 1.16} << 0.01 << 3;
+    QTest::newRow("eighths around five need three")
+        << QList<double>{4.875, 5, 5.125, 5.25} << 0.125 << 3;
+    QTest::newRow("differing but too coarse: 1.25 is not 1.2")
+        << QList<double>{0.25, 0.5, 0.75, 1, 1.25} << 0.25 << 3;
+    QTest::newRow("a window at 1e15 needs sixteen")
+        << QList<double>{1e15, 1e15 + 1, 1e15 + 2} << 1.0 << 16;
+    QTest::newRow("one label alone still lies near its value") << QList<double>{1234.5} << 1.0 << 5;
+    QTest::newRow("no labels") << QList<double>{} << 1.0 << 2;
+    QTest::newRow("spacing not a number asks only for different neighbours")
+        << QList<double>{1000, 1010} << notANumber << 3;
+}
+
+void TestTickLabels::labelDigits()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(double, spacing);
+    QFETCH(int, digits);
+    QCOMPARE(LabelDigits(values, spacing), digits);
+}
+
+void TestTickLabels::textsStayShort_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("largest double") << -std::numeric_limits<double>::max();
+    QTest::newRow("smallest normal") << -std::numeric_limits<double>::min();
+    QTest::newRow("denormal") << -std::numeric_limits<double>::denorm_min();
+    QTest::newRow("many digits") << -1.2345678901234567e-300;
+    QTest::newRow("just over a power of ten") << -1.0000000000000002e15;
+}
+
+void TestTickLabels::textsStayShort()
+{
+    QFETCH(double, value);
+    for (int digits = 2; digits <= 17; ++digits) {
+        QVERIFY2(LabelText(value, digits).size() <= longestText,
+                 qPrintable(LabelText(value, digits)));
+        for (const QString &text : LabelTexts({value, value / 2}, digits)) {
+            QVERIFY2(text.size() <= longestText, qPrintable(text));
+        }
+    }
+    // Seventeen digits always tell neighbouring doubles apart.
+    const double next = std::nextafter(value, 0.0);
+    QVERIFY(LabelDigits({value, next}, 0) <= 17);
+    QVERIFY(LabelText(value, LabelDigits({value, next}, 0)) !=
+            LabelText(next, LabelDigits({value, next}, 0)));
+}
+
+namespace {
+
+QFontMetricsF Metrics()
+{
+    return QFontMetricsF(QApplication::font());
+}
+
+// A strip along x from 0 to length, labels centred across 0 to 29.
+LabelStrip HorizontalStrip(double length, double pixelSpacing, double spacing)
+{
+    LabelStrip strip;
+    strip.orientation = Qt::Horizontal;
+    strip.bounds = QRectF(0, 0, length, 30);
+    strip.acrossEnd = 29;
+    strip.alignment = Qt::AlignCenter;
+    strip.spacing = spacing;
+    strip.pixelSpacing = pixelSpacing;
+    return strip;
+}
+
+// Ticks at index * spacing, index from first to last, pixelSpacing apart
+// from the position from.
+QList<LabelledTick> EvenTicks(qint64 first, qint64 last, double spacing, double pixelSpacing,
+                              double from = 0)
+{
+    QList<LabelledTick> ticks;
+    for (qint64 i = first; i <= last; ++i) {
+        ticks.append({i, double(i) * spacing, from + double(i - first) * pixelSpacing});
+    }
+    return ticks;
+}
+
+} // namespace
+
+void TestTickLabels::endLabelsMoveInward()
+{
+    const LabelStrip strip = HorizontalStrip(300, 50, 1);
+    const QList<TickLabel> labels = LayOutTickLabels(EvenTicks(-3, 3, 1, 50), strip, Metrics());
+    QCOMPARE(Texts(labels), Split("-3 -2 -1 0 1 2 3"));
+    QCOMPARE(labels.first().box.left(), 0.0);
+    QCOMPARE(labels.last().box.right(), 300.0);
+    for (qsizetype i = 1; i + 1 < labels.size(); ++i) {
+        QCOMPARE(labels[i].box.center().x(), 50.0 * double(i));
+        QCOMPARE(labels[i].box.center().y(), 14.5);
+    }
+}
+
+void TestTickLabels::endLabelTooFarFromItsTickIsLeftOut()
+{
+    // "-3e+05" is wider than 40 pixels, and its plain form is wider still:
+    // centred on a tick at the edge it would have to move more than half the
+    // way to the next tick.
+    const LabelStrip strip = HorizontalStrip(300, 40, 1e5);
+    const double halfWidth = Metrics().horizontalAdvance(QStringLiteral("-3e+05")) / 2;
+    QVERIFY(halfWidth > 20);
+    QVERIFY(LayOutTickLabels({{-3, -3e5, 0}}, strip, Metrics()).isEmpty());
+    const QList<TickLabel> nearer =
+        LayOutTickLabels({{-3, -3e5, halfWidth - 19}}, strip, Metrics());
+    QCOMPARE(Texts(nearer), QStringList{"-3e+05"});
+    QCOMPARE(nearer.first().box.left(), 0.0);
+    // Across the strip nothing is moved: a label taller than its strip is left out.
+    LabelStrip flat = strip;
+    flat.bounds.setHeight(8);
+    QVERIFY(LayOutTickLabels({{1, 1e5, 150}}, flat, Metrics()).isEmpty());
+}
+
+void TestTickLabels::narrowStripTakesThePlainForm()
+{
+    // The vertical ruler's shape: labels end 7.8 left of the right edge.
+    LabelStrip strip;
+    strip.orientation = Qt::Vertical;
+    strip.bounds = QRectF(0, 0, 50, 300);
+    strip.acrossEnd = 41.2;
+    strip.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    strip.spacing = 64;
+    strip.pixelSpacing = 50;
+    QVERIFY(Metrics().horizontalAdvance(QStringLiteral("1.3e+02")) > 41.2);
+    const QList<LabelledTick> ticks{
+        {2, 128, 50}, {1, 64, 100}, {0, 0, 150}, {-1, -64, 200}, {-2, -128, 250}};
+    const QList<TickLabel> labels = LayOutTickLabels(ticks, strip, Metrics());
+    QCOMPARE(Texts(labels), Split("130 64 0 -64 -130"));
+    for (const TickLabel &label : labels) {
+        QCOMPARE(label.box.right(), 41.2);
+    }
+    // Where it is wide enough the usual text stays.
+    strip.bounds.setWidth(110);
+    strip.acrossEnd = 100;
+    QCOMPARE(Texts(LayOutTickLabels(ticks, strip, Metrics())), Split("1.3e+02 64 0 -64 -1.3e+02"));
+}
+
+void TestTickLabels::crowdedLabelsAreThinnedEvenly()
+{
+    // Labels of hundreds are about 40 to 45 pixels wide.
+    const QList<TickLabel> apart =
+        LayOutTickLabels(EvenTicks(-5, 5, 100, 50, 25), HorizontalStrip(550, 50, 100), Metrics());
+    QCOMPARE(Texts(apart),
+             Split("-5e+02 -4e+02 -3e+02 -2e+02 -1e+02 0 1e+02 2e+02 3e+02 4e+02 5e+02"));
+    const QList<TickLabel> everySecond =
+        LayOutTickLabels(EvenTicks(-5, 5, 100, 40), HorizontalStrip(400, 40, 100), Metrics());
+    QCOMPARE(Texts(everySecond), Split("-4e+02 -2e+02 0 2e+02 4e+02"));
+    // Every second would still overlap.
+    const QList<TickLabel> everyFifth =
+        LayOutTickLabels(EvenTicks(1, 11, 100, 20, 10), HorizontalStrip(220, 20, 100), Metrics());
+    QCOMPARE(Texts(everyFifth), Split("5e+02 1e+03"));
+    // A moved end label stays where it has room; one that would have to move
+    // more than half the way to its neighbouring tick does not.
+    const QList<TickLabel> roomy =
+        LayOutTickLabels(EvenTicks(0, 10, 100, 20), HorizontalStrip(200, 20, 100), Metrics());
+    QCOMPARE(Texts(roomy), Split("0 5e+02"));
+    // Thinning counts from the origin, so a moved strip keeps its labels.
+    const QList<TickLabel> shifted =
+        LayOutTickLabels(EvenTicks(-4, 6, 100, 40, 20), HorizontalStrip(440, 40, 100), Metrics());
+    QCOMPARE(Texts(shifted), Split("-4e+02 -2e+02 0 2e+02 4e+02 6e+02"));
+}
+
+void TestTickLabels::nonFiniteTicksAreSkipped()
+{
+    const QList<LabelledTick> ticks{
+        {1, 1, 50}, {2, notANumber, 100}, {3, 3, infinity}, {4, 4, 200}, {5, infinity, 250}};
+    const QList<TickLabel> labels = LayOutTickLabels(ticks, HorizontalStrip(300, 50, 1), Metrics());
+    QCOMPARE(Texts(labels), Split("1 4"));
+}
+
+void TestTickLabels::viewsReadRight_data()
+{
+    QTest::addColumn<bool>("defaultView");
+    QTest::addColumn<QRectF>("window");
+    QTest::addColumn<QString>("hRuler");
+    QTest::addColumn<QString>("vRuler");
+    QTest::addColumn<QString>("xAxis");
+    QTest::addColumn<QString>("yAxis");
+    // window: x from left to right, v = -y from top to bottom. The texts are
+    // all labels of a strip; an end label may give way, "*" is not compared.
+    const auto window = [](double left, double top, double right, double bottom) {
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    };
+    QTest::newRow("default view") << true << QRectF() << "-10 -8 -6 -4 -2 0 2 4 6 8 10"
+                                  << "6 4 2 0 -2 -4 -6"
+                                  << "-10 10"
+                                  << "";
+    QTest::newRow("far from the origin, 1000 to 1010")
+        << false << window(1000, 10, 1010, -10)
+        << "1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010"
+        << "8 4 0 -4 -8"
+        << "1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010"
+        << "";
+    QTest::newRow("1.01 to 1.16") << false << window(1.01, 1, 1.16, -1) << "*"
+                                  << "*"
+                                  << "1.01 1.02 1.03 1.04 1.05 1.06 1.07 1.08 1.09 1.1 1.11 1.12 "
+                                     "1.13 1.14 1.15 1.16"
+                                  << "";
+    QTest::newRow("zoomed in around 5")
+        << false << window(4.5, 1, 5.5, -1) << "4.5 4.63 4.75 4.88 5 5.13 5.25 5.38 5.5"
+        << "*"
+        << "4.5 4.6 4.7 4.8 4.9 5 5.1 5.2 5.3 5.4 5.5"
+        << "";
+    QTest::newRow("zoomed out to hundreds")
+        << false << window(-300, 300, 300, -300) << "*"
+        << "2.6e+02 1.9e+02 1.3e+02 64 0 -64 -1.3e+02 -1.9e+02 -2.6e+02"
+        << "-3e+02 -2e+02 -1e+02 1e+02 2e+02 3e+02"
+        << "3e+02 2e+02 1e+02 -1e+02 -2e+02 -3e+02";
+    QTest::newRow("zoomed in to 1e-6")
+        << false << window(-1e-6, 1e-6, 1e-6, -1e-6)
+        << "-9.5e-07 -7.2e-07 -4.8e-07 -2.4e-07 0 2.4e-07 4.8e-07 7.2e-07 9.5e-07"
+        << "9.5e-07 7.2e-07 4.8e-07 2.4e-07 0 -2.4e-07 -4.8e-07 -7.2e-07 -9.5e-07"
+        << "-1e-06 1e-06"
+        << "1e-06 -1e-06";
+    QTest::newRow("reversed window")
+        << false << window(10, -10, -10, 10) << "-10 -8 -6 -4 -2 0 2 4 6 8 10"
+        << "8 4 0 -4 -8"
+        << "-10 10"
+        << "10 -10";
+    QTest::newRow("tiny scale") << false << window(-1e302, 1e302, 1e302, -1e302) << "*"
+                                << "*"
+                                << "*"
+                                << "*";
+    QTest::newRow("huge scale") << false << window(-1e-298, 1e-298, 1e-298, -1e-298) << "*"
+                                << "*"
+                                << "*"
+                                << "*";
+}
+
+void TestTickLabels::viewsReadRight()
+{
+    QFETCH(bool, defaultView);
+    QFETCH(QRectF, window);
+    QFETCH(QString, hRuler);
+    QFETCH(QString, vRuler);
+    QFETCH(QString, xAxis);
+    QFETCH(QString, yAxis);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    if (defaultView) {
+        view.s_def();
+    } else {
+        view.SetViewRange(window.left(), window.top(), window.right(), window.bottom());
+    }
+    const QList<Strip> strips = StripsOf(view);
+    const QStringList expected{hRuler, vRuler, xAxis, yAxis};
+    int labelled = 0;
+    for (qsizetype i = 0; i < strips.size(); ++i) {
+        const Strip &strip = strips[i];
+        QString fault;
+        QVERIFY2(ReadsRight(strip, fault), qPrintable(fault + "\n" + Describe(strip)));
+        QVERIFY2(EvenlySpaced(strip), qPrintable(Describe(strip)));
+        if (expected[i] != QLatin1String("*")) {
+            QVERIFY2(IsAllButEnds(Texts(strip.labels), Split(qPrintable(expected[i]))),
+                     qPrintable(Describe(strip)));
+        }
+        labelled += strip.labels.isEmpty() ? 0 : 1;
+    }
+    // Both rulers always show numbers.
+    QVERIFY(!strips[0].labels.isEmpty());
+    QVERIFY(!strips[1].labels.isEmpty());
+    QVERIFY(labelled >= 2);
+}
+
+void TestTickLabels::everyZoomOfTheDefaultWindowReadsRight()
+{
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    // From the default view in and out by factors beyond a million.
+    constexpr int zoomSteps = 180;
+    for (const bool in : {true, false}) {
+        view.s_def();
+        for (int step = 0; step < zoomSteps; ++step) {
+            if (in) {
+                view.s_in();
+            } else {
+                view.s_out();
+            }
+            const QString where = QStringLiteral(" at scale %1").arg(view.scaleX);
+            for (const Strip &strip : StripsOf(view)) {
+                QString fault;
+                QVERIFY2(ReadsRight(strip, fault), qPrintable(fault + where));
+                QVERIFY2(EvenlySpaced(strip), qPrintable(Describe(strip) + where));
+            }
+            // The vertical ruler shows numbers other than the origin.
+            int numbers = 0;
+            for (const TickLabel &label : view.VRuler->Labels()) {
+                numbers += label.value != 0 ? 1 : 0;
+            }
+            QVERIFY2(numbers >= 2, qPrintable(Describe(StripsOf(view)[1]) + where));
+        }
+    }
+}
+
+namespace {
+
+// A plot view whose area and scales are set by hand, the way the plot view
+// tests set them: a 400 x 300 area at the view's top-left corner.
+struct BareView
+{
+    FunctionVis view;
+
+    BareView(double scale, const QPointF &origin)
+    {
+        view.resize(440, 340);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            qFatal("the plot view was never exposed");
+        }
+        view.plotLeft = 0;
+        view.plotRight = 400;
+        view.plotTop = 0;
+        view.plotBottom = 300;
+        view.ChangeH(scale, origin.x());
+        view.ChangeV(scale, origin.y());
+    }
+};
+
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+bool InAnyBox(const QList<TickLabel> &labels, const QPoint &pixel)
+{
+    return std::any_of(labels.cbegin(), labels.cend(), [&pixel](const TickLabel &label) {
+        return label.box.adjusted(-1, -1, 1, 1).contains(QPointF(pixel) + QPointF(0.5, 0.5));
+    });
+}
+
+int DarkPixelsIn(const QImage &image, const QRectF &box)
+{
+    int dark = 0;
+    const QRect pixels = box.toAlignedRect() & image.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// Every dark pixel of the region lies in a label's box, and every box holds text.
+bool PaintsExactly(const QImage &image, const QRect &region, const QList<TickLabel> &labels,
+                   QString &fault)
+{
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (IsDark(image.pixel(x, y)) && !InAnyBox(labels, QPoint(x, y))) {
+                fault = QStringLiteral("ink outside the labels at %1, %2").arg(x).arg(y);
+                return false;
+            }
+        }
+    }
+    for (const TickLabel &label : labels) {
+        if (DarkPixelsIn(image, label.box) < 3) {
+            fault = QStringLiteral("label %1 not drawn").arg(label.text);
+            return false;
+        }
+    }
+    return true;
+}
+
+QImage Rendered(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+} // namespace
+
+void TestTickLabels::axisLabelsAtScales_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<QString>("xAxis");
+    QTest::addColumn<QString>("yAxis");
+    QTest::newRow("scale 100 labels whole units") << 100.0 << QPointF(0.5, 150.5) << "1 2 3 4"
+                                                  << "1 -1";
+    QTest::newRow("scale 1 labels hundreds")
+        << 1.0 << QPointF(0.5, 150.5) << "1e+02 2e+02 3e+02 4e+02"
+        << "1e+02 -1e+02";
+    QTest::newRow("labels show the signs of their ticks")
+        << 10.0 << QPointF(200.5, 150.5) << "-20 -10 10 20"
+        << "10 -10";
+}
+
+void TestTickLabels::axisLabelsAtScales()
+{
+    QFETCH(double, scale);
+    QFETCH(QPointF, origin);
+    QFETCH(QString, xAxis);
+    QFETCH(QString, yAxis);
+    BareView bare(scale, origin);
+    const Strip x = StripsOf(bare.view)[2];
+    const Strip y = StripsOf(bare.view)[3];
+    QVERIFY2(IsAllButEnds(Texts(x.labels), Split(qPrintable(xAxis))), qPrintable(Describe(x)));
+    QVERIFY2(IsAllButEnds(Texts(y.labels), Split(qPrintable(yAxis))), qPrintable(Describe(y)));
+    for (const Strip &strip : {x, y}) {
+        QString fault;
+        QVERIFY2(ReadsRight(strip, fault), qPrintable(fault));
+    }
+    // The x labels hang 4.5 to 20 below the axis, the y labels start 7.8 right of it.
+    for (const TickLabel &label : x.labels) {
+        QVERIFY(label.box.top() >= origin.y() + 4.5 && label.box.bottom() <= origin.y() + 20);
+    }
+    for (const TickLabel &label : y.labels) {
+        QCOMPARE(label.box.left(), origin.x() + 7.8);
+    }
+}
+
+void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QString>("texts");
+    // Below the horizontal ruler's ticks, left of the vertical one's.
+    QTest::addColumn<QRect>("labelZone");
+    QTest::newRow("fresh horizontal ruler")
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 64 1.3e+02 1.9e+02 2.6e+02"
+        << QRect(0, 6, 300, 24);
+    QTest::newRow("crowded horizontal ruler keeps every second")
+        << true << QSize(300, 30) << 0.2 << 0.5 << "0 5.1e+02 1e+03" << QRect(0, 6, 300, 24);
+    QTest::newRow("vertical ruler")
+        << false << QSize(70, 300) << 20.0 << 150.5 << "6 4 2 0 -2 -4 -6" << QRect(0, 0, 63, 300);
+    QTest::newRow("narrow vertical ruler writes hundreds plainly")
+        << false << QSize(50, 300) << 0.5 << 150.5 << "260 130 0 -130 -260" << QRect(0, 0, 43, 300);
+}
+
+void TestTickLabels::paintedRulerDrawsExactlyItsList()
+{
+    QFETCH(bool, horizontal);
+    QFETCH(QSize, size);
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    QFETCH(QString, texts);
+    QFETCH(QRect, labelZone);
+    QWidget parent;
+    parent.resize(size + QSize(100, 100));
+    auto *ruler = new Ruler(&parent);
+    ruler->horizontal = horizontal;
+    ruler->setGeometry(QRect(QPoint(0, 0), size));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    ruler->Change(scale, offset);
+    const QList<TickLabel> labels = ruler->Labels();
+    QCOMPARE(Texts(labels), Split(qPrintable(texts)));
+    QString fault;
+    QVERIFY2(PaintsExactly(Rendered(*ruler), labelZone, labels, fault), qPrintable(fault));
+}
+
+void TestTickLabels::rulerTooShortForTwoTicksLabelsItsOne()
+{
+    QWidget parent;
+    auto *ruler = new Ruler(&parent);
+    ruler->horizontal = true;
+    ruler->setGeometry(0, 0, 30, 30);
+    QResizeEvent resize(QSize(30, 30), QSize());
+    QApplication::sendEvent(ruler, &resize);
+    ruler->Change(1, 15);
+    QCOMPARE(ruler->TickMarks().size(), 1);
+    const QList<TickLabel> labels = ruler->Labels();
+    QCOMPARE(Texts(labels), QStringList{"0"});
+    QCOMPARE(labels.first().box.center().x(), 15.0);
+}
+
+void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<QString>("texts");
+    // The tick of 20 lies just beyond the area, that of -20 on its edge.
+    QTest::newRow("origin in the middle") << QPointF(200.5, 150.5) << "-20 -10 10 10 -10";
+    // The y labels would reach beyond the area's right edge.
+    QTest::newRow("origin near the right edge") << QPointF(385.5, 150.5) << "-30 -20 -10";
+}
+
+void TestTickLabels::paintedAxisLabelsAreExactlyTheList()
+{
+    QFETCH(QPointF, origin);
+    QFETCH(QString, texts);
+    BareView bare(10, origin);
+    bare.view.showAxes = true;
+    const QImage image = Rendered(bare.view);
+    QList<TickLabel> labels = bare.view.XAxisLabels();
+    labels.append(bare.view.YAxisLabels());
+    QCOMPARE(Texts(labels), Split(qPrintable(texts)));
+    // Away from the axes and their ticks there is only the labels' ink.
+    const int x0 = int(origin.x());
+    const int y0 = int(origin.y());
+    const QRect area(0, 0, 400, 300);
+    QString fault;
+    for (const QRect &quarter : {QRect(QPoint(0, 0), QPoint(x0 - 6, y0 - 6)),
+                                 QRect(QPoint(x0 + 6, 0), QPoint(399, y0 - 6)),
+                                 QRect(QPoint(0, y0 + 6), QPoint(x0 - 6, 299)),
+                                 QRect(QPoint(x0 + 6, y0 + 6), QPoint(399, 299))}) {
+        QVERIFY2(PaintsExactly(image, quarter & area, labels, fault), qPrintable(fault));
+    }
+}
+
+void TestTickLabels::badInputStaysBounded_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("scale 1e-300") << 1e-300 << 200.5;
+    QTest::newRow("scale 1e300") << 1e300 << 200.5;
+    QTest::newRow("denormal scale") << 5e-324 << 200.5;
+    QTest::newRow("scale not a number") << notANumber << 200.5;
+    QTest::newRow("infinite scale") << infinity << 200.5;
+    QTest::newRow("window at 1e15") << 50.0 << -5e16;
+    QTest::newRow("window at -1e15") << 50.0 << 5e16;
+    QTest::newRow("wide window at 1e15") << 1e-12 << -1000.0;
+    QTest::newRow("offset 1e300") << 1.0 << 1e300;
+    QTest::newRow("offset not a number") << 1.0 << notANumber;
+}
+
+void TestTickLabels::badInputStaysBounded()
+{
+    QFETCH(double, scale);
+    QFETCH(double, offset);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.HRuler->Change(scale, offset);
+    view.VRuler->Change(scale, offset);
+    for (const Strip &strip : StripsOf(view)) {
+        // A label is some pixels wide: a strip of 500 pixels holds a bounded number.
+        QVERIFY(strip.labels.size() <= 100);
+        QString fault;
+        QVERIFY2(ReadsRight(strip, fault), qPrintable(fault + "\n" + Describe(strip)));
+    }
+    view.showAxes = true;
+    QVERIFY(!view.grab().isNull());
+    QVERIFY(!view.VRuler->grab().isNull());
+    QVERIFY(!view.HRuler->grab().isNull());
+}
+
+QTEST_MAIN(TestTickLabels)
+#include "tst_ticklabels.moc"
