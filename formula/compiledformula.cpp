@@ -14,6 +14,22 @@ namespace {
 // until the slots are laid out.
 constexpr std::uint32_t constantTag = 1u << 31;
 
+// Keys taken over from a table share its data: a pointer comparison then
+// settles most lookups.
+inline bool SameKey(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
+    return SameName(a, b);
+}
+
+// The table's own key where it has one, else the name itself.
+QString KeyOf(const ValueTable &table, const QString &name)
+{
+    const auto found = table.constFind(name);
+    return found == table.constEnd() ? name : found.key();
+}
+
 quint64 BitsOf(double value)
 {
     quint64 bits = 0;
@@ -32,6 +48,7 @@ void CompiledFormula::Clear()
     slotValues.clear();
     variableNames.clear();
     stack.clear();
+    resultEntries.clear();
     constants.clear();
     variablesInOrderOfUse.clear();
     constantIndex.clear();
@@ -39,7 +56,8 @@ void CompiledFormula::Clear()
 }
 
 void CompiledFormula::Compile(const QString &text, const StatementTable &statements,
-                              const QStringList &checkedNames, int maxDepth)
+                              const QStringList &checkedNames, const ValueTable &inputs,
+                              const ValueTable &results, int maxDepth)
 {
     Clear();
     QStringList names = checkedNames;
@@ -58,12 +76,15 @@ void CompiledFormula::Compile(const QString &text, const StatementTable &stateme
             Clear();
             return;
         }
-        programs.push_back(Program{name, start, found.value().end});
+        programs.push_back(Program{KeyOf(results, name), start, found.value().end});
     }
     chars = nullptr;
     if (programs.empty())
         return;
     LayOutSlots();
+    for (QString &name : variableNames)
+        name = KeyOf(inputs, name);
+    resultEntries.assign(programs.size(), nullptr);
     compiledText = text;
     compiledStatements = statements;
 }
@@ -350,38 +371,58 @@ void CompiledFormula::CompileCall(QStringView name)
     ++cursor;
 }
 
-bool CompiledFormula::Covers(const QString &text, const StatementTable &statements,
-                             const ValueTable &inputs, const ValueTable &results) const
+bool CompiledFormula::Matches(const QString &text, const StatementTable &statements) const
 {
     // A copy that shares the data is the only way to the same pointer: a
     // changed text would have detached from compiledText.
-    if (programs.empty() || text.constData() != compiledText.constData() ||
-        text.size() != compiledText.size() || !statements.isSharedWith(compiledStatements))
-        return false;
-    // One table for both would let a result feed a later statement.
-    if (&inputs == &results || results.size() != qsizetype(programs.size()))
+    return !programs.empty() && text.constData() == compiledText.constData() &&
+           text.size() == compiledText.size() && statements.isSharedWith(compiledStatements);
+}
+
+bool CompiledFormula::Covers(const QString &text, const StatementTable &statements,
+                             const ValueTable &inputs, const ValueTable &results) const
+{
+    if (!Matches(text, statements) || &inputs == &results ||
+        results.size() != qsizetype(programs.size()))
         return false;
     auto result = results.constBegin();
     for (const Program &program : programs) {
-        if (!SameName(result.key(), program.name))
+        if (!SameKey(result.key(), program.name))
             return false;
         ++result;
     }
     return true;
 }
 
-void CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
+bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
                                   std::uint32_t &randomState)
 {
+    // One table for both would let a result feed a later statement.
+    if (&inputs == &results || !FindResults(results))
+        return false;
     if (!ReadVariables(inputs)) {
         AddMissingVariables(inputs);
         ReadVariables(inputs);
     }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        *resultEntries[i] = Run(programs[i].start, randomState);
+    return true;
+}
+
+// Finds where each statement's value goes; false unless the table lists
+// exactly the compiled statements. Writing detaches the table first, as the
+// interpreter's walk over it does.
+bool CompiledFormula::FindResults(ValueTable &results)
+{
+    if (results.size() != qsizetype(programs.size()))
+        return false;
     auto result = results.begin();
-    for (const Program &program : programs) {
-        result.value() = Run(program.start, randomState);
-        ++result;
+    for (std::size_t i = 0; i < programs.size(); ++i, ++result) {
+        if (!SameKey(result.key(), programs[i].name))
+            return false;
+        resultEntries[i] = &result.value();
     }
+    return true;
 }
 
 // Copies every variable's value into its slot; false if one has no entry.
@@ -404,14 +445,17 @@ bool CompiledFormula::ReadVariables(const ValueTable &inputs)
     }
     auto entry = inputs.constBegin();
     const auto end = inputs.constEnd();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i, ++entry) {
         const QString &name = variableNames[i];
-        while (entry != end && CompareNames(entry.key(), name) < 0)
-            ++entry;
-        if (entry == end || !SameName(entry.key(), name))
-            return false;
+        for (;; ++entry) {
+            if (entry == end)
+                return false;
+            if (SameKey(entry.key(), name))
+                break;
+            if (CompareNames(entry.key(), name) > 0)
+                return false;
+        }
         slotValues[i] = entry.value();
-        ++entry;
     }
     return true;
 }

@@ -25,16 +25,22 @@ class CompiledFormula
 public:
     // Translates the named statements of the checked text; if any cannot be
     // followed, nothing is kept and the interpreter stays in charge.
+    // The keys of the two tables are taken over where they exist, so that
+    // evaluating compares the names by their data pointers.
     void Compile(const QString &text, const StatementTable &statements,
-                 const QStringList &checkedNames, int maxDepth);
+                 const QStringList &checkedNames, const ValueTable &inputs,
+                 const ValueTable &results, int maxDepth);
     void Clear();
 
-    // True while the programs stand for this very text and statement table
-    // and the result table lists exactly the compiled statements.
+    // True while the programs stand for this very text and statement table.
+    bool Matches(const QString &text, const StatementTable &statements) const;
+    // Matches, and the result table lists exactly the compiled statements.
     bool Covers(const QString &text, const StatementTable &statements, const ValueTable &inputs,
                 const ValueTable &results) const;
-    // Evaluates every statement into results; call only where Covers holds.
-    void EvaluateAll(ValueTable &inputs, ValueTable &results, std::uint32_t &randomState);
+    // Where Matches holds: evaluates every statement into results, or, if
+    // the tables do not fit the programs, returns false having changed
+    // nothing.
+    bool EvaluateAll(ValueTable &inputs, ValueTable &results, std::uint32_t &randomState);
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -95,6 +101,7 @@ private:
     std::uint32_t VariableSlot(QStringView name);
     void LayOutSlots();
 
+    bool FindResults(ValueTable &results);
     bool ReadVariables(const ValueTable &inputs);
     void AddMissingVariables(ValueTable &inputs) const;
     double Run(std::size_t start, std::uint32_t &randomState);
@@ -110,6 +117,7 @@ private:
     std::vector<double> slotValues;
     std::vector<QString> variableNames;
     std::vector<double> stack;
+    std::vector<double *> resultEntries;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

@@ -61,7 +61,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     QStringList checkedNames;
     const int code = CheckStatements(inputs, results, checkedNames);
     if (code == 0)
-        compiled.Compile(text, statements, checkedNames, maxDepth);
+        compiled.Compile(text, statements, checkedNames, inputs, results, maxDepth);
     return code;
 }
 
@@ -259,8 +259,8 @@ bool FormulaParser::EvaluatesCompiled(const ValueTable &inputs, const ValueTable
 
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
-    if (EvaluatesCompiled(inputs, results)) {
-        compiled.EvaluateAll(inputs, results, randomState);
+    if (errorCode == 0 && compiled.Matches(text, statements) &&
+        compiled.EvaluateAll(inputs, results, randomState)) {
         // The reader of the interpreter would stop at the end of the last
         // statement, every statement having been read to its end.
         spanEnd = cursor = compiled.LastSpanEnd();
