@@ -76,7 +76,7 @@ void CompiledFormula::Compile(const QString &text, const StatementTable &stateme
             Clear();
             return;
         }
-        programs.push_back(Program{KeyOf(results, name), start, found.value().end});
+        programs.push_back(Program{KeyOf(results, name), start, code.size(), found.value().end});
     }
     chars = nullptr;
     if (programs.empty())
@@ -96,10 +96,7 @@ bool CompiledFormula::CompileStatement(StatementSpan span)
     depth = 0;
     failed = false;
     CompileSum();
-    if (failed || cursor != spanEnd)
-        return false;
-    Emit(Operation::Return);
-    return true;
+    return !failed && cursor == spanEnd;
 }
 
 bool CompiledFormula::EnterNesting()
@@ -110,6 +107,12 @@ bool CompiledFormula::EnterNesting()
     }
     ++depth;
     return true;
+}
+
+// The code from first on is one constant or variable.
+bool CompiledFormula::IsLoneLoad(std::size_t first) const
+{
+    return code.size() == first + 1 && code[first].operation == Operation::Load;
 }
 
 void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot)
@@ -171,6 +174,8 @@ void CompiledFormula::LayOutSlots()
         case Operation::MultiplySlot:
         case Operation::DivideSlot:
         case Operation::PowerSlot:
+        case Operation::UnarySlot:
+        case Operation::PushUnarySlot:
         case Operation::BinarySlot:
             instruction.slot =
                 (instruction.slot & constantTag)
@@ -180,7 +185,8 @@ void CompiledFormula::LayOutSlots()
         default:
             break;
         }
-        if (instruction.operation == Operation::PushLoad)
+        if (instruction.operation == Operation::PushLoad ||
+            instruction.operation == Operation::PushUnarySlot)
             deepest = std::max(deepest, ++depthNow);
         else if (instruction.operation >= Operation::AddPop &&
                  instruction.operation <= Operation::PowerPop)
@@ -205,13 +211,15 @@ void CompiledFormula::CompileRightOperand(Level level, Operation slotForm, Opera
     (this->*level)();
     if (failed)
         return;
-    // Every compiled expression starts with a Load.
-    if (code.size() == first + 1) {
+    if (IsLoneLoad(first)) {
         code[first].operation = slotForm;
         code[first].function = function;
         return;
     }
-    code[first].operation = Operation::PushLoad;
+    // Every compiled expression starts by setting acc from a slot, so that
+    // step can push the left operand first.
+    code[first].operation =
+        code[first].operation == Operation::Load ? Operation::PushLoad : Operation::PushUnarySlot;
     Emit(popForm, function);
 }
 
@@ -302,7 +310,7 @@ void CompiledFormula::CompileNegation()
     --depth;
     if (failed)
         return;
-    if (code.size() == first + 1 && (code[first].slot & constantTag)) {
+    if (IsLoneLoad(first) && (code[first].slot & constantTag)) {
         const double value = constants[code[first].slot & ~constantTag];
         code[first].slot = ConstantSlot(-value);
         return;
@@ -341,6 +349,7 @@ void CompiledFormula::CompileCall(QStringView name)
     if (!EnterNesting())
         return;
     ++cursor;
+    const std::size_t first = code.size();
     CompileSum();
     if (failed || cursor >= spanEnd) {
         failed = true;
@@ -361,7 +370,13 @@ void CompiledFormula::CompileCall(QStringView name)
             failed = true;
             return;
         }
-        Emit(Operation::Unary, static_cast<std::uint8_t>(function));
+        // A function of a lone constant or variable reads its slot itself.
+        if (IsLoneLoad(first)) {
+            code[first].operation = Operation::UnarySlot;
+            code[first].function = static_cast<std::uint8_t>(function);
+        } else {
+            Emit(Operation::Unary, static_cast<std::uint8_t>(function));
+        }
     }
     --depth;
     if (failed || !At(u')')) {
@@ -405,7 +420,7 @@ bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
         ReadVariables(inputs);
     }
     for (std::size_t i = 0; i < programs.size(); ++i)
-        *resultEntries[i] = Run(programs[i].start, randomState);
+        *resultEntries[i] = Run(programs[i], randomState);
     return true;
 }
 
@@ -445,19 +460,19 @@ bool CompiledFormula::ReadVariables(const ValueTable &inputs)
     }
     auto entry = inputs.constBegin();
     const auto end = inputs.constEnd();
-    for (std::size_t i = 0; i < count; ++i, ++entry) {
+    for (std::size_t i = 0;;) {
+        if (entry == end)
+            return false;
         const QString &name = variableNames[i];
-        for (;; ++entry) {
-            if (entry == end)
-                return false;
-            if (SameKey(entry.key(), name))
-                break;
-            if (CompareNames(entry.key(), name) > 0)
-                return false;
+        if (SameKey(entry.key(), name)) {
+            slotValues[i] = entry.value();
+            if (++i == count)
+                return true;
+        } else if (CompareNames(entry.key(), name) > 0) {
+            return false;
         }
-        slotValues[i] = entry.value();
+        ++entry;
     }
-    return true;
 }
 
 // A variable that has no entry reads 0.0 and gains one, as in the interpreter.
@@ -469,13 +484,14 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
     }
 }
 
-double CompiledFormula::Run(std::size_t start, std::uint32_t &randomState)
+double CompiledFormula::Run(const Program &program, std::uint32_t &randomState)
 {
-    const Instruction *instruction = code.data() + start;
+    const Instruction *instruction = code.data() + program.start;
+    const Instruction *const stop = code.data() + program.stop;
     const double *slot = slotValues.data();
     double *top = stack.data();
     double acc = 0.0;
-    for (;; ++instruction) {
+    for (; instruction != stop; ++instruction) {
         const double operand = slot[instruction->slot];
         switch (instruction->operation) {
         case Operation::Load:
@@ -522,6 +538,15 @@ double CompiledFormula::Run(std::size_t start, std::uint32_t &randomState)
         case Operation::Unary:
             acc = ApplyUnary(static_cast<UnaryFunction>(instruction->function), acc, randomState);
             break;
+        case Operation::UnarySlot:
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
+        case Operation::PushUnarySlot:
+            *top++ = acc;
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
         case Operation::BinarySlot:
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), acc, operand);
             break;
@@ -529,8 +554,10 @@ double CompiledFormula::Run(std::size_t start, std::uint32_t &randomState)
             --top;
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), *top, acc);
             break;
-        case Operation::Return:
-            return acc;
+        default:
+            // The compiler emits nothing else; this spares the range check.
+            __builtin_unreachable();
         }
     }
+    return acc;
 }

@@ -61,10 +61,11 @@ private:
         DividePop,
         PowerPop, // acc = popped op acc
         Negate,
-        Unary,      // acc = f(acc)
-        BinarySlot, // acc = f(acc, slot)
-        BinaryPop,  // acc = f(popped, acc)
-        Return,
+        Unary,         // acc = f(acc)
+        UnarySlot,     // acc = f(slot)
+        PushUnarySlot, // push acc, acc = f(slot)
+        BinarySlot,    // acc = f(acc, slot)
+        BinaryPop,     // acc = f(popped, acc)
     };
 
     struct Instruction
@@ -78,6 +79,7 @@ private:
     {
         QString name;
         std::size_t start;
+        std::size_t stop;
         unsigned int end;
     };
 
@@ -96,6 +98,7 @@ private:
                              std::uint8_t function = 0);
     bool EnterNesting();
     bool At(char16_t c) const { return cursor < spanEnd && chars[cursor] == c; }
+    bool IsLoneLoad(std::size_t first) const;
     void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0);
     std::uint32_t ConstantSlot(double value);
     std::uint32_t VariableSlot(QStringView name);
@@ -104,7 +107,7 @@ private:
     bool FindResults(ValueTable &results);
     bool ReadVariables(const ValueTable &inputs);
     void AddMissingVariables(ValueTable &inputs) const;
-    double Run(std::size_t start, std::uint32_t &randomState);
+    double Run(const Program &program, std::uint32_t &randomState);
 
     // What the programs were made from: copies share the data, and any
     // change to the parser's text or table detaches it from these.
