@@ -386,14 +386,6 @@ void CompiledFormula::CompileCall(QStringView name)
     ++cursor;
 }
 
-bool CompiledFormula::Matches(const QString &text, const StatementTable &statements) const
-{
-    // A copy that shares the data is the only way to the same pointer: a
-    // changed text would have detached from compiledText.
-    return !programs.empty() && text.constData() == compiledText.constData() &&
-           text.size() == compiledText.size() && statements.isSharedWith(compiledStatements);
-}
-
 bool CompiledFormula::Covers(const QString &text, const StatementTable &statements,
                              const ValueTable &inputs, const ValueTable &results) const
 {
@@ -409,39 +401,29 @@ bool CompiledFormula::Covers(const QString &text, const StatementTable &statemen
     return true;
 }
 
-bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
-                                  std::uint32_t &randomState)
-{
-    // One table for both would let a result feed a later statement.
-    if (&inputs == &results || !FindResults(results))
-        return false;
-    if (!ReadVariables(inputs)) {
-        AddMissingVariables(inputs);
-        ReadVariables(inputs);
-    }
-    for (std::size_t i = 0; i < programs.size(); ++i)
-        *resultEntries[i] = Run(programs[i], randomState);
-    return true;
-}
-
 // Finds where each statement's value goes; false unless the table lists
-// exactly the compiled statements. Writing detaches the table first, as the
-// interpreter's walk over it does.
-bool CompiledFormula::FindResults(ValueTable &results)
+// exactly the compiled statements. Writing detaches a shared table first, as
+// the interpreter's walk over it does; an unshared one is walked as it is,
+// which spares the call.
+[[gnu::always_inline]] inline bool CompiledFormula::FindResults(ValueTable &results)
 {
     if (results.size() != qsizetype(programs.size()))
         return false;
-    auto result = results.begin();
+    if (!results.isDetached())
+        results.detach();
+    const ValueTable &entries = results;
+    auto result = entries.constBegin();
     for (std::size_t i = 0; i < programs.size(); ++i, ++result) {
         if (!SameKey(result.key(), programs[i].name))
             return false;
-        resultEntries[i] = &result.value();
+        // The node belongs to this table alone, so it may be written.
+        resultEntries[i] = const_cast<double *>(&result.value());
     }
     return true;
 }
 
 // Copies every variable's value into its slot; false if one has no entry.
-bool CompiledFormula::ReadVariables(const ValueTable &inputs)
+[[gnu::always_inline]] inline bool CompiledFormula::ReadVariables(const ValueTable &inputs)
 {
     const std::size_t count = variableNames.size();
     if (count == 0)
@@ -484,7 +466,8 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
     }
 }
 
-double CompiledFormula::Run(const Program &program, std::uint32_t &randomState)
+[[gnu::always_inline]] inline double CompiledFormula::Run(const Program &program,
+                                                          std::uint32_t &randomState)
 {
     const Instruction *instruction = code.data() + program.start;
     const Instruction *const stop = code.data() + program.stop;
@@ -560,4 +543,19 @@ double CompiledFormula::Run(const Program &program, std::uint32_t &randomState)
         }
     }
     return acc;
+}
+
+bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
+                                  std::uint32_t &randomState)
+{
+    // One table for both would let a result feed a later statement.
+    if (&inputs == &results || !FindResults(results))
+        return false;
+    if (!ReadVariables(inputs)) {
+        AddMissingVariables(inputs);
+        ReadVariables(inputs);
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
+    return true;
 }

@@ -33,7 +33,13 @@ public:
     void Clear();
 
     // True while the programs stand for this very text and statement table.
-    bool Matches(const QString &text, const StatementTable &statements) const;
+    bool Matches(const QString &text, const StatementTable &statements) const
+    {
+        // A copy that shares the data is the only way to the same pointer:
+        // a changed text would have detached from compiledText.
+        return !programs.empty() && text.constData() == compiledText.constData() &&
+               text.size() == compiledText.size() && statements.isSharedWith(compiledStatements);
+    }
     // Matches, and the result table lists exactly the compiled statements.
     bool Covers(const QString &text, const StatementTable &statements, const ValueTable &inputs,
                 const ValueTable &results) const;
