@@ -62,10 +62,13 @@ bool SameTables(const ValueTable &a, const ValueTable &b)
     return true;
 }
 
+// Shows the formula without its blanks, as both sides read it.
 [[noreturn]] void Differ(const QString &formula, const char *what)
 {
+    QString text = formula;
+    StripBlanks(text);
     std::fprintf(stderr, "compiled and interpreted evaluation differ (%s) for: %s\n", what,
-                 formula.toUtf8().constData());
+                 text.toUtf8().constData());
     std::abort();
 }
 
