@@ -960,7 +960,7 @@ void tst_FormulaParser::largeFormulas_data()
     QTest::newRow("many distinct variables") << "y=0" + SumOfDistinctVariables(100000) << 0.0;
 }
 
-// Linear in the length: a quadratic step would not finish.
+// Linear in the length, compiling included: a quadratic step would not finish.
 void tst_FormulaParser::largeFormulas()
 {
     QFETCH(QString, formula);
@@ -969,6 +969,7 @@ void tst_FormulaParser::largeFormulas()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    QVERIFY(parser.EvaluatesCompiled(inputs, results));
     QVERIFY(parser.EvaluateAll(inputs, results));
     QCOMPARE(results.size(), 1);
     QVERIFY2(SameValue(results["y"], expected), qPrintable(Describe(results["y"])));
