@@ -413,13 +413,16 @@ bool CompiledFormula::Covers(const QString &text, const StatementTable &statemen
         results.detach();
     const ValueTable &entries = results;
     auto result = entries.constBegin();
-    for (std::size_t i = 0; i < programs.size(); ++i, ++result) {
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0;; ++result) {
         if (!SameKey(result.key(), programs[i].name))
             return false;
         // The node belongs to this table alone, so it may be written.
         resultEntries[i] = const_cast<double *>(&result.value());
+        // No step past the last entry: each step is a walk in the tree.
+        if (++i == count)
+            return true;
     }
-    return true;
 }
 
 // Copies every variable's value into its slot; false if one has no entry.
