@@ -72,11 +72,14 @@ void CompiledFormula::Compile(const QString &text, const StatementTable &stateme
             return;
         }
         const std::size_t start = code.size();
-        if (!CompileStatement(found.value())) {
+        const StatementSpan span = found.value();
+        // Spans of this check lie in the text; anything else is left to the
+        // interpreter, which clamps it.
+        if (span.start > span.end || span.end > unsigned(text.size()) || !CompileStatement(span)) {
             Clear();
             return;
         }
-        programs.push_back(Program{KeyOf(results, name), start, code.size(), found.value().end});
+        programs.push_back(Program{KeyOf(results, name), start, code.size(), span.end});
     }
     chars = nullptr;
     if (programs.empty())
