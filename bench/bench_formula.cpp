@@ -1,6 +1,7 @@
-// Cost of one sample point: the formula interpreter's EvaluateAll against a
-// bytecode-compiling expression library and against compiled C++ on the same
-// expressions, measured side by side in one run.
+// Cost of one sample point: EvaluateAll running the compiled programs and
+// running the interpreter, against a bytecode-compiling expression library
+// and against compiled C++ on the same expressions, measured side by side in
+// one run.
 
 #include "formula/formulaparser.h"
 
@@ -55,6 +56,28 @@ double Max2(double a, double b)
     return a > b ? a : b;
 }
 
+// A formula of about a thousand characters: 100 terms k*sin(x+d), d from 1
+// to 9 over and over.
+constexpr int longTerms = 100;
+
+std::string LongSum()
+{
+    std::string sum;
+    for (int i = 0; i < longTerms; ++i) {
+        sum += i == 0 ? "" : "+";
+        sum += "k*sin(x+" + std::to_string(i % 9 + 1) + ")";
+    }
+    return sum;
+}
+
+double NativeLongSum(double x, double k)
+{
+    double sum = k * std::sin(x + 1);
+    for (int i = 1; i < longTerms; ++i)
+        sum = sum + k * std::sin(x + (i % 9 + 1));
+    return sum;
+}
+
 std::vector<FormulaCase> Cases()
 {
     return {
@@ -86,16 +109,30 @@ std::vector<FormulaCase> Cases()
          [](double x, double) {
              return Max2(Min2(std::pow(x, 2.0), 4), -4) / (1 + (x > 0 ? x : -x));
          }},
+        {"long",
+         QString::fromStdString("y=" + LongSum()),
+         LongSum(),
+         "x",
+         {{"k", 2.0}},
+         NativeLongSum},
     };
 }
 
-void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCase)
+void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCase, bool compiled)
 {
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     if (parser.Parse(formulaCase.formula, inputs, results) != 0) {
         state.SkipWithError("formula rejected");
+        return;
+    }
+    // An equal text with data of its own is a change behind Parse's back:
+    // EvaluateAll then interprets the text.
+    if (!compiled)
+        parser.text = QString(parser.text.constData(), parser.text.size());
+    if (parser.EvaluatesCompiled(inputs, results) != compiled) {
+        state.SkipWithError("not the evaluation path asked for");
         return;
     }
     for (const auto &[name, value] : formulaCase.parameters)
@@ -154,8 +191,10 @@ void RegisterAll()
 {
     static const std::vector<FormulaCase> cases = Cases();
     for (const FormulaCase &formulaCase : cases) {
-        benchmark::RegisterBenchmark(("EvaluateAll/" + formulaCase.name).c_str(),
-                                     EvaluateAllPerSample, formulaCase);
+        benchmark::RegisterBenchmark(("interpreter/" + formulaCase.name).c_str(),
+                                     EvaluateAllPerSample, formulaCase, false);
+        benchmark::RegisterBenchmark(("compiled/" + formulaCase.name).c_str(), EvaluateAllPerSample,
+                                     formulaCase, true);
         benchmark::RegisterBenchmark(("muparser/" + formulaCase.name).c_str(), LibraryPerSample,
                                      formulaCase);
         benchmark::RegisterBenchmark(("native/" + formulaCase.name).c_str(), NativePerSample,

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +25,30 @@ constexpr int segmentCount = 10000;
 constexpr double parameterK = 3;
 constexpr double parameterB = 1;
 constexpr double fullTurn = 6.283185307179586;
+
+// A formula of about a thousand characters: 100 terms k*sin(x+d), d from 1
+// to 9 over and over; the floor adds the same terms in the same order.
+constexpr int longTerms = 100;
+
+std::string LongFormula()
+{
+    std::string formula = "y=";
+    for (int i = 0; i < longTerms; ++i) {
+        formula += i == 0 ? "" : "+";
+        formula += "k*sin(x+" + std::to_string(i % 9 + 1) + ")";
+    }
+    return formula;
+}
+
+const std::string longFormula = LongFormula();
+
+QPointF LongSum(double s)
+{
+    double sum = parameterK * std::sin(s + 1);
+    for (int i = 1; i < longTerms; ++i)
+        sum = sum + parameterK * std::sin(s + (i % 9 + 1));
+    return QPointF(s, sum);
+}
 
 struct CurveCase
 {
@@ -42,6 +67,7 @@ const CurveCase cases[] = {
      [](double s) { return QPointF(s, std::sin(s) * parameterK + parameterB); }},
     {"parametric", "x=cos(t)*k;y=sin(t)*k", LetterT, LetterX | LetterY, "t", 0, fullTurn,
      [](double s) { return QPointF(std::cos(s) * parameterK, std::sin(s) * parameterK); }},
+    {"long", longFormula.c_str(), LetterX, LetterY, "x", -10, 10, LongSum},
 };
 
 QImage BlankImage(const QSize &size = viewSize)
@@ -151,6 +177,23 @@ void FullPaint(benchmark::State &state, const CurveCase &curve)
     }
 }
 
+// The same paint with the text changed behind Parse's back (an equal copy
+// with its own data), so that every sample is interpreted.
+void FullPaintInterpreted(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    FormulaParser &parser = scene.view.parser;
+    parser.text = QString(parser.text.constData(), parser.text.size());
+    if (parser.EvaluatesCompiled(scene.view.inputValues, scene.view.resultValues)) {
+        state.SkipWithError("still compiled");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Paint(scene.image);
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
 // After a pan or a zoom the white area, grid and axes are drawn anew.
 void FullPaintOfNewView(benchmark::State &state, const CurveCase &curve, const QSize &size)
 {
@@ -237,6 +280,9 @@ int main(int argc, char **argv)
         imagesAgree = CheckSameImages(curve) && imagesAgree;
         const QString name = QString::fromLatin1(curve.name);
         benchmark::RegisterBenchmark(qPrintable("FullPaint/" + name), FullPaint, curve)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("FullPaintInterpreted/" + name),
+                                     FullPaintInterpreted, curve)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable("FullPaintOfNewView/" + name), FullPaintOfNewView,
                                      curve, viewSize)

@@ -1,9 +1,8 @@
 #include "formula/formulaparser.h"
 
-#include <climits>
+#include "formula/formulatext.h"
+
 #include <cmath>
-#include <cstddef>
-#include <utility>
 
 namespace {
 
@@ -12,91 +11,13 @@ constexpr int errorNoAssignment = 2;
 constexpr int errorEmptyExpression = 3;
 constexpr int errorMissingOperand = 7;
 constexpr int errorOpenGroup = 8;
-constexpr int errorDotWithoutDigit = 9;
 constexpr int errorEndAfterArgument = 9;
-constexpr int errorBareExponent = 10;
 constexpr int errorSecondArgumentOpen = 10;
-constexpr int errorMinusWithoutDigit = 11;
 constexpr int errorArgumentOpen = 11;
 constexpr int errorUnknownFunction1 = 11;
 constexpr int errorUnknownFunction2 = 12;
 constexpr int errorBadOperand = 13;
 constexpr int errorStoppedInside = 14;
-
-// Compares a name read from the formula with a function name written as a
-// literal, without leaving the evaluator's inner loop for a library call.
-template <std::size_t N> inline bool Is(QStringView name, const char16_t (&literal)[N])
-{
-    constexpr qsizetype length = N - 1;
-    if (name.size() != length)
-        return false;
-    const QChar *chars = name.data();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (chars[i].unicode() != literal[i])
-            return false;
-    }
-    return true;
-}
-
-constexpr bool IsDigitCode(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-constexpr bool IsLetterCode(char16_t c)
-{
-    return c >= u'a' && c <= u'z';
-}
-
-inline bool SameName(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const char16_t *p = a.utf16();
-    const char16_t *q = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (p[i] != q[i])
-            return false;
-    }
-    return true;
-}
-
-// The order of QString: UTF-16 code units, a prefix first.
-inline int CompareNames(QStringView a, QStringView b)
-{
-    const qsizetype common = a.size() < b.size() ? a.size() : b.size();
-    const char16_t *p = a.utf16();
-    const char16_t *q = b.utf16();
-    for (qsizetype i = 0; i < common; ++i) {
-        if (p[i] != q[i])
-            return p[i] < q[i] ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-// Halves go away from zero.
-double Round(double x)
-{
-    constexpr double half = 0.5;
-    if (x > 0)
-        return std::fmod(x, 1.0) < half ? std::floor(x) : std::ceil(x);
-    return std::fmod(x, 1.0) <= -half ? std::floor(x) : std::ceil(x);
-}
-
-// Truncates toward zero; NaN has no integer, and values past the int range
-// saturate instead of overflowing the conversion.
-bool TruncateExponent(double b, int &n)
-{
-    if (std::isnan(b))
-        return false;
-    if (b >= static_cast<double>(INT_MAX))
-        n = INT_MAX;
-    else if (b <= static_cast<double>(INT_MIN))
-        n = INT_MIN;
-    else
-        n = static_cast<int>(b);
-    return true;
-}
 
 } // namespace
 
@@ -128,30 +49,25 @@ bool IsLetter(QChar c)
     return IsLetterCode(c.unicode());
 }
 
-double IntegerPower(double x, int n)
-{
-    // The magnitude as unsigned, so INT_MIN has one too.
-    unsigned int m = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
-    double c = 1.0;
-    double d = x;
-    for (;;) {
-        if (m & 1u)
-            c *= d;
-        if (m < 2)
-            break;
-        m >>= 1;
-        d *= d;
-    }
-    return n < 0 ? 1.0 / c : c;
-}
-
 int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable &results)
 {
+    // The programs of the earlier formula go first, so that nothing of it
+    // shares the text or the table while they change.
+    compiled.Clear();
     text = formula;
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
     errorCode = 0;
+    QStringList checkedNames;
+    const int code = CheckStatements(inputs, results, checkedNames);
+    if (code == 0)
+        compiled.Compile(text, statements, checkedNames, inputs, results, maxDepth);
+    return code;
+}
 
+int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
+                                   QStringList &checkedNames)
+{
     const qsizetype length = text.size();
     const QChar *chars = text.constData();
     qsizetype i = 0;
@@ -191,6 +107,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
             return errorCode;
 
         statements.insert(name.toString(), span);
+        checkedNames.append(name.toString());
         i = end;
         if (i == length)
             return 0;
@@ -335,8 +252,20 @@ double FormulaParser::AddVariable(ValueTable &table, QStringView name)
     return 0.0;
 }
 
+bool FormulaParser::EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const
+{
+    return errorCode == 0 && compiled.Covers(text, statements, inputs, results);
+}
+
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
+    if (errorCode == 0 && compiled.Matches(text, statements) &&
+        compiled.EvaluateAll(inputs, results, randomState)) {
+        // The reader of the interpreter would stop at the end of the last
+        // statement, every statement having been read to its end.
+        spanEnd = cursor = compiled.LastSpanEnd();
+        return true;
+    }
     // Both tables are sorted by name, so one forward walk over a few
     // statements finds every result's span without a tree search. Spans of
     // older formulas stay in the table; if many piled up, search the tree.
@@ -464,163 +393,25 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
 
 double FormulaParser::ParseNumber()
 {
-    constexpr double ten = 10.0;
-    constexpr double tenth = 0.1;
-    constexpr double zeroCode = 48.0;
-
-    double value = 0.0;
-    while (cursor < spanEnd && IsDigitCode(Current())) {
-        value = (value * ten + Current()) - zeroCode;
-        ++cursor;
-    }
-
-    if (At(u'.')) {
-        ++cursor;
-        if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorDotWithoutDigit;
-            return 0.0;
-        }
-        double weight = tenth;
-        while (cursor < spanEnd && IsDigitCode(Current())) {
-            value = (Current() - u'0') * weight + value;
-            weight *= tenth;
-            ++cursor;
-        }
-    }
-
-    if (!At(u'e'))
-        return value;
-    ++cursor;
-    if (cursor >= spanEnd || (!IsDigitCode(Current()) && Current() != u'-')) {
-        errorCode = errorBareExponent;
-        return 0.0;
-    }
-    const bool negative = Current() == u'-';
-    if (negative) {
-        ++cursor;
-        if (cursor >= spanEnd || !IsDigitCode(Current())) {
-            errorCode = errorMinusWithoutDigit;
-            return 0.0;
-        }
-    }
-    // An exponent too long for an int saturates: past a few hundred the
-    // power of ten is infinite anyway, so the value does not change.
-    int exponent = 0;
-    while (cursor < spanEnd && IsDigitCode(Current())) {
-        const int digit = Current() - u'0';
-        exponent = exponent > (INT_MAX - digit) / 10 ? INT_MAX : exponent * 10 + digit;
-        ++cursor;
-    }
-    // A zero mantissa stays zero even where the power of ten overflows.
-    if (value == 0.0)
-        return value;
-    const double power = IntegerPower(ten, exponent);
-    return negative ? value * (1.0 / power) : value * power;
+    return ReadNumber(Chars(), cursor, spanEnd, errorCode);
 }
 
 double FormulaParser::ApplyFunction1(QStringView name, double x)
 {
-    constexpr double randomScale = 1.0 / 32767;
-    switch (name.size()) {
-    case 2:
-        if (Is(name, u"lg"))
-            return std::log10(x);
-        if (Is(name, u"ln"))
-            return std::log(x);
-        break;
-    case 3:
-        if (Is(name, u"sin"))
-            return std::sin(x);
-        if (Is(name, u"cos"))
-            return std::cos(x);
-        if (Is(name, u"abs"))
-            return x > 0 ? x : -x;
-        if (Is(name, u"exp"))
-            return std::exp(x);
-        if (Is(name, u"sqr"))
-            return x * x;
-        if (Is(name, u"tan"))
-            return std::tan(x);
-        break;
-    case 4:
-        if (Is(name, u"sqrt"))
-            return std::sqrt(x);
-        if (Is(name, u"frac"))
-            return std::fmod(x, 1.0);
-        if (Is(name, u"atan"))
-            return std::atan(x);
-        if (Is(name, u"acos"))
-            return std::acos(x);
-        if (Is(name, u"asin"))
-            return std::asin(x);
-        if (Is(name, u"ceil"))
-            return std::ceil(x);
-        if (Is(name, u"cosh"))
-            return std::cosh(x);
-        if (Is(name, u"sinh"))
-            return std::sinh(x);
-        if (Is(name, u"tanh"))
-            return std::tanh(x);
-        break;
-    case 5:
-        if (Is(name, u"round"))
-            return Round(x);
-        if (Is(name, u"floor"))
-            return std::floor(x);
-        break;
-    case 6:
-        if (Is(name, u"random"))
-            return (NextRandom() * randomScale) * x;
-        break;
-    default:
-        break;
+    UnaryFunction function;
+    if (!FindUnaryFunction(name, function)) {
+        errorCode = errorUnknownFunction1;
+        return 0.0;
     }
-    errorCode = errorUnknownFunction1;
-    return 0.0;
+    return ApplyUnary(function, x, randomState);
 }
 
 double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
 {
-    switch (name.size()) {
-    case 3:
-        if (Is(name, u"max"))
-            return a > b ? a : b;
-        if (Is(name, u"min"))
-            return a > b ? b : a;
-        if (Is(name, u"pow"))
-            return std::pow(a, b);
-        if (Is(name, u"log"))
-            return std::log(b) / std::log(a);
-        break;
-    case 4:
-        if (Is(name, u"powi")) {
-            int n = 0;
-            if (!TruncateExponent(b, n))
-                return std::nan("");
-            return IntegerPower(a, n);
-        }
-        if (Is(name, u"atan"))
-            return std::atan2(a, b);
-        if (Is(name, u"fmod"))
-            return std::fmod(a, b);
-        if (Is(name, u"more"))
-            return a > b ? 1.0 : 0.0;
-        if (Is(name, u"less"))
-            return a > b ? 0.0 : 1.0;
-        break;
-    default:
-        break;
+    BinaryFunction function;
+    if (!FindBinaryFunction(name, function)) {
+        errorCode = errorUnknownFunction2;
+        return 0.0;
     }
-    errorCode = errorUnknownFunction2;
-    return 0.0;
-}
-
-// The C standard's example generator, values 0 to 32767.
-int FormulaParser::NextRandom()
-{
-    constexpr std::uint32_t multiplier = 1103515245u;
-    constexpr std::uint32_t increment = 12345u;
-    constexpr std::uint32_t range = 32768u;
-    randomState = randomState * multiplier + increment;
-    return static_cast<int>((randomState / 65536u) % range);
+    return ApplyBinary(function, a, b);
 }

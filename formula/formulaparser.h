@@ -1,6 +1,8 @@
 #ifndef FORMULAPARSER_H
 #define FORMULAPARSER_H
 
+#include "formula/builtinfunctions.h"
+#include "formula/compiledformula.h"
 #include "formula/valuetable.h"
 
 #include <QString>
@@ -14,8 +16,11 @@
 // "name=expression" at ";", checks every expression by evaluating it once
 // and records the statement names (results) and every identifier read
 // (inputs). EvaluateAll() then computes every statement for one sample
-// point. There is no compiled form: the evaluator reads the text again at
-// each evaluation, so it must stay free of allocations.
+// point. The evaluator below reads the text again at each evaluation; a
+// successful Parse also translates the statements into a compiled form,
+// which EvaluateAll runs instead while the text and the statement table are
+// those that Parse left, with the same results to the bit. Neither
+// allocates per evaluation.
 class FormulaParser
 {
 public:
@@ -25,6 +30,9 @@ public:
 
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
+    // True when EvaluateAll with these tables runs the compiled programs.
+    bool EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const;
+    const CompiledFormula &Compiled() const { return compiled; }
 
     // The grammar levels; each reads from cursor, stops before spanEnd and
     // returns 0.0 once errorCode is set.
@@ -72,17 +80,17 @@ private:
     double LookUpInTree(ValueTable &table, QStringView name);
     double AddVariable(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
-    int NextRandom();
+    int CheckStatements(ValueTable &inputs, ValueTable &results, QStringList &checkedNames);
 
     int depth = 0;
     // The state of the generator behind "random": never seeded, so every
     // run draws the same sequence.
     std::uint32_t randomState = 1;
+    CompiledFormula compiled;
 };
 
 void StripBlanks(QString &s);
 bool IsDigit(QChar c);
 bool IsLetter(QChar c);
-double IntegerPower(double x, int n);
 
 #endif // FORMULAPARSER_H

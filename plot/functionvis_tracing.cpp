@@ -244,11 +244,13 @@ QPointF ToPixel(double x, double y, double scaleX, double offsetX, double scaleY
     return {x * scaleX + offsetX, offsetY - y * scaleY};
 }
 
-QPen CurvePen()
+// Built once: a new pen and brush would cost two allocations every paint.
+const QPen &CurvePen()
 {
     constexpr double curveWidth = 1.5;
-    return QPen(QBrush(Qt::black, Qt::SolidPattern), curveWidth, Qt::SolidLine, Qt::FlatCap,
-                Qt::RoundJoin);
+    static const QPen pen(QBrush(Qt::black, Qt::SolidPattern), curveWidth, Qt::SolidLine,
+                          Qt::FlatCap, Qt::RoundJoin);
+    return pen;
 }
 
 void ExtendRange(double &minimum, double &maximum, double v)

@@ -20,11 +20,14 @@ artifacts="$PWD/build-fuzz/artifacts"
 mkdir -p "$artifacts"
 
 status=0
-for target in formula statefile; do
+for target in formula statefile compiledformula; do
     binary="$PWD/build-fuzz/fuzz/fuzz_$target"
-    cp -r "fuzz/corpus/$target" "$work/$target"
+    # The differential target reads formulas: it starts from the formula seeds.
+    seeds="$target"
+    [ "$target" = compiledformula ] && seeds=formula
+    cp -r "fuzz/corpus/$seeds" "$work/$target"
     dict=()
-    [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
+    [ -f "fuzz/$seeds.dict" ] && dict=(-dict="$PWD/fuzz/$seeds.dict")
     echo "funcplot: fuzzing $target for $seconds s"
     # An input takes milliseconds; -timeout counts one that takes 30 s as a
     # hang, generous enough for a busy machine. -rss_limit_mb and

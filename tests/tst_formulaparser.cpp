@@ -1,4 +1,5 @@
 #include "formula/formulaparser.h"
+#include "tests/allocationcounter.h"
 
 #include <QStringList>
 #include <QTest>
@@ -9,41 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-
-// Every heap allocation of the process passes through malloc, Qt's strings
-// included, so counting its calls shows whether an evaluation allocates.
-// The sanitizers bring their own allocator; there the count is skipped.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#define FUNCPLOT_COUNTS_ALLOCATIONS 1
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *pointer, std::size_t size);
-}
-
-namespace {
-std::atomic<long> allocationCount{0};
-}
-
-extern "C" void *malloc(std::size_t size) noexcept
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void *calloc(std::size_t count, std::size_t size) noexcept
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void *realloc(void *pointer, std::size_t size) noexcept
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pointer, size);
-}
-#endif
 
 namespace {
 
@@ -110,6 +78,89 @@ QString SumOfDistinctVariables(int count)
     return sum;
 }
 
+// Equal bits, except that every NaN equals every NaN: the payload of a NaN
+// is left to the compiler, which may swap the operands of + and *.
+bool SameBits(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Empty when both tables hold the same keys with the same bits.
+QString TableDifference(const ValueTable &a, const ValueTable &b)
+{
+    if (a.keys() != b.keys())
+        return "keys " + a.keys().join(',') + " against " + b.keys().join(',');
+    for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
+        if (!SameBits(it.value(), other.value()))
+            return it.key() + ": " + Describe(it.value()) + " against " + Describe(other.value());
+    }
+    return QString();
+}
+
+// Ordinary, huge, tiny, non-finite and signed-zero values for the variables.
+const double probeValues[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.5,
+                              -2.5,
+                              3.0,
+                              0.3,
+                              2147483648.0,
+                              -2147483649.0,
+                              1e300,
+                              -1e308,
+                              5e-324,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+constexpr int probeCount = sizeof(probeValues) / sizeof(probeValues[0]);
+
+// One formula twice: run by the compiled programs, and by the interpreter,
+// which an equal text with data of its own brings back, as any change of
+// the text behind Parse's back does.
+struct TwinParsers
+{
+    FormulaParser compiled;
+    FormulaParser interpreted;
+    ValueTable compiledInputs;
+    ValueTable compiledResults;
+    ValueTable interpretedInputs;
+    ValueTable interpretedResults;
+
+    int Parse(const QString &formula)
+    {
+        const int code = compiled.Parse(formula, compiledInputs, compiledResults);
+        interpreted.Parse(formula, interpretedInputs, interpretedResults);
+        interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
+        return code;
+    }
+
+    void SetInput(const QString &name, double value)
+    {
+        compiledInputs[name] = value;
+        interpretedInputs[name] = value;
+    }
+
+    // Empty when one evaluation on each side left the same state.
+    QString EvaluateBoth()
+    {
+        const bool compiledOk = compiled.EvaluateAll(compiledInputs, compiledResults);
+        const bool interpretedOk = interpreted.EvaluateAll(interpretedInputs, interpretedResults);
+        if (compiledOk != interpretedOk || compiled.errorCode != interpreted.errorCode)
+            return "success or code differs";
+        if (compiled.cursor != interpreted.cursor || compiled.spanEnd != interpreted.spanEnd)
+            return "reader position differs";
+        const QString results = TableDifference(compiledResults, interpretedResults);
+        if (!results.isEmpty())
+            return "results " + results;
+        const QString inputs = TableDifference(compiledInputs, interpretedInputs);
+        return inputs.isEmpty() ? QString() : "inputs " + inputs;
+    }
+};
+
 // The C standard's example generator, as a reference for "random".
 struct ReferenceRandom
 {
@@ -172,6 +223,14 @@ private slots:
     void largeFormulas();
     void exponentSaturation_data();
     void exponentSaturation();
+
+    void compiledMatchesInterpreter_data();
+    void compiledMatchesInterpreter();
+    void compiledFollowsChangesBehindParse();
+    void failedParseLeavesReaderAndCode_data();
+    void failedParseLeavesReaderAndCode();
+    void compiledSizeIsLinear_data();
+    void compiledSizeIsLinear();
 };
 
 void tst_FormulaParser::stripBlanks_data()
@@ -803,6 +862,8 @@ void tst_FormulaParser::evaluationDoesNotAllocate()
     double &t = inputs["t"];
     const auto x = std::as_const(results).find("x");
 
+    QVERIFY(parser.EvaluatesCompiled(inputs, results));
+
     const long before = allocationCount.load();
     const QString copy(64, u'c');
     const long afterCopy = allocationCount.load();
@@ -818,6 +879,18 @@ void tst_FormulaParser::evaluationDoesNotAllocate()
     QCOMPARE(afterEvaluations - afterCopy, 0L);
     QVERIFY(std::isfinite(sum));
     QCOMPARE(parser.errorCode, 0);
+
+    // The interpreter, which a text changed behind Parse's back brings back.
+    parser.text = QString(parser.text.constData(), parser.text.size());
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    const long beforeInterpreter = allocationCount.load();
+    for (int i = 0; i < 10000; ++i) {
+        t = i * 0.001;
+        parser.EvaluateAll(inputs, results);
+        sum += x.value();
+    }
+    QCOMPARE(allocationCount.load() - beforeInterpreter, 0L);
+    QVERIFY(std::isfinite(sum));
 #else
     QSKIP("allocations are counted only with the plain glibc allocator");
 #endif
@@ -887,7 +960,7 @@ void tst_FormulaParser::largeFormulas_data()
     QTest::newRow("many distinct variables") << "y=0" + SumOfDistinctVariables(100000) << 0.0;
 }
 
-// Linear in the length: a quadratic step would not finish.
+// Linear in the length, compiling included: a quadratic step would not finish.
 void tst_FormulaParser::largeFormulas()
 {
     QFETCH(QString, formula);
@@ -896,6 +969,7 @@ void tst_FormulaParser::largeFormulas()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), 0);
+    QVERIFY(parser.EvaluatesCompiled(inputs, results));
     QVERIFY(parser.EvaluateAll(inputs, results));
     QCOMPARE(results.size(), 1);
     QVERIFY2(SameValue(results["y"], expected), qPrintable(Describe(results["y"])));
@@ -921,6 +995,193 @@ void tst_FormulaParser::exponentSaturation_data()
 void tst_FormulaParser::exponentSaturation()
 {
     VerifyExpressionValue();
+}
+
+void tst_FormulaParser::compiledMatchesInterpreter_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    QTest::newRow("leading minus over a product") << "y=-x*k/2+1";
+    QTest::newRow("minus after a division takes the product") << "y=8/-x*4";
+    QTest::newRow("minus of a power") << "y=-x^2-k";
+    QTest::newRow("double and nested minus") << "y=--x-(-k)*-2";
+    QTest::newRow("negated constants") << "y=2*-3+x*-0.5-(-1e400)";
+    QTest::newRow("right-grouped power chain") << "y=x^k^2+2^3^x";
+    QTest::newRow("power with a negated product exponent") << "y=2^-x*3";
+    QTest::newRow("zero mantissa, huge exponent") << "y=0e400*x+0e99999999999";
+    QTest::newRow("negative zero") << "y=-0;x=-0*k";
+    QTest::newRow("signed zero through products") << "y=-0*x+0/-k";
+    QTest::newRow("NaN in max, min and abs") << "y=max(x,k)-min(k,x)+abs(x)*more(x,k)+less(k,x)";
+    QTest::newRow("powi saturation and NaN exponent") << "y=powi(x,k)+powi(2,x*1e300)";
+    QTest::newRow("rounded literals") << "y=0.3+0.7*x-1.5e2/k+1e-3+12e0";
+    QTest::newRow("two statements reading each other's names") << "a=b*2+x;b=a+1";
+    QTest::newRow("a name both read and assigned") << "y=y+1;x=x*y";
+    QTest::newRow("random in key order and argument order")
+        << "y=random(x)+random(k)*max(random(1),random(2));x=random(random(3))";
+    QTest::newRow("every one-argument function")
+        << "y=round(x)+abs(x)+acos(x)+asin(x)+atan(x)+ceil(x)+cos(x)+cosh(x)+exp(x)+floor(x)"
+           "+lg(x)+ln(x)+sin(x)+sinh(x)+sqr(x)+sqrt(x)+tan(x)+tanh(x)+frac(x)";
+    QTest::newRow("every two-argument function")
+        << "y=atan(x,k)+fmod(x,k)+log(x,k)+max(x,k)+min(x,k)+pow(x,k)+powi(x,k)+more(x,k)"
+           "+less(x,k)";
+    QTest::newRow("deep groups and calls") << "y=((((x+1)*(k-2))/(sin((x))))^((2)))";
+    QTest::newRow("function names as variables") << "y=sin*cos+x";
+    QTest::newRow("repeated statement name") << "y=x;y=k*3";
+    QTest::newRow("statement with the empty name") << "=x+1;y=2";
+    QTest::newRow("constant statement") << "y=7";
+}
+
+// Every table entry to the bit, the reader and the code too, over a spread
+// of ordinary, huge, non-finite and signed-zero variable values.
+void tst_FormulaParser::compiledMatchesInterpreter()
+{
+    QFETCH(QString, formula);
+    TwinParsers twins;
+    QCOMPARE(twins.Parse(formula), 0);
+    QVERIFY(twins.compiled.EvaluatesCompiled(twins.compiledInputs, twins.compiledResults));
+    QVERIFY(
+        !twins.interpreted.EvaluatesCompiled(twins.interpretedInputs, twins.interpretedResults));
+
+    const QStringList names = twins.compiledInputs.keys();
+    for (int pass = 0; pass < 3 * probeCount; ++pass) {
+        for (int i = 0; i < names.size(); ++i)
+            twins.SetInput(names[i], probeValues[(pass + 5 * i) % probeCount]);
+        const QString difference = twins.EvaluateBoth();
+        QVERIFY2(difference.isEmpty(), qPrintable(QString::number(pass) + ": " + difference));
+    }
+}
+
+// A text, table or code changed behind Parse's back, or tables that do not
+// fit the programs, are the interpreter's; never a stale program's.
+void tst_FormulaParser::compiledFollowsChangesBehindParse()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
+    inputs["x"] = 2;
+    QVERIFY(parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 3.0);
+
+    // The same length, another operator: the new text counts.
+    parser.text[3] = u'*';
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 2.0);
+    parser.text = "y=x-1";
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 1.0);
+
+    // A statement table changed by hand.
+    QCOMPARE(parser.Parse("y=x+1;z=x*5", inputs, results), 0);
+    QVERIFY(parser.EvaluatesCompiled(inputs, results));
+    parser.statements["y"] = parser.statements["z"];
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 10.0);
+
+    // A result table with a name the formula does not have, or without one
+    // it has, and one table for both roles.
+    results.clear();
+    QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
+    results["w"] = 5;
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["w"], 0.0);
+    QCOMPARE(parser.errorCode, 7);
+    results.clear();
+    QCOMPARE(parser.Parse("y=x+1;z=2", inputs, results), 0);
+    results.remove("z");
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 3.0);
+    ValueTable both;
+    QCOMPARE(parser.Parse("x=1;y=x+1", both, both), 0);
+    QVERIFY(!parser.EvaluatesCompiled(both, both));
+    QVERIFY(parser.EvaluateAll(both, both));
+    QCOMPARE(both["y"], 2.0);
+
+    // A code set by hand stops every statement, as in the interpreter.
+    results.clear();
+    QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
+    parser.errorCode = 9;
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+    QVERIFY(!parser.EvaluateAll(inputs, results));
+    QCOMPARE(results["y"], 0.0);
+
+    // An input table without the formula's variables gains them, as the
+    // interpreter's lookups add them.
+    parser.errorCode = 0;
+    ValueTable fresh;
+    QVERIFY(parser.EvaluatesCompiled(fresh, results));
+    QVERIFY(parser.EvaluateAll(fresh, results));
+    QCOMPARE(fresh.keys(), QStringList{"x"});
+    QCOMPARE(results["y"], 1.0);
+}
+
+void tst_FormulaParser::failedParseLeavesReaderAndCode_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<unsigned int>("cursor");
+
+    QTest::newRow("stop after a number") << "y=2x" << 14 << 3u;
+    QTest::newRow("open group at the end") << "y=1;z=(2+3" << 8 << 10u;
+    QTest::newRow("unknown function") << "y=x;z=pow(2)" << 11 << 12u;
+    QTest::newRow("bad second argument") << "y=x;z=pow(1,)" << 13 << 13u;
+    QTest::newRow("nesting bound") << "y=" + QString(FormulaParser::maxDepth + 1, u'(') + "1" << 14
+                                   << unsigned(2 + FormulaParser::maxDepth);
+}
+
+// The window marks the error where the reader stopped; compiling must not
+// move it, change the code or leave a program behind.
+void tst_FormulaParser::failedParseLeavesReaderAndCode()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, code);
+    QFETCH(unsigned int, cursor);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=x*2", inputs, results), 0);
+    results.clear();
+    QCOMPARE(parser.Parse(formula, inputs, results), code);
+    QCOMPARE(parser.errorCode, code);
+    QCOMPARE(parser.cursor, cursor);
+    QCOMPARE(parser.Compiled().InstructionCount(), std::size_t(0));
+    QVERIFY(!parser.EvaluatesCompiled(inputs, results));
+}
+
+void tst_FormulaParser::compiledSizeIsLinear_data()
+{
+    QTest::addColumn<QString>("formula");
+
+    const int bound = FormulaParser::maxDepth;
+    constexpr int lengthCap = 4096;
+    QTest::newRow("sum at the length cap") << "y=" + Repeated("k*sin(3*x+1)+", 314) + "x";
+    QTest::newRow("deepest groups") << "y=" + QString(bound, u'(') + "x" + QString(bound, u')');
+    QTest::newRow("deepest right operands")
+        << "y=" + Repeated("x*(", bound) + "1" + QString(bound, u')');
+    QTest::newRow("deepest power chain") << "y=" + Repeated("x^", bound) + "x";
+    QTest::newRow("deepest calls") << "y=" + Repeated("max(x,", bound) + "x" + QString(bound, u')');
+    QTest::newRow("deepest negations") << "y=" + Repeated("-x*", bound) + "x";
+    QTest::newRow("many statements") << Repeated("y=x;z=x+1;", lengthCap / 10);
+}
+
+// Accepted formulas at the limits compile, into programs no longer than
+// the text, and evaluate as the interpreter does.
+void tst_FormulaParser::compiledSizeIsLinear()
+{
+    QFETCH(QString, formula);
+    TwinParsers twins;
+    QCOMPARE(twins.Parse(formula), 0);
+    QVERIFY(twins.compiled.EvaluatesCompiled(twins.compiledInputs, twins.compiledResults));
+    QVERIFY(twins.compiled.Compiled().InstructionCount() <= std::size_t(formula.size()));
+    twins.SetInput("x", 1.25);
+    twins.SetInput("k", -3);
+    const QString difference = twins.EvaluateBoth();
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(tst_FormulaParser)

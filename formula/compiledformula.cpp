@@ -1,0 +1,567 @@
+#include "formula/compiledformula.h"
+
+#include "formula/formulatext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// Slots are numbered per kind while compiling; constants carry this bit
+// until the slots are laid out.
+constexpr std::uint32_t constantTag = 1u << 31;
+
+// Keys taken over from a table share its data: a pointer comparison then
+// settles most lookups.
+inline bool SameKey(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
+    return SameName(a, b);
+}
+
+// The table's own key where it has one, else the name itself.
+QString KeyOf(const ValueTable &table, const QString &name)
+{
+    const auto found = table.constFind(name);
+    return found == table.constEnd() ? name : found.key();
+}
+
+quint64 BitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+void CompiledFormula::Clear()
+{
+    compiledText = QString();
+    compiledStatements = StatementTable();
+    programs.clear();
+    code.clear();
+    slotValues.clear();
+    variableNames.clear();
+    stack.clear();
+    resultEntries.clear();
+    constants.clear();
+    variablesInOrderOfUse.clear();
+    constantIndex.clear();
+    variableIndex.clear();
+}
+
+void CompiledFormula::Compile(const QString &text, const StatementTable &statements,
+                              const QStringList &checkedNames, const ValueTable &inputs,
+                              const ValueTable &results, int maxDepth)
+{
+    Clear();
+    QStringList names = checkedNames;
+    names.sort();
+    names.removeDuplicates();
+    chars = text.data_ptr().data();
+    depthLimit = maxDepth;
+    for (const QString &name : std::as_const(names)) {
+        const auto found = statements.constFind(name);
+        if (found == statements.constEnd()) {
+            Clear();
+            return;
+        }
+        const std::size_t start = code.size();
+        const StatementSpan span = found.value();
+        // Spans of this check lie in the text; anything else is left to the
+        // interpreter, which clamps it.
+        if (span.start > span.end || span.end > unsigned(text.size()) || !CompileStatement(span)) {
+            Clear();
+            return;
+        }
+        programs.push_back(Program{KeyOf(results, name), start, code.size(), span.end});
+    }
+    chars = nullptr;
+    if (programs.empty())
+        return;
+    LayOutSlots();
+    for (QString &name : variableNames)
+        name = KeyOf(inputs, name);
+    resultEntries.assign(programs.size(), nullptr);
+    compiledText = text;
+    compiledStatements = statements;
+}
+
+bool CompiledFormula::CompileStatement(StatementSpan span)
+{
+    cursor = span.start;
+    spanEnd = span.end;
+    depth = 0;
+    failed = false;
+    CompileSum();
+    return !failed && cursor == spanEnd;
+}
+
+bool CompiledFormula::EnterNesting()
+{
+    if (depth >= depthLimit) {
+        failed = true;
+        return false;
+    }
+    ++depth;
+    return true;
+}
+
+// The code from first on is one constant or variable.
+bool CompiledFormula::IsLoneLoad(std::size_t first) const
+{
+    return code.size() == first + 1 && code[first].operation == Operation::Load;
+}
+
+void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot)
+{
+    code.push_back(Instruction{operation, function, slot});
+}
+
+std::uint32_t CompiledFormula::ConstantSlot(double value)
+{
+    const quint64 bits = BitsOf(value);
+    const auto found = constantIndex.constFind(bits);
+    if (found != constantIndex.constEnd())
+        return found.value();
+    const auto slot = static_cast<std::uint32_t>(constants.size()) | constantTag;
+    constants.push_back(value);
+    constantIndex.insert(bits, slot);
+    return slot;
+}
+
+std::uint32_t CompiledFormula::VariableSlot(QStringView name)
+{
+    const QString key = name.toString();
+    const auto found = variableIndex.constFind(key);
+    if (found != variableIndex.constEnd())
+        return found.value();
+    const auto slot = static_cast<std::uint32_t>(variablesInOrderOfUse.size());
+    variablesInOrderOfUse.push_back(key);
+    variableIndex.insert(key, slot);
+    return slot;
+}
+
+// The variables go first, in the order of the input table, so that one walk
+// over the table reads them all; the constants follow.
+void CompiledFormula::LayOutSlots()
+{
+    const std::size_t variableCount = variablesInOrderOfUse.size();
+    std::vector<std::uint32_t> byName(variableCount);
+    std::iota(byName.begin(), byName.end(), 0u);
+    std::sort(byName.begin(), byName.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return variablesInOrderOfUse[a] < variablesInOrderOfUse[b];
+    });
+    std::vector<std::uint32_t> position(variableCount);
+    variableNames.reserve(variableCount);
+    for (std::size_t i = 0; i < variableCount; ++i) {
+        position[byName[i]] = static_cast<std::uint32_t>(i);
+        variableNames.push_back(variablesInOrderOfUse[byName[i]]);
+    }
+
+    slotValues.assign(variableCount, 0.0);
+    slotValues.insert(slotValues.end(), constants.begin(), constants.end());
+    std::size_t depthNow = 0;
+    std::size_t deepest = 0;
+    for (Instruction &instruction : code) {
+        switch (instruction.operation) {
+        case Operation::Load:
+        case Operation::PushLoad:
+        case Operation::AddSlot:
+        case Operation::SubtractSlot:
+        case Operation::MultiplySlot:
+        case Operation::DivideSlot:
+        case Operation::PowerSlot:
+        case Operation::UnarySlot:
+        case Operation::PushUnarySlot:
+        case Operation::BinarySlot:
+            instruction.slot =
+                (instruction.slot & constantTag)
+                    ? static_cast<std::uint32_t>(variableCount) + (instruction.slot & ~constantTag)
+                    : position[instruction.slot];
+            break;
+        default:
+            break;
+        }
+        if (instruction.operation == Operation::PushLoad ||
+            instruction.operation == Operation::PushUnarySlot)
+            deepest = std::max(deepest, ++depthNow);
+        else if (instruction.operation >= Operation::AddPop &&
+                 instruction.operation <= Operation::PowerPop)
+            --depthNow;
+        else if (instruction.operation == Operation::BinaryPop)
+            --depthNow;
+    }
+    stack.assign(deepest, 0.0);
+    constants.clear();
+    variablesInOrderOfUse.clear();
+    constantIndex.clear();
+    variableIndex.clear();
+}
+
+// The right operand of a binary operation, then the operation. A lone
+// constant or variable is folded into the operation; anything else is
+// computed with the left operand pushed.
+void CompiledFormula::CompileRightOperand(Level level, Operation slotForm, Operation popForm,
+                                          std::uint8_t function)
+{
+    const std::size_t first = code.size();
+    (this->*level)();
+    if (failed)
+        return;
+    if (IsLoneLoad(first)) {
+        code[first].operation = slotForm;
+        code[first].function = function;
+        return;
+    }
+    // Every compiled expression starts by setting acc from a slot, so that
+    // step can push the left operand first.
+    code[first].operation =
+        code[first].operation == Operation::Load ? Operation::PushLoad : Operation::PushUnarySlot;
+    Emit(popForm, function);
+}
+
+/* sum = product {("+" | "-") product} */
+void CompiledFormula::CompileSum()
+{
+    CompileProduct();
+    while (!failed && cursor < spanEnd) {
+        const char16_t op = chars[cursor];
+        if (op != u'+' && op != u'-')
+            break;
+        ++cursor;
+        if (op == u'+')
+            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::AddSlot,
+                                Operation::AddPop);
+        else
+            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::SubtractSlot,
+                                Operation::SubtractPop);
+    }
+}
+
+/* product = power {("*" | "/") power} */
+void CompiledFormula::CompileProduct()
+{
+    CompilePower();
+    while (!failed && cursor < spanEnd) {
+        const char16_t op = chars[cursor];
+        if (op != u'*' && op != u'/')
+            break;
+        ++cursor;
+        if (op == u'*')
+            CompileRightOperand(&CompiledFormula::CompilePower, Operation::MultiplySlot,
+                                Operation::MultiplyPop);
+        else
+            CompileRightOperand(&CompiledFormula::CompilePower, Operation::DivideSlot,
+                                Operation::DividePop);
+    }
+}
+
+/* power = operand ["^" power] */
+void CompiledFormula::CompilePower()
+{
+    CompileOperand();
+    if (failed || !At(u'^'))
+        return;
+    if (!EnterNesting())
+        return;
+    ++cursor;
+    CompileRightOperand(&CompiledFormula::CompilePower, Operation::PowerSlot, Operation::PowerPop);
+    --depth;
+}
+
+/* operand = "-" product | "(" sum ")" | number | name "(" sum ["," sum] ")" | name */
+void CompiledFormula::CompileOperand()
+{
+    if (cursor >= spanEnd) {
+        failed = true;
+        return;
+    }
+    const char16_t c = chars[cursor];
+    if (IsLetterCode(c)) {
+        CompileName();
+    } else if (IsDigitCode(c)) {
+        int errorCode = 0;
+        const double value = ReadNumber(chars, cursor, spanEnd, errorCode);
+        if (errorCode != 0)
+            failed = true;
+        else
+            Emit(Operation::Load, 0, ConstantSlot(value));
+    } else if (c == u'(') {
+        CompileGroup();
+    } else if (c == u'-') {
+        CompileNegation();
+    } else {
+        failed = true;
+    }
+}
+
+// The negation takes the whole product that follows. A negated constant is
+// a constant: flipping the sign bit now or later gives the same bits.
+void CompiledFormula::CompileNegation()
+{
+    if (!EnterNesting())
+        return;
+    ++cursor;
+    const std::size_t first = code.size();
+    CompileProduct();
+    --depth;
+    if (failed)
+        return;
+    if (IsLoneLoad(first) && (code[first].slot & constantTag)) {
+        const double value = constants[code[first].slot & ~constantTag];
+        code[first].slot = ConstantSlot(-value);
+        return;
+    }
+    Emit(Operation::Negate);
+}
+
+void CompiledFormula::CompileGroup()
+{
+    if (!EnterNesting())
+        return;
+    ++cursor;
+    CompileSum();
+    --depth;
+    if (failed || !At(u')')) {
+        failed = true;
+        return;
+    }
+    ++cursor;
+}
+
+void CompiledFormula::CompileName()
+{
+    const unsigned int nameStart = cursor;
+    while (cursor < spanEnd && IsLetterCode(chars[cursor]))
+        ++cursor;
+    const QStringView name(chars + nameStart, qsizetype(cursor - nameStart));
+    if (At(u'('))
+        CompileCall(name);
+    else
+        Emit(Operation::Load, 0, VariableSlot(name));
+}
+
+void CompiledFormula::CompileCall(QStringView name)
+{
+    if (!EnterNesting())
+        return;
+    ++cursor;
+    const std::size_t first = code.size();
+    CompileSum();
+    if (failed || cursor >= spanEnd) {
+        failed = true;
+        return;
+    }
+    if (chars[cursor] == u',') {
+        ++cursor;
+        BinaryFunction function;
+        if (!FindBinaryFunction(name, function)) {
+            failed = true;
+            return;
+        }
+        CompileRightOperand(&CompiledFormula::CompileSum, Operation::BinarySlot,
+                            Operation::BinaryPop, static_cast<std::uint8_t>(function));
+    } else {
+        UnaryFunction function;
+        if (!FindUnaryFunction(name, function)) {
+            failed = true;
+            return;
+        }
+        // A function of a lone constant or variable reads its slot itself.
+        if (IsLoneLoad(first)) {
+            code[first].operation = Operation::UnarySlot;
+            code[first].function = static_cast<std::uint8_t>(function);
+        } else {
+            Emit(Operation::Unary, static_cast<std::uint8_t>(function));
+        }
+    }
+    --depth;
+    if (failed || !At(u')')) {
+        failed = true;
+        return;
+    }
+    ++cursor;
+}
+
+bool CompiledFormula::Covers(const QString &text, const StatementTable &statements,
+                             const ValueTable &inputs, const ValueTable &results) const
+{
+    if (!Matches(text, statements) || &inputs == &results ||
+        results.size() != qsizetype(programs.size()))
+        return false;
+    auto result = results.constBegin();
+    for (const Program &program : programs) {
+        if (!SameKey(result.key(), program.name))
+            return false;
+        ++result;
+    }
+    return true;
+}
+
+// Finds where each statement's value goes; false unless the table lists
+// exactly the compiled statements. Writing detaches a shared table first, as
+// the interpreter's walk over it does; an unshared one is walked as it is,
+// which spares the call.
+[[gnu::always_inline]] inline bool CompiledFormula::FindResults(ValueTable &results)
+{
+    if (results.size() != qsizetype(programs.size()))
+        return false;
+    if (!results.isDetached())
+        results.detach();
+    const ValueTable &entries = results;
+    auto result = entries.constBegin();
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0;; ++result) {
+        if (!SameKey(result.key(), programs[i].name))
+            return false;
+        // The node belongs to this table alone, so it may be written.
+        resultEntries[i] = const_cast<double *>(&result.value());
+        // No step past the last entry: each step is a walk in the tree.
+        if (++i == count)
+            return true;
+    }
+}
+
+// Copies every variable's value into its slot; false if one has no entry.
+[[gnu::always_inline]] inline bool CompiledFormula::ReadVariables(const ValueTable &inputs)
+{
+    const std::size_t count = variableNames.size();
+    if (count == 0)
+        return true;
+    // Both are sorted by name: one walk over a small table finds them all;
+    // a large one is searched, so the cost never grows with its size.
+    constexpr qsizetype walkPerVariable = 4;
+    if (inputs.size() > qsizetype(count) * walkPerVariable) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto found = inputs.constFind(variableNames[i]);
+            if (found == inputs.constEnd())
+                return false;
+            slotValues[i] = found.value();
+        }
+        return true;
+    }
+    auto entry = inputs.constBegin();
+    const auto end = inputs.constEnd();
+    for (std::size_t i = 0;;) {
+        if (entry == end)
+            return false;
+        const QString &name = variableNames[i];
+        if (SameKey(entry.key(), name)) {
+            slotValues[i] = entry.value();
+            if (++i == count)
+                return true;
+        } else if (CompareNames(entry.key(), name) > 0) {
+            return false;
+        }
+        ++entry;
+    }
+}
+
+// A variable that has no entry reads 0.0 and gains one, as in the interpreter.
+void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
+{
+    for (const QString &name : variableNames) {
+        if (!inputs.contains(name))
+            inputs.insert(name, 0.0);
+    }
+}
+
+[[gnu::always_inline]] inline double CompiledFormula::Run(const Program &program,
+                                                          std::uint32_t &randomState)
+{
+    const Instruction *instruction = code.data() + program.start;
+    const Instruction *const stop = code.data() + program.stop;
+    const double *slot = slotValues.data();
+    double *top = stack.data();
+    double acc = 0.0;
+    for (; instruction != stop; ++instruction) {
+        const double operand = slot[instruction->slot];
+        switch (instruction->operation) {
+        case Operation::Load:
+            acc = operand;
+            break;
+        case Operation::PushLoad:
+            *top++ = acc;
+            acc = operand;
+            break;
+        case Operation::AddSlot:
+            acc = acc + operand;
+            break;
+        case Operation::SubtractSlot:
+            acc = acc - operand;
+            break;
+        case Operation::MultiplySlot:
+            acc = acc * operand;
+            break;
+        case Operation::DivideSlot:
+            acc = acc / operand;
+            break;
+        case Operation::PowerSlot:
+            acc = std::pow(acc, operand);
+            break;
+        case Operation::AddPop:
+            acc = *--top + acc;
+            break;
+        case Operation::SubtractPop:
+            acc = *--top - acc;
+            break;
+        case Operation::MultiplyPop:
+            acc = *--top * acc;
+            break;
+        case Operation::DividePop:
+            acc = *--top / acc;
+            break;
+        case Operation::PowerPop:
+            --top;
+            acc = std::pow(*top, acc);
+            break;
+        case Operation::Negate:
+            acc = -acc;
+            break;
+        case Operation::Unary:
+            acc = ApplyUnary(static_cast<UnaryFunction>(instruction->function), acc, randomState);
+            break;
+        case Operation::UnarySlot:
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
+        case Operation::PushUnarySlot:
+            *top++ = acc;
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
+        case Operation::BinarySlot:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), acc, operand);
+            break;
+        case Operation::BinaryPop:
+            --top;
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), *top, acc);
+            break;
+        default:
+            // The compiler emits nothing else; this spares the range check.
+            __builtin_unreachable();
+        }
+    }
+    return acc;
+}
+
+bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
+                                  std::uint32_t &randomState)
+{
+    // One table for both would let a result feed a later statement.
+    if (&inputs == &results || !FindResults(results))
+        return false;
+    if (!ReadVariables(inputs)) {
+        AddMissingVariables(inputs);
+        ReadVariables(inputs);
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
+    return true;
+}

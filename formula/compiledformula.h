@@ -1,0 +1,144 @@
+#ifndef COMPILEDFORMULA_H
+#define COMPILEDFORMULA_H
+
+#include "formula/builtinfunctions.h"
+#include "formula/valuetable.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The statements of a checked formula, translated once into short programs
+// for an accumulator machine, so that a sample costs no reading of the text.
+//
+// A program does what the interpreter does, in the same order: the same
+// operations on the same doubles, the same function code, the same draws of
+// "random". Constants are read once by the interpreter's number reader;
+// variables are read from the input table once per evaluation, which is
+// exact because no statement writes what another reads.
+class CompiledFormula
+{
+public:
+    // Translates the named statements of the checked text; if any cannot be
+    // followed, nothing is kept and the interpreter stays in charge.
+    // The keys of the two tables are taken over where they exist, so that
+    // evaluating compares the names by their data pointers.
+    void Compile(const QString &text, const StatementTable &statements,
+                 const QStringList &checkedNames, const ValueTable &inputs,
+                 const ValueTable &results, int maxDepth);
+    void Clear();
+
+    // True while the programs stand for this very text and statement table.
+    bool Matches(const QString &text, const StatementTable &statements) const
+    {
+        // A copy that shares the data is the only way to the same pointer:
+        // a changed text would have detached from compiledText.
+        return !programs.empty() && text.constData() == compiledText.constData() &&
+               text.size() == compiledText.size() && statements.isSharedWith(compiledStatements);
+    }
+    // Matches, and the result table lists exactly the compiled statements.
+    bool Covers(const QString &text, const StatementTable &statements, const ValueTable &inputs,
+                const ValueTable &results) const;
+    // Where Matches holds: evaluates every statement into results, or, if
+    // the tables do not fit the programs, returns false having changed
+    // nothing.
+    bool EvaluateAll(ValueTable &inputs, ValueTable &results, std::uint32_t &randomState);
+    // Where the interpreter's reader stops after evaluating all statements.
+    unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
+    std::size_t InstructionCount() const { return code.size(); }
+
+private:
+    enum class Operation : std::uint8_t
+    {
+        Load,     // acc = slot
+        PushLoad, // push acc, acc = slot
+        AddSlot,
+        SubtractSlot,
+        MultiplySlot,
+        DivideSlot,
+        PowerSlot, // acc = acc op slot
+        AddPop,
+        SubtractPop,
+        MultiplyPop,
+        DividePop,
+        PowerPop, // acc = popped op acc
+        Negate,
+        Unary,         // acc = f(acc)
+        UnarySlot,     // acc = f(slot)
+        PushUnarySlot, // push acc, acc = f(slot)
+        BinarySlot,    // acc = f(acc, slot)
+        BinaryPop,     // acc = f(popped, acc)
+    };
+
+    struct Instruction
+    {
+        Operation operation;
+        std::uint8_t function; // UnaryFunction or BinaryFunction
+        std::uint32_t slot;
+    };
+
+    struct Program
+    {
+        QString name;
+        std::size_t start;
+        std::size_t stop;
+        unsigned int end;
+    };
+
+    using Level = void (CompiledFormula::*)();
+
+    bool CompileStatement(StatementSpan span);
+    void CompileSum();
+    void CompileProduct();
+    void CompilePower();
+    void CompileOperand();
+    void CompileNegation();
+    void CompileGroup();
+    void CompileName();
+    void CompileCall(QStringView name);
+    void CompileRightOperand(Level level, Operation slotForm, Operation popForm,
+                             std::uint8_t function = 0);
+    bool EnterNesting();
+    bool At(char16_t c) const { return cursor < spanEnd && chars[cursor] == c; }
+    bool IsLoneLoad(std::size_t first) const;
+    void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0);
+    std::uint32_t ConstantSlot(double value);
+    std::uint32_t VariableSlot(QStringView name);
+    void LayOutSlots();
+
+    bool FindResults(ValueTable &results);
+    bool ReadVariables(const ValueTable &inputs);
+    void AddMissingVariables(ValueTable &inputs) const;
+    double Run(const Program &program, std::uint32_t &randomState);
+
+    // What the programs were made from: copies share the data, and any
+    // change to the parser's text or table detaches it from these.
+    QString compiledText;
+    StatementTable compiledStatements;
+
+    std::vector<Program> programs;
+    std::vector<Instruction> code;
+    // The variables (sorted by name, as the input table) and then the constants.
+    std::vector<double> slotValues;
+    std::vector<QString> variableNames;
+    std::vector<double> stack;
+    std::vector<double *> resultEntries;
+
+    // Only while compiling.
+    const char16_t *chars = nullptr;
+    unsigned int cursor = 0;
+    unsigned int spanEnd = 0;
+    int depth = 0;
+    int depthLimit = 0;
+    bool failed = false;
+    std::vector<double> constants;
+    std::vector<QString> variablesInOrderOfUse;
+    QHash<quint64, std::uint32_t> constantIndex;
+    QHash<QString, std::uint32_t> variableIndex;
+};
+
+#endif // COMPILEDFORMULA_H

@@ -1,0 +1,131 @@
+// Differential target: every formula that passes the check is evaluated by
+// its compiled programs and by the interpreter side by side, at a spread of
+// ordinary, huge, tiny, non-finite and signed-zero variable values, and the
+// two must leave the same tables to the bit ("random" included), the same
+// code and the same reader position. Any difference aborts the run.
+
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double probeValues[] = {
+    0.0,
+    -0.0,
+    1.0,
+    -1.0,
+    0.5,
+    -2.5,
+    3.0,
+    0.3,
+    32767.0,
+    2147483648.0,
+    -2147483649.0,
+    1e300,
+    -1e308,
+    5e-324,
+    -5e-324,
+    std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(),
+};
+constexpr std::size_t probeCount = sizeof(probeValues) / sizeof(probeValues[0]);
+
+// Equal bits, except that every NaN equals every NaN: the payload of a NaN
+// is left to the compiler, which may swap the operands of + and *.
+bool SameBits(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameTables(const ValueTable &a, const ValueTable &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
+        if (it.key() != other.key() || !SameBits(it.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+
+// Shows the formula without its blanks, as both sides read it.
+[[noreturn]] void Differ(const QString &formula, const char *what)
+{
+    QString text = formula;
+    StripBlanks(text);
+    std::fprintf(stderr, "compiled and interpreted evaluation differ (%s) for: %s\n", what,
+                 text.toUtf8().constData());
+    std::abort();
+}
+
+void CompareFormula(const QString &formula, std::size_t seed)
+{
+    FormulaParser compiled;
+    FormulaParser interpreted;
+    ValueTable compiledInputs;
+    ValueTable compiledResults;
+    ValueTable interpretedInputs;
+    ValueTable interpretedResults;
+    const int code = compiled.Parse(formula, compiledInputs, compiledResults);
+    if (interpreted.Parse(formula, interpretedInputs, interpretedResults) != code)
+        Differ(formula, "check");
+    if (code != 0)
+        return;
+    // An equal text with data of its own: the interpreter's, as any change
+    // behind Parse's back.
+    interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
+    if (!compiled.EvaluatesCompiled(compiledInputs, compiledResults) && !compiledResults.isEmpty())
+        Differ(formula, "no compiled form after a successful check");
+    if (interpreted.EvaluatesCompiled(interpretedInputs, interpretedResults))
+        Differ(formula, "a program for a changed text");
+
+    constexpr std::size_t passes = 6;
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        std::size_t k = seed + pass * 7;
+        auto other = interpretedInputs.begin();
+        for (auto it = compiledInputs.begin(); it != compiledInputs.end(); ++it, ++other, k += 5) {
+            it.value() = probeValues[k % probeCount];
+            other.value() = probeValues[k % probeCount];
+        }
+        const bool compiledOk = compiled.EvaluateAll(compiledInputs, compiledResults);
+        const bool interpretedOk = interpreted.EvaluateAll(interpretedInputs, interpretedResults);
+        if (compiledOk != interpretedOk || compiled.errorCode != interpreted.errorCode)
+            Differ(formula, "code");
+        if (compiled.cursor != interpreted.cursor || compiled.spanEnd != interpreted.spanEnd)
+            Differ(formula, "reader position");
+        if (!SameTables(compiledResults, interpretedResults))
+            Differ(formula, "results");
+        if (!SameTables(compiledInputs, interpretedInputs))
+            Differ(formula, "inputs");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const char *bytes = reinterpret_cast<const char *>(data);
+    CompareFormula(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), size);
+
+    std::vector<char16_t> units(size / 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+    CompareFormula(QString(reinterpret_cast<const QChar *>(units.data()),
+                           static_cast<qsizetype>(units.size())),
+                   size + 3);
+    return 0;
+}

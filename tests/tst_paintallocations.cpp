@@ -1,0 +1,114 @@
+#include "plot/functionvis.h"
+#include "tests/allocationcounter.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+// A shown 1280 x 800 plot view with the formula's curve in the default view,
+// grid and axes on, the way the benchmarks paint it.
+struct PaintedCurve
+{
+    FunctionVis view;
+    QImage image;
+    bool exposed = false;
+
+    PaintedCurve(const QString &formula, int used, int assigned, int samples)
+    {
+        view.resize(1280, 800);
+        view.show();
+        exposed = QTest::qWaitForWindowExposed(&view);
+        view.parser.Parse(formula, view.inputValues, view.resultValues);
+        UsedMask usedMask = used;
+        AssignedMask assignedMask = assigned;
+        view.ValidatePlotMode(usedMask, assignedMask);
+        view.inputValues[QStringLiteral("k")] = 3;
+        view.resolution = samples;
+        view.showGrid = true;
+        view.showAxes = true;
+        view.s_def();
+        image = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void Paint() { view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground); }
+};
+
+QString LongFormula()
+{
+    QString formula = "y=";
+    for (int i = 0; i < 100; ++i)
+        formula += QString(i == 0 ? "" : "+") + "k*sin(x+" + QString::number(i % 9 + 1) + ")";
+    return formula;
+}
+
+} // namespace
+
+class tst_PaintAllocations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void repeatedPaints_data();
+    void repeatedPaints();
+};
+
+void tst_PaintAllocations::repeatedPaints_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<int>("assigned");
+
+    QTest::newRow("graph") << "y=sin(x)*k+1" << int(LetterX) << int(LetterY);
+    QTest::newRow("parametric") << "x=cos(t)*k;y=sin(t)*k" << int(LetterT)
+                                << int(LetterX | LetterY);
+    QTest::newRow("a thousand characters") << LongFormula() << int(LetterX) << int(LetterY);
+}
+
+void tst_PaintAllocations::repeatedPaints()
+{
+#ifdef FUNCPLOT_COUNTS_ALLOCATIONS
+    QFETCH(QString, formula);
+    QFETCH(int, used);
+    QFETCH(int, assigned);
+    PaintedCurve few(formula, used, assigned, 10);
+    PaintedCurve many(formula, used, assigned, 10000);
+    QVERIFY(few.exposed && many.exposed);
+    QVERIFY(many.view.formulaValid);
+    QVERIFY(many.view.parser.EvaluatesCompiled(many.view.inputValues, many.view.resultValues));
+
+    // The same view without its curve: what the painter itself takes.
+    PaintedCurve none(formula, used, assigned, 10000);
+    none.view.formulaValid = false;
+
+    constexpr int warmUp = 3;
+    constexpr int counted = 5;
+    long perPaint[3][counted];
+    PaintedCurve *curves[3] = {&few, &many, &none};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < warmUp; ++i)
+            curves[c]->Paint();
+        for (int i = 0; i < counted; ++i) {
+            const long before = allocationCount.load();
+            curves[c]->Paint();
+            perPaint[c][i] = allocationCount.load() - before;
+        }
+    }
+    qInfo("allocations per paint: %ld with 10 samples, %ld with 10000, %ld without a curve",
+          perPaint[0][0], perPaint[1][0], perPaint[2][0]);
+    // The curve, its samples and its segments add nothing to what the
+    // painter takes for every paint, however many samples it has.
+    for (int i = 0; i < counted; ++i) {
+        QCOMPARE(perPaint[1][i], perPaint[2][i]);
+        QCOMPARE(perPaint[0][i], perPaint[2][i]);
+        QCOMPARE(perPaint[2][i], perPaint[2][0]);
+    }
+#else
+    QSKIP("allocations are counted only with the plain glibc allocator");
+#endif
+}
+
+QTEST_MAIN(tst_PaintAllocations)
+#include "tst_paintallocations.moc"
