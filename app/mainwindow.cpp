@@ -96,7 +96,7 @@ void MainWindow::OnEditChange()
         LabelStatus->setText(tr("too much..."));
         return;
     }
-    if (code != 0) {
+    if (code != FormulaParser::noError) {
         LabelStatus->setText(tr("parser error: %1").arg(code, 0, 10, QChar(' ')));
         return;
     }

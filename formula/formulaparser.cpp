@@ -7,22 +7,6 @@
 
 namespace {
 
-constexpr int errorNameEnd = 1;
-constexpr int errorNoAssignment = 2;
-constexpr int errorEmptyExpression = 3;
-constexpr int errorMissingOperand = 7;
-constexpr int errorOpenGroup = 8;
-constexpr int errorDotWithoutDigit = 9;
-constexpr int errorEndAfterArgument = 9;
-constexpr int errorBareExponent = 10;
-constexpr int errorSecondArgumentOpen = 10;
-constexpr int errorMinusWithoutDigit = 11;
-constexpr int errorArgumentOpen = 11;
-constexpr int errorUnknownFunction1 = 11;
-constexpr int errorUnknownFunction2 = 12;
-constexpr int errorBadOperand = 13;
-constexpr int errorStoppedInside = 14;
-
 // Compares a name read from the formula with a function name written as a
 // literal, without leaving the evaluator's inner loop for a library call.
 template <std::size_t N> inline bool Is(QStringView name, const char16_t (&literal)[N])
@@ -150,7 +134,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     text = formula;
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
-    errorCode = 0;
+    errorCode = noError;
 
     const qsizetype length = text.size();
     const QChar *chars = text.constData();
@@ -159,7 +143,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
         while (i < length && chars[i] == u';')
             ++i;
         if (i == length)
-            return 0;
+            return noError;
 
         const qsizetype nameStart = i;
         while (i < length && IsLetterCode(chars[i].unicode()))
@@ -183,17 +167,17 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
         results.insert(name.toString(), 0.0);
 
         const StatementSpan span{static_cast<unsigned int>(start), static_cast<unsigned int>(end)};
-        errorCode = 0;
+        errorCode = noError;
         EvaluateSpan(inputs, span);
         if (cursor < spanEnd)
             errorCode = errorStoppedInside;
-        if (errorCode != 0)
+        if (errorCode != noError)
             return errorCode;
 
         statements.insert(name.toString(), span);
         i = end;
         if (i == length)
-            return 0;
+            return noError;
     }
 }
 

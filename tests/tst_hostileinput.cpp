@@ -223,42 +223,46 @@ void TestHostileInput::CheckPeak()
 void TestHostileInput::hugeFormula_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<FormulaParser::ErrorCode>("code");
     QTest::addColumn<double>("y");
 
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("sum of half a million terms")
         << QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + QStringLiteral("x")
-        << 0 << double(megabyte / 2 + 1);
+        << FormulaParser::noError << double(megabyte / 2 + 1);
     QTest::newRow("a megabyte of blanks")
-        << QString(megabyte, u' ') + QStringLiteral("y=x") << 0 << 1.0;
+        << QString(megabyte, u' ') + QStringLiteral("y=x") << FormulaParser::noError << 1.0;
     QTest::newRow("a megabyte of NULs count as blanks")
-        << QString(megabyte, QChar(0)) + QStringLiteral("y=x") << 0 << 1.0;
+        << QString(megabyte, QChar(0)) + QStringLiteral("y=x") << FormulaParser::noError << 1.0;
     QTest::newRow("a name of a megabyte")
-        << QStringLiteral("y=") + QString(megabyte, u'q') << 0 << 1.0;
+        << QStringLiteral("y=") + QString(megabyte, u'q') << FormulaParser::noError << 1.0;
     QTest::newRow("a number of a megabyte")
-        << QStringLiteral("y=") + QString(megabyte, u'9') << 0 << inf;
+        << QStringLiteral("y=") + QString(megabyte, u'9') << FormulaParser::noError << inf;
     QTest::newRow("an exponent of a megabyte")
-        << QStringLiteral("y=1e") + QString(megabyte, u'9') << 0 << inf;
+        << QStringLiteral("y=1e") + QString(megabyte, u'9') << FormulaParser::noError << inf;
     QTest::newRow("a negative exponent of a megabyte")
-        << QStringLiteral("y=1e-") + QString(megabyte, u'9') << 0 << 0.0;
-    QTest::newRow("an exponent past the int range") << QStringLiteral("y=1e4294967306") << 0 << inf;
+        << QStringLiteral("y=1e-") + QString(megabyte, u'9') << FormulaParser::noError << 0.0;
+    QTest::newRow("an exponent past the int range")
+        << QStringLiteral("y=1e4294967306") << FormulaParser::noError << inf;
     QTest::newRow("zero with an exponent past the int range")
-        << QStringLiteral("y=0e99999999999") << 0 << 0.0;
+        << QStringLiteral("y=0e99999999999") << FormulaParser::noError << 0.0;
     QTest::newRow("a quarter million statements")
-        << Repeated(QStringLiteral("y=1;"), megabyte / 4) << 0 << 1.0;
-    QTest::newRow("a megabyte of semicolons") << QString(megabyte, u';') << 0 << 0.0;
+        << Repeated(QStringLiteral("y=1;"), megabyte / 4) << FormulaParser::noError << 1.0;
+    QTest::newRow("a megabyte of semicolons")
+        << QString(megabyte, u';') << FormulaParser::noError << 0.0;
     QTest::newRow("a megabyte of Cyrillic after the formula")
-        << QStringLiteral("y=x") + QString(megabyte, QChar(0x416)) << 14 << 0.0;
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0x416))
+        << FormulaParser::errorStoppedInside << 0.0;
     QTest::newRow("a megabyte of lone surrogates")
-        << QStringLiteral("y=x") + QString(megabyte, QChar(0xD800)) << 14 << 0.0;
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0xD800))
+        << FormulaParser::errorStoppedInside << 0.0;
 }
 
 // Every input variable reads 1; y is what the formula's "y" statement gives.
 void TestHostileInput::hugeFormula()
 {
     QFETCH(QString, formula);
-    QFETCH(int, code);
+    QFETCH(FormulaParser::ErrorCode, code);
     QFETCH(double, y);
 
     ResetPeakRss();
@@ -266,7 +270,7 @@ void TestHostileInput::hugeFormula()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), code);
-    if (code == 0) {
+    if (code == FormulaParser::noError) {
         for (double &value : inputs)
             value = 1.0;
         QVERIFY(parser.EvaluateAll(inputs, results));
