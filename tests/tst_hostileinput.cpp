@@ -6,6 +6,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/functionvis.h"
+#include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 
 #include <QDataStream>
@@ -144,7 +145,7 @@ void EvaluateY(const QString &formula, const ValueTable &values, double &y)
 
 } // namespace
 
-class TestHostileInput : public QObject
+class tst_HostileInput : public QObject
 {
     Q_OBJECT
 
@@ -181,7 +182,7 @@ private:
 
 // The window reads startup.state and help.htm from the working directory, so
 // it starts in an empty one.
-void TestHostileInput::initTestCase()
+void tst_HostileInput::initTestCase()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
@@ -192,14 +193,14 @@ void TestHostileInput::initTestCase()
     window->show();
 }
 
-void TestHostileInput::cleanupTestCase()
+void tst_HostileInput::cleanupTestCase()
 {
     window.reset();
     QDir::setCurrent(previousDir);
 }
 
 // Loads the bytes as a state file and paints the plot view once more.
-void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
+void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
 {
     const QString path = dir->filePath(QStringLiteral("hostile.state"));
     {
@@ -212,7 +213,7 @@ void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
     window->VisWnd->render(&image);
 }
 
-void TestHostileInput::CheckPeak()
+void tst_HostileInput::CheckPeak()
 {
     const qint64 peak = PeakRssKb();
     if (peak < 0)
@@ -220,13 +221,12 @@ void TestHostileInput::CheckPeak()
     QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
 
-void TestHostileInput::hugeFormula_data()
+void tst_HostileInput::hugeFormula_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<FormulaParser::ErrorCode>("code");
     QTest::addColumn<double>("y");
 
-    const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("sum of half a million terms")
         << QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + QStringLiteral("x")
         << FormulaParser::noError << double(megabyte / 2 + 1);
@@ -237,13 +237,13 @@ void TestHostileInput::hugeFormula_data()
     QTest::newRow("a name of a megabyte")
         << QStringLiteral("y=") + QString(megabyte, u'q') << FormulaParser::noError << 1.0;
     QTest::newRow("a number of a megabyte")
-        << QStringLiteral("y=") + QString(megabyte, u'9') << FormulaParser::noError << inf;
+        << QStringLiteral("y=") + QString(megabyte, u'9') << FormulaParser::noError << infinity;
     QTest::newRow("an exponent of a megabyte")
-        << QStringLiteral("y=1e") + QString(megabyte, u'9') << FormulaParser::noError << inf;
+        << QStringLiteral("y=1e") + QString(megabyte, u'9') << FormulaParser::noError << infinity;
     QTest::newRow("a negative exponent of a megabyte")
         << QStringLiteral("y=1e-") + QString(megabyte, u'9') << FormulaParser::noError << 0.0;
     QTest::newRow("an exponent past the int range")
-        << QStringLiteral("y=1e4294967306") << FormulaParser::noError << inf;
+        << QStringLiteral("y=1e4294967306") << FormulaParser::noError << infinity;
     QTest::newRow("zero with an exponent past the int range")
         << QStringLiteral("y=0e99999999999") << FormulaParser::noError << 0.0;
     QTest::newRow("a quarter million statements")
@@ -259,7 +259,7 @@ void TestHostileInput::hugeFormula_data()
 }
 
 // Every input variable reads 1; y is what the formula's "y" statement gives.
-void TestHostileInput::hugeFormula()
+void tst_HostileInput::hugeFormula()
 {
     QFETCH(QString, formula);
     QFETCH(FormulaParser::ErrorCode, code);
@@ -280,7 +280,7 @@ void TestHostileInput::hugeFormula()
     CheckPeak();
 }
 
-void TestHostileInput::deepNesting_data()
+void tst_HostileInput::deepNesting_data()
 {
     QTest::addColumn<QString>("formula");
 
@@ -309,7 +309,7 @@ void TestHostileInput::deepNesting_data()
 
 // Nesting past the evaluator's depth limit is refused as a formula error,
 // quickly and without exhausting the stack.
-void TestHostileInput::deepNesting()
+void tst_HostileInput::deepNesting()
 {
     QFETCH(QString, formula);
 
@@ -322,7 +322,7 @@ void TestHostileInput::deepNesting()
     CheckPeak();
 }
 
-void TestHostileInput::nestingAtTheLimit_data()
+void tst_HostileInput::nestingAtTheLimit_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("y");
@@ -347,7 +347,7 @@ void TestHostileInput::nestingAtTheLimit_data()
 
 // The deepest formula that is still accepted evaluates correctly, also in
 // the unoptimised sanitizer build with its larger stack frames.
-void TestHostileInput::nestingAtTheLimit()
+void tst_HostileInput::nestingAtTheLimit()
 {
     QFETCH(QString, formula);
     QFETCH(double, y);
@@ -359,7 +359,7 @@ void TestHostileInput::nestingAtTheLimit()
     QCOMPARE(value, y);
 }
 
-void TestHostileInput::hostileStateFile_data()
+void tst_HostileInput::hostileStateFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -413,7 +413,7 @@ void TestHostileInput::hostileStateFile_data()
 
 // Whatever a state file holds, loading it and painting the result ends
 // within seconds (the test's time limit) and within the memory budget.
-void TestHostileInput::hostileStateFile()
+void tst_HostileInput::hostileStateFile()
 {
     QFETCH(QByteArray, bytes);
 
@@ -423,7 +423,7 @@ void TestHostileInput::hostileStateFile()
     CheckPeak();
 }
 
-void TestHostileInput::formulaLengthLimit_data()
+void tst_HostileInput::formulaLengthLimit_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("status");
@@ -449,7 +449,7 @@ void TestHostileInput::formulaLengthLimit_data()
 }
 
 // An over-long formula is refused before it is checked: no controls, no curve.
-void TestHostileInput::formulaLengthLimit()
+void tst_HostileInput::formulaLengthLimit()
 {
     QFETCH(QString, formula);
     QFETCH(QString, status);
@@ -467,7 +467,7 @@ void TestHostileInput::formulaLengthLimit()
 
 // A state file's formula past the limit loads as an empty text; the fields
 // after it still apply.
-void TestHostileInput::overLongFormulaInStateFile()
+void tst_HostileInput::overLongFormulaInStateFile()
 {
     constexpr qint32 samples = 321;
     const QString formula = QStringLiteral("y=k*x") + QString(MainWindow::maxFormulaLength, u' ');
@@ -478,7 +478,7 @@ void TestHostileInput::overLongFormulaInStateFile()
     QCOMPARE(window->VisWnd->rangeMax.value(QStringLiteral("x")), 5.0);
 }
 
-void TestHostileInput::stateFileSizeLimit_data()
+void tst_HostileInput::stateFileSizeLimit_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("loaded");
@@ -490,7 +490,7 @@ void TestHostileInput::stateFileSizeLimit_data()
 
 // A file past the size limit is refused whole and changes nothing; the
 // file is sparse, so the large rows cost no disk space.
-void TestHostileInput::stateFileSizeLimit()
+void tst_HostileInput::stateFileSizeLimit()
 {
     QFETCH(qint64, size);
     QFETCH(bool, loaded);
@@ -512,7 +512,7 @@ void TestHostileInput::stateFileSizeLimit()
 
 // A pseudo-file reports no size, yet this one holds gigabytes: the loader
 // reads no further than the limit and refuses it.
-void TestHostileInput::fileThatReportsNoSize()
+void tst_HostileInput::fileThatReportsNoSize()
 {
     const QString pseudoFile = QStringLiteral("/proc/self/pagemap");
     QFile probe(pseudoFile);
@@ -527,27 +527,25 @@ void TestHostileInput::fileThatReportsNoSize()
     CheckPeak();
 }
 
-void TestHostileInput::extremeValues_data()
+void tst_HostileInput::extremeValues_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("y");
 
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("powi with an exponent past the int range")
-        << QStringLiteral("y=powi(2,1e300)") << inf;
+        << QStringLiteral("y=powi(2,1e300)") << infinity;
     QTest::newRow("powi with a negative exponent past the int range")
         << QStringLiteral("y=powi(2,-1e300)") << 0.0;
-    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << inf;
-    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << nan;
+    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << infinity;
+    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << notANumber;
     QTest::newRow("round of the largest double") << QStringLiteral("y=round(1.7e308)") << 1.7e308;
-    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << nan;
-    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << nan;
+    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << notANumber;
+    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << notANumber;
 }
 
 // Values past the int range reach integer conversions only through guards;
 // the sanitizer build aborts on any unguarded one.
-void TestHostileInput::extremeValues()
+void tst_HostileInput::extremeValues()
 {
     QFETCH(QString, formula);
     QFETCH(double, y);
@@ -562,7 +560,7 @@ void TestHostileInput::extremeValues()
         QCOMPARE(value, y);
 }
 
-void TestHostileInput::extremeCurves_data()
+void tst_HostileInput::extremeCurves_data()
 {
     QTest::addColumn<QString>("formula");
 
@@ -580,7 +578,7 @@ void TestHostileInput::extremeCurves_data()
 // Curves whose points lie far outside the view, at the end of the double
 // range or on poles are traced and painted through the window without a
 // conversion out of range.
-void TestHostileInput::extremeCurves()
+void tst_HostileInput::extremeCurves()
 {
     QFETCH(QString, formula);
 
@@ -610,5 +608,5 @@ void TestHostileInput::extremeCurves()
     QCoreApplication::processEvents();
 }
 
-QTEST_MAIN(TestHostileInput)
+QTEST_MAIN(tst_HostileInput)
 #include "tst_hostileinput.moc"

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
@@ -27,23 +28,17 @@ struct ViewWindow
     double bottom;
 };
 
+// The visible window in the downward form of the state file.
 ViewWindow VisibleWindow(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotTop - view.offsetY) / view.scaleY,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.plotBottom - view.offsetY) / view.scaleY};
+    const Window world = VisibleWorld(view);
+    return {world.left, -world.top, world.right, -world.bottom};
 }
 
 bool IsUsableView(const FunctionVis &view)
 {
     return view.scaleX > 0 && view.scaleY > 0 && std::isfinite(view.scaleX) &&
            std::isfinite(view.scaleY) && std::isfinite(view.offsetX) && std::isfinite(view.offsetY);
-}
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
 // "name:kind" for each control in layout order, kind s (value) or r (range).
@@ -829,8 +824,6 @@ void tst_MainWindow::sampleCountClamped()
 
 void tst_MainWindow::unusableWindowKeepsView_data()
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    constexpr double inf = std::numeric_limits<double>::infinity();
     QTest::addColumn<bool>("equalScales");
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
@@ -840,9 +833,9 @@ void tst_MainWindow::unusableWindowKeepsView_data()
     QTest::newRow("no width") << false << 3.0 << -1.0 << 3.0 << 1.0;
     QTest::newRow("no height") << false << -1.0 << 2.0 << 1.0 << 2.0;
     QTest::newRow("no width with 1:1") << true << 3.0 << -1.0 << 3.0 << 1.0;
-    QTest::newRow("not a number") << true << nan << -1.0 << 1.0 << 1.0;
-    QTest::newRow("infinite edge") << false << -1.0 << -inf << 1.0 << 1.0;
-    QTest::newRow("infinite width") << true << -inf << -1.0 << inf << 1.0;
+    QTest::newRow("not a number") << true << notANumber << -1.0 << 1.0 << 1.0;
+    QTest::newRow("infinite edge") << false << -1.0 << -infinity << 1.0 << 1.0;
+    QTest::newRow("infinite width") << true << -infinity << -1.0 << infinity << 1.0;
 }
 
 void tst_MainWindow::unusableWindowKeepsView()
