@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -170,8 +171,8 @@ void tst_Ruler::stepIsNearestPowerOfTwo()
         QCOMPARE(ticks[i].major, std::fmod(ticks[i].value / step, 2.0) == 0);
     }
     // Adjacent ticks are 25 pixels apart within a factor of about the root of two.
-    const double spacing = step * scale;
-    QVERIFY(spacing > 17.5 && spacing < 35.5);
+    const double spacing = ticks[1].position - ticks[0].position;
+    QVERIFY2(spacing > 17.5 && spacing < 35.5, qPrintable(QString::number(spacing)));
 }
 
 void tst_Ruler::ticksOnBothEndsAreDrawn()
@@ -198,15 +199,17 @@ void tst_Ruler::verticalLabelsReadPlotValues()
     QVERIFY(atTwo);
     QVERIFY(atTwo->major);
     QCOMPARE(NumberToText(atTwo->value), QString("2"));
-    // Further up the screen the values grow, and zero has no sign.
+    // Further up the screen the values grow.
     for (int i = 1; i < ticks.size(); ++i) {
         QVERIFY(ticks[i].position > ticks[i - 1].position);
         QVERIFY(ticks[i].value < ticks[i - 1].value);
-        if (ticks[i].value == 0) {
-            QCOMPARE(NumberToText(ticks[i].value), QString("0"));
-            QVERIFY(!std::signbit(ticks[i].value));
-        }
     }
+    // The tick at the origin, turned upward like all others, has no sign.
+    const auto atZero = std::find_if(ticks.cbegin(), ticks.cend(),
+                                     [](const RulerTick &tick) { return tick.position == 150; });
+    QVERIFY(atZero != ticks.cend());
+    QCOMPARE(atZero->value, 0.0);
+    QVERIFY(!std::signbit(atZero->value));
 }
 
 void tst_Ruler::change_data()
