@@ -136,7 +136,7 @@ void MainWindow::OnEditChange()
         ShowFormulaProblem(tr("too much..."), tr("больше двух разных имён слева от ="));
         return;
     }
-    if (code != 0) {
+    if (code != FormulaParser::noError) {
         ShowFormulaProblem(tr("parser error: %1").arg(code, 0, 10, QChar(' ')),
                            ParseErrorMeaning(code),
                            ParseErrorPosition(formula, code, view.parser.cursor));

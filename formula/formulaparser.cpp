@@ -4,23 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int errorNameEnd = 1;
-constexpr int errorNoAssignment = 2;
-constexpr int errorEmptyExpression = 3;
-constexpr int errorMissingOperand = 7;
-constexpr int errorOpenGroup = 8;
-constexpr int errorEndAfterArgument = 9;
-constexpr int errorSecondArgumentOpen = 10;
-constexpr int errorArgumentOpen = 11;
-constexpr int errorUnknownFunction1 = 11;
-constexpr int errorUnknownFunction2 = 12;
-constexpr int errorBadOperand = 13;
-constexpr int errorStoppedInside = 14;
-
-} // namespace
-
 void StripBlanks(QString &s)
 {
     constexpr char16_t lastBlank = 32;
@@ -57,10 +40,10 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     text = formula;
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
-    errorCode = 0;
+    errorCode = noError;
     QStringList checkedNames;
     const int code = CheckStatements(inputs, results, checkedNames);
-    if (code == 0)
+    if (code == noError)
         compiled.Compile(text, statements, checkedNames, inputs, results, maxDepth);
     return code;
 }
@@ -75,7 +58,7 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         while (i < length && chars[i] == u';')
             ++i;
         if (i == length)
-            return 0;
+            return noError;
 
         const qsizetype nameStart = i;
         while (i < length && IsLetterCode(chars[i].unicode()))
@@ -99,18 +82,18 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         results.insert(name.toString(), 0.0);
 
         const StatementSpan span{static_cast<unsigned int>(start), static_cast<unsigned int>(end)};
-        errorCode = 0;
+        errorCode = noError;
         EvaluateSpan(inputs, span);
         if (cursor < spanEnd)
             errorCode = errorStoppedInside;
-        if (errorCode != 0)
+        if (errorCode != noError)
             return errorCode;
 
         statements.insert(name.toString(), span);
         checkedNames.append(name.toString());
         i = end;
         if (i == length)
-            return 0;
+            return noError;
     }
 }
 

@@ -28,6 +28,29 @@ public:
     FormulaParser(const FormulaParser &) = delete;
     FormulaParser &operator=(const FormulaParser &) = delete;
 
+    // What Parse() returns and errorCode holds; the status line shows the
+    // number. Failures that share a number have always been shown alike,
+    // and 4 to 6 are not used.
+    enum ErrorCode : int
+    {
+        noError = 0,
+        errorNameEnd = 1,             // the text ends inside a statement's name
+        errorNoAssignment = 2,        // the name is followed by something other than "="
+        errorEmptyExpression = 3,     // nothing follows the "="
+        errorMissingOperand = 7,      // the expression ends where an operand is due
+        errorOpenGroup = 8,           // no ")" after a group's expression
+        errorDotWithoutDigit = 9,     // no digit after a number's "."
+        errorEndAfterArgument = 9,    // the expression ends after a call's first argument
+        errorBareExponent = 10,       // neither digit nor "-" after a number's "e"
+        errorSecondArgumentOpen = 10, // no ")" after a call's second argument
+        errorMinusWithoutDigit = 11,  // no digit after a number's "e-"
+        errorArgumentOpen = 11,       // neither "," nor ")" after a call's first argument
+        errorUnknownFunction1 = 11,   // no one-argument function of the called name
+        errorUnknownFunction2 = 12,   // no two-argument function of the called name
+        errorBadOperand = 13,         // an operand starts with none of: letter, digit, "(", "-"
+        errorStoppedInside = 14,      // characters left after the expression, or nesting too deep
+    };
+
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
     // True when EvaluateAll with these tables runs the compiled programs.
@@ -36,10 +59,15 @@ public:
 
     // The grammar levels; each reads from cursor, stops before spanEnd and
     // returns 0.0 once errorCode is set.
+    // sum = product {("+" | "-") product}
     double ParseSum(ValueTable &table);
+    // product = power {("*" | "/") power}
     double ParseProduct(ValueTable &table);
+    // power = operand ["^" power]
     double ParsePower(ValueTable &table);
+    // operand = name | number | group | negation
     double ParseOperand(ValueTable &table);
+    // number = digit {digit} ["." digit {digit}] ["e" ["-"] digit {digit}]
     double ParseNumber();
 
     double ApplyFunction1(QStringView name, double x);
@@ -72,9 +100,13 @@ private:
     double PowerLevel(ValueTable &table);
     double OperandLevel(ValueTable &table);
 
+    // negation = "-" product
     double ParseNegation(ValueTable &table);
+    // group = "(" sum ")"
     double ParseGroup(ValueTable &table);
+    // name = letter {letter}, a call when "(" follows, else a variable
     double ParseName(ValueTable &table);
+    // call = "(" sum ["," sum] ")"
     double ParseCall(ValueTable &table, QStringView name);
     double LookUp(ValueTable &table, QStringView name);
     double LookUpInTree(ValueTable &table, QStringView name);

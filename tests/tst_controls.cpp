@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 class tst_Controls : public QObject
@@ -19,7 +20,7 @@ private slots:
     void simpleValues_data();
     void simpleValues();
     void arrowStepIsOneTenth();
-    void formClassIsAnswered();
+    void controlsOwnTheirForm();
 };
 
 void tst_Controls::rangeRowReadsAsInequality()
@@ -134,12 +135,27 @@ void tst_Controls::arrowStepIsOneTenth()
     QCOMPARE(simple.spinbox->value(), -0.1);
 }
 
-void tst_Controls::formClassIsAnswered()
+// A control sits in the panel it is made for, and its form's widgets are its
+// own: deleting the control, as every formula edit does, takes them along.
+void tst_Controls::controlsOwnTheirForm()
 {
-    ControlRange range(nullptr, QStringLiteral("x"), 0, 0);
-    QVERIFY(range.qt_metacast("Ui::ControlRange"));
-    ControlSimple simple(nullptr, QStringLiteral("k"), 0);
-    QVERIFY(simple.qt_metacast("Ui::ControlSimple"));
+    QWidget panel;
+    auto *range = new ControlRange(&panel, QStringLiteral("x"), 0, 1);
+    auto *simple = new ControlSimple(&panel, QStringLiteral("k"), 0);
+    QCOMPARE(range->parentWidget(), &panel);
+    QCOMPARE(simple->parentWidget(), &panel);
+    const QList<QPointer<QWidget>> formWidgets = {
+        range->spinbox_min, range->label, range->spinbox_max, simple->label, simple->spinbox};
+    for (const QPointer<QWidget> &widget : formWidgets)
+        QVERIFY(widget->parentWidget() == range || widget->parentWidget() == simple);
+    QCOMPARE(range->layout(), range->horizontalLayout);
+    QCOMPARE(simple->layout(), simple->horizontalLayout);
+
+    delete range;
+    delete simple;
+    for (const QPointer<QWidget> &widget : formWidgets)
+        QVERIFY(widget.isNull());
+    QVERIFY(panel.findChildren<QWidget *>().isEmpty());
 }
 
 QTEST_MAIN(tst_Controls)

@@ -198,6 +198,8 @@ private slots:
 
     void errorCodes_data();
     void errorCodes();
+    void errorCodeNumbers_data();
+    void errorCodeNumbers();
     void tablesAfterParse_data();
     void tablesAfterParse();
     void statementSpans();
@@ -514,7 +516,7 @@ void tst_FormulaParser::readsOnlyInsideTheSpan()
     parser.cursor = 0;
     parser.spanEnd = 2;
     QCOMPARE(parser.ParseOperand(table), 0.0);
-    QCOMPARE(parser.errorCode, 8);
+    QCOMPARE(parser.errorCode, FormulaParser::errorOpenGroup);
     // Sticky: every level returns 0.0 until the code is cleared.
     parser.text = "5";
     parser.cursor = 0;
@@ -526,118 +528,175 @@ void tst_FormulaParser::readsOnlyInsideTheSpan()
 void tst_FormulaParser::errorCodes_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<FormulaParser::ErrorCode>("code");
 
-    QTest::newRow("correct") << "y=sin(x)*k" << 0;
-    QTest::newRow("empty text") << "" << 0;
-    QTest::newRow("separators only") << ";;" << 0;
-    QTest::newRow("blanks and trailing separator") << "y = x ;" << 0;
-    QTest::newRow("empty name") << "=5" << 0;
-    QTest::newRow("check divides by zero without complaint") << "y=1/x" << 0;
+    QTest::newRow("correct") << "y=sin(x)*k" << FormulaParser::noError;
+    QTest::newRow("empty text") << "" << FormulaParser::noError;
+    QTest::newRow("separators only") << ";;" << FormulaParser::noError;
+    QTest::newRow("blanks and trailing separator") << "y = x ;" << FormulaParser::noError;
+    QTest::newRow("empty name") << "=5" << FormulaParser::noError;
+    QTest::newRow("check divides by zero without complaint") << "y=1/x" << FormulaParser::noError;
 
-    QTest::newRow("1: name only") << "y" << 1;
-    QTest::newRow("1: last statement has no =") << "y=x;z" << 1;
-    QTest::newRow("2: upper-case name") << "Y=1" << 2;
-    QTest::newRow("2: digit in name") << "y1=2" << 2;
-    QTest::newRow("2: number for a name") << "2=y" << 2;
-    QTest::newRow("2: second statement") << "y=x;Z=1" << 2;
-    QTest::newRow("3: nothing after =") << "y=" << 3;
-    QTest::newRow("3: separator after =") << "y=;x=1" << 3;
+    QTest::newRow("1: name only") << "y" << FormulaParser::errorNameEnd;
+    QTest::newRow("1: last statement has no =") << "y=x;z" << FormulaParser::errorNameEnd;
+    QTest::newRow("2: upper-case name") << "Y=1" << FormulaParser::errorNoAssignment;
+    QTest::newRow("2: digit in name") << "y1=2" << FormulaParser::errorNoAssignment;
+    QTest::newRow("2: number for a name") << "2=y" << FormulaParser::errorNoAssignment;
+    QTest::newRow("2: second statement") << "y=x;Z=1" << FormulaParser::errorNoAssignment;
+    QTest::newRow("3: nothing after =") << "y=" << FormulaParser::errorEmptyExpression;
+    QTest::newRow("3: separator after =") << "y=;x=1" << FormulaParser::errorEmptyExpression;
 
-    QTest::newRow("7: missing summand") << "y=2+" << 7;
-    QTest::newRow("7: lone minus") << "y=-" << 7;
-    QTest::newRow("7: missing exponent") << "y=2^" << 7;
-    QTest::newRow("8: open group") << "y=(1+2" << 8;
-    QTest::newRow("8: lone parenthesis") << "y=(" << 8;
-    QTest::newRow("8 replaces the inner code") << "y=(2." << 8;
-    QTest::newRow("9: dot ends the number") << "y=5." << 9;
-    QTest::newRow("9: inner code stands when ) follows") << "y=(2.)" << 9;
-    QTest::newRow("9: span ends after first argument") << "y=sin(x" << 9;
-    QTest::newRow("9: second argument fails before )") << "y=pow(1,2.)" << 9;
-    QTest::newRow("10: e ends the number") << "y=1e" << 10;
-    QTest::newRow("10: two-argument call not closed") << "y=pow(x,2" << 10;
-    QTest::newRow("10 replaces the second argument's code") << "y=pow(2," << 10;
-    QTest::newRow("11: e- ends the number") << "y=1e-" << 11;
-    QTest::newRow("11: unknown one-argument function") << "y=pow(2)" << 11;
-    QTest::newRow("11: variable name called") << "y=x(1)" << 11;
-    QTest::newRow("12: unknown two-argument function") << "y=sin(1,2)" << 12;
-    QTest::newRow("12: one-argument name with two") << "y=ln(1,2)" << 12;
-    QTest::newRow("12 after an empty second argument") << "y=sin(1,)" << 12;
-    QTest::newRow("12 after a failed second argument") << "y=sin(1,2.)" << 12;
-    QTest::newRow("13: empty group") << "y=()" << 13;
-    QTest::newRow("13: empty second argument") << "y=pow(1,)" << 13;
+    QTest::newRow("7: missing summand") << "y=2+" << FormulaParser::errorMissingOperand;
+    QTest::newRow("7: lone minus") << "y=-" << FormulaParser::errorMissingOperand;
+    QTest::newRow("7: missing exponent") << "y=2^" << FormulaParser::errorMissingOperand;
+    QTest::newRow("8: open group") << "y=(1+2" << FormulaParser::errorOpenGroup;
+    QTest::newRow("8: lone parenthesis") << "y=(" << FormulaParser::errorOpenGroup;
+    QTest::newRow("8 replaces the inner code") << "y=(2." << FormulaParser::errorOpenGroup;
+    QTest::newRow("9: dot ends the number") << "y=5." << FormulaParser::errorDotWithoutDigit;
+    QTest::newRow("9: inner code stands when ) follows")
+        << "y=(2.)" << FormulaParser::errorDotWithoutDigit;
+    QTest::newRow("9: span ends after first argument")
+        << "y=sin(x" << FormulaParser::errorEndAfterArgument;
+    QTest::newRow("9: second argument fails before )")
+        << "y=pow(1,2.)" << FormulaParser::errorDotWithoutDigit;
+    QTest::newRow("10: e ends the number") << "y=1e" << FormulaParser::errorBareExponent;
+    QTest::newRow("10: two-argument call not closed")
+        << "y=pow(x,2" << FormulaParser::errorSecondArgumentOpen;
+    QTest::newRow("10 replaces the second argument's code")
+        << "y=pow(2," << FormulaParser::errorSecondArgumentOpen;
+    QTest::newRow("11: e- ends the number") << "y=1e-" << FormulaParser::errorMinusWithoutDigit;
+    QTest::newRow("11: unknown one-argument function")
+        << "y=pow(2)" << FormulaParser::errorUnknownFunction1;
+    QTest::newRow("11: variable name called") << "y=x(1)" << FormulaParser::errorUnknownFunction1;
+    QTest::newRow("12: unknown two-argument function")
+        << "y=sin(1,2)" << FormulaParser::errorUnknownFunction2;
+    QTest::newRow("12: one-argument name with two")
+        << "y=ln(1,2)" << FormulaParser::errorUnknownFunction2;
+    QTest::newRow("12 after an empty second argument")
+        << "y=sin(1,)" << FormulaParser::errorUnknownFunction2;
+    QTest::newRow("12 after a failed second argument")
+        << "y=sin(1,2.)" << FormulaParser::errorUnknownFunction2;
+    QTest::newRow("13: empty group") << "y=()" << FormulaParser::errorBadOperand;
+    QTest::newRow("13: empty second argument") << "y=pow(1,)" << FormulaParser::errorBadOperand;
 
-    QTest::newRow("14: implicit product") << "y=2x" << 14;
-    QTest::newRow("14: number before group") << "y=2(3)" << 14;
-    QTest::newRow("14: unary plus") << "y=+1" << 14;
-    QTest::newRow("14: upper-case exponent") << "y=1E2" << 14;
-    QTest::newRow("14: plus in exponent") << "y=1e+2" << 14;
-    QTest::newRow("14: letter after e-") << "y=1e-x" << 14;
-    QTest::newRow("14: dot before exponent") << "y=1.e3" << 14;
-    QTest::newRow("14: leading dot") << "y=.5" << 14;
-    QTest::newRow("14: upper-case variable") << "y=X" << 14;
-    QTest::newRow("14: empty call") << "y=f()" << 14;
-    QTest::newRow("14: second =") << "y==2" << 14;
-    QTest::newRow("14: wrong closing bracket") << "y=(1+2]" << 14;
-    QTest::newRow("14: wrong bracket after argument") << "y=sin(2]" << 14;
-    QTest::newRow("14: three arguments") << "y=max(1,2,3)" << 14;
-    QTest::newRow("14: line break does not separate") << "y=x\nz=2" << 14;
-    QTest::newRow("14: no-break space is no blank") << QString("y=1") + QChar(0xA0) + "+2" << 14;
-    QTest::newRow("14: non-ASCII letter") << QString("y=") + QChar(0x03B1) << 14;
+    QTest::newRow("14: implicit product") << "y=2x" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: number before group") << "y=2(3)" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: unary plus") << "y=+1" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: upper-case exponent") << "y=1E2" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: plus in exponent") << "y=1e+2" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: letter after e-") << "y=1e-x" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: dot before exponent") << "y=1.e3" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: leading dot") << "y=.5" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: upper-case variable") << "y=X" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: empty call") << "y=f()" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: second =") << "y==2" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: wrong closing bracket") << "y=(1+2]" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: wrong bracket after argument")
+        << "y=sin(2]" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: three arguments") << "y=max(1,2,3)" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: line break does not separate")
+        << "y=x\nz=2" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: no-break space is no blank")
+        << QString("y=1") + QChar(0xA0) + "+2" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: non-ASCII letter")
+        << QString("y=") + QChar(0x03B1) << FormulaParser::errorStoppedInside;
 }
 
 void tst_FormulaParser::errorCodes()
 {
     QFETCH(QString, formula);
-    QFETCH(int, code);
+    QFETCH(FormulaParser::ErrorCode, code);
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), code);
 }
 
+// The numbers are what the status line shows and the README lists: a name
+// must not move to another number.
+void tst_FormulaParser::errorCodeNumbers_data()
+{
+    QTest::addColumn<FormulaParser::ErrorCode>("code");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("noError") << FormulaParser::noError << 0;
+    QTest::newRow("errorNameEnd") << FormulaParser::errorNameEnd << 1;
+    QTest::newRow("errorNoAssignment") << FormulaParser::errorNoAssignment << 2;
+    QTest::newRow("errorEmptyExpression") << FormulaParser::errorEmptyExpression << 3;
+    QTest::newRow("errorMissingOperand") << FormulaParser::errorMissingOperand << 7;
+    QTest::newRow("errorOpenGroup") << FormulaParser::errorOpenGroup << 8;
+    QTest::newRow("errorDotWithoutDigit") << FormulaParser::errorDotWithoutDigit << 9;
+    QTest::newRow("errorEndAfterArgument") << FormulaParser::errorEndAfterArgument << 9;
+    QTest::newRow("errorBareExponent") << FormulaParser::errorBareExponent << 10;
+    QTest::newRow("errorSecondArgumentOpen") << FormulaParser::errorSecondArgumentOpen << 10;
+    QTest::newRow("errorMinusWithoutDigit") << FormulaParser::errorMinusWithoutDigit << 11;
+    QTest::newRow("errorArgumentOpen") << FormulaParser::errorArgumentOpen << 11;
+    QTest::newRow("errorUnknownFunction1") << FormulaParser::errorUnknownFunction1 << 11;
+    QTest::newRow("errorUnknownFunction2") << FormulaParser::errorUnknownFunction2 << 12;
+    QTest::newRow("errorBadOperand") << FormulaParser::errorBadOperand << 13;
+    QTest::newRow("errorStoppedInside") << FormulaParser::errorStoppedInside << 14;
+}
+
+void tst_FormulaParser::errorCodeNumbers()
+{
+    QFETCH(FormulaParser::ErrorCode, code);
+    QFETCH(int, shown);
+    QCOMPARE(static_cast<int>(code), shown);
+}
+
 void tst_FormulaParser::tablesAfterParse_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<FormulaParser::ErrorCode>("code");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QStringList>("statements");
 
     const QStringList none;
-    QTest::newRow("empty text adds nothing") << "" << 0 << none << none << none;
-    QTest::newRow("separators and blanks add nothing") << " ;;\t; " << 0 << none << none << none;
-    QTest::newRow("reads and names, sorted") << "y=k*x;k=2" << 0 << QStringList{"k", "x"}
-                                             << QStringList{"k", "y"} << QStringList{"k", "y"};
+    QTest::newRow("empty text adds nothing")
+        << "" << FormulaParser::noError << none << none << none;
+    QTest::newRow("separators and blanks add nothing")
+        << " ;;\t; " << FormulaParser::noError << none << none << none;
+    QTest::newRow("reads and names, sorted")
+        << "y=k*x;k=2" << FormulaParser::noError << QStringList{"k", "x"} << QStringList{"k", "y"}
+        << QStringList{"k", "y"};
     QTest::newRow("function names are not recorded")
-        << "y=sin(t)+max(u,v)" << 0 << QStringList{"t", "u", "v"} << QStringList{"y"}
-        << QStringList{"y"};
+        << "y=sin(t)+max(u,v)" << FormulaParser::noError << QStringList{"t", "u", "v"}
+        << QStringList{"y"} << QStringList{"y"};
     QTest::newRow("name without parenthesis is recorded")
-        << "y=sin" << 0 << QStringList{"sin"} << QStringList{"y"} << QStringList{"y"};
+        << "y=sin" << FormulaParser::noError << QStringList{"sin"} << QStringList{"y"}
+        << QStringList{"y"};
     QTest::newRow("empty statement name")
-        << "=5" << 0 << none << QStringList{""} << QStringList{""};
+        << "=5" << FormulaParser::noError << none << QStringList{""} << QStringList{""};
     QTest::newRow("repeated name is one entry")
-        << "y=a;y=b" << 0 << QStringList{"a", "b"} << QStringList{"y"} << QStringList{"y"};
+        << "y=a;y=b" << FormulaParser::noError << QStringList{"a", "b"} << QStringList{"y"}
+        << QStringList{"y"};
     QTest::newRow("identifier read on both sides")
-        << "y=y+1" << 0 << QStringList{"y"} << QStringList{"y"} << QStringList{"y"};
+        << "y=y+1" << FormulaParser::noError << QStringList{"y"} << QStringList{"y"}
+        << QStringList{"y"};
 
     QTest::newRow("failing statement is a result without a span")
-        << "y=x;z=(w" << 8 << QStringList{"w", "x"} << QStringList{"y", "z"} << QStringList{"y"};
+        << "y=x;z=(w" << FormulaParser::errorOpenGroup << QStringList{"w", "x"}
+        << QStringList{"y", "z"} << QStringList{"y"};
     QTest::newRow("identifiers after the failure are not recorded")
-        << "y=a+(b+c]+d" << 14 << QStringList{"a", "b", "c"} << QStringList{"y"} << none;
+        << "y=a+(b+c]+d" << FormulaParser::errorStoppedInside << QStringList{"a", "b", "c"}
+        << QStringList{"y"} << none;
     QTest::newRow("variable after a number is never read")
-        << "y=2x" << 14 << none << QStringList{"y"} << none;
+        << "y=2x" << FormulaParser::errorStoppedInside << none << QStringList{"y"} << none;
     QTest::newRow("code 2 keeps the earlier statement")
-        << "y=x;Z=1" << 2 << QStringList{"x"} << QStringList{"y"} << QStringList{"y"};
+        << "y=x;Z=1" << FormulaParser::errorNoAssignment << QStringList{"x"} << QStringList{"y"}
+        << QStringList{"y"};
     QTest::newRow("code 1 keeps the earlier statement")
-        << "y=x;z" << 1 << QStringList{"x"} << QStringList{"y"} << QStringList{"y"};
-    QTest::newRow("code 3 records no name") << "y=;x=1" << 3 << none << none << none;
+        << "y=x;z" << FormulaParser::errorNameEnd << QStringList{"x"} << QStringList{"y"}
+        << QStringList{"y"};
+    QTest::newRow("code 3 records no name")
+        << "y=;x=1" << FormulaParser::errorEmptyExpression << none << none << none;
 }
 
 void tst_FormulaParser::tablesAfterParse()
 {
     QFETCH(QString, formula);
-    QFETCH(int, code);
+    QFETCH(FormulaParser::ErrorCode, code);
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, results);
     QFETCH(QStringList, statements);
@@ -720,10 +779,10 @@ void tst_FormulaParser::errorCodeAfterParse()
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    QCOMPARE(parser.Parse("y=(1", inputs, results), 8);
-    QCOMPARE(parser.errorCode, 8);
-    QCOMPARE(parser.Parse("y=1+", inputs, results), 7);
-    QCOMPARE(parser.errorCode, 7);
+    QCOMPARE(parser.Parse("y=(1", inputs, results), FormulaParser::errorOpenGroup);
+    QCOMPARE(parser.errorCode, FormulaParser::errorOpenGroup);
+    QCOMPARE(parser.Parse("y=1+", inputs, results), FormulaParser::errorMissingOperand);
+    QCOMPARE(parser.errorCode, FormulaParser::errorMissingOperand);
     // A successful check leaves no code of an earlier formula behind.
     results.clear();
     QCOMPARE(parser.Parse(";", inputs, results), 0);
@@ -773,7 +832,7 @@ void tst_FormulaParser::evaluateAllAfterFailedParse()
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    QCOMPARE(parser.Parse("y=1;z=(2", inputs, results), 8);
+    QCOMPARE(parser.Parse("y=1;z=(2", inputs, results), FormulaParser::errorOpenGroup);
     results["y"] = 7;
     results["z"] = 7;
     QVERIFY(!parser.EvaluateAll(inputs, results));
@@ -805,7 +864,7 @@ void tst_FormulaParser::evaluateAllMissingStatement()
     QCOMPARE(parser.Parse("y=3", inputs, results), 0);
     results["w"] = 5;
     QVERIFY(!parser.EvaluateAll(inputs, results));
-    QCOMPARE(parser.errorCode, 7);
+    QCOMPARE(parser.errorCode, FormulaParser::errorMissingOperand);
     QCOMPARE(results["w"], 0.0);
     QVERIFY(parser.statements.contains("w"));
 }
@@ -817,7 +876,7 @@ void tst_FormulaParser::evaluateAllStaleSpans()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse("y=123456789+x", inputs, results), 0);
-    QCOMPARE(parser.Parse("Y", inputs, results), 2);
+    QCOMPARE(parser.Parse("Y", inputs, results), FormulaParser::errorNoAssignment);
     QVERIFY(!parser.EvaluateAll(inputs, results));
     QCOMPARE(results["y"], 0.0);
 }
@@ -831,7 +890,7 @@ void tst_FormulaParser::tableKeysOwnTheirText()
     {
         FormulaParser parser;
         QString formula = "alpha = beta + gamma(1) ; delta = epsilon * beta";
-        QCOMPARE(parser.Parse(formula, inputs, results), 11);
+        QCOMPARE(parser.Parse(formula, inputs, results), FormulaParser::errorUnknownFunction1);
         results.clear();
         inputs.clear();
         QString valid = "alpha=beta+sin(1);delta=epsilon*beta";
@@ -918,7 +977,7 @@ void tst_FormulaParser::deepNesting()
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    QCOMPARE(parser.Parse(formula, inputs, results), 14);
+    QCOMPARE(parser.Parse(formula, inputs, results), FormulaParser::errorStoppedInside);
     // The parser is fit for the next formula.
     results.clear();
     QCOMPARE(parser.Parse("y=((1))", inputs, results), 0);

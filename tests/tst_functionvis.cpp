@@ -1,4 +1,5 @@
 #include "plot/functionvis.h"
+#include "tests/testsupport.h"
 #include "widgets/ruler.h"
 
 #include <QGridLayout>
@@ -10,9 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject
@@ -30,33 +28,11 @@ protected:
     }
 };
 
-struct Window
-{
-    double left;
-    double right;
-    double top;
-    double bottom;
-};
-
-// The visible world window, with y growing upward.
-Window VisibleWorld(const FunctionVis &view)
-{
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.offsetY - view.plotTop) / view.scaleY,
-            (view.offsetY - view.plotBottom) / view.scaleY};
-}
-
 QPointF WorldAtCentre(const FunctionVis &view)
 {
     const double cx = (view.plotLeft + view.plotRight) / 2;
     const double cy = (view.plotTop + view.plotBottom) / 2;
     return {(cx - view.offsetX) / view.scaleX, (view.offsetY - cy) / view.scaleY};
-}
-
-bool Near(double a, double b, double tolerance = 1e-9)
-{
-    return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
 }
 
 // A shown plot view whose paints are counted; the plot area is the one of
@@ -102,7 +78,7 @@ void SendWheel(QWidget *widget, int delta)
 
 } // namespace
 
-class TestFunctionVis : public QObject
+class tst_FunctionVis : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +111,7 @@ private slots:
     void lockButtonIsInert();
 };
 
-void TestFunctionVis::freshView()
+void tst_FunctionVis::freshView()
 {
     const FunctionVis view;
     QCOMPARE(view.scaleX, 0.5);
@@ -158,7 +134,7 @@ void TestFunctionVis::freshView()
     QCOMPARE(view.plotBottom, 1.0);
 }
 
-void TestFunctionVis::panelForm()
+void tst_FunctionVis::panelForm()
 {
     const FunctionVis view;
     QCOMPARE(view.objectName(), QString("FunctionVis"));
@@ -181,7 +157,7 @@ void TestFunctionVis::panelForm()
     QCOMPARE(view.HRuler->frameShadow(), QFrame::Raised);
 }
 
-void TestFunctionVis::setViewRange_data()
+void tst_FunctionVis::setViewRange_data()
 {
     QTest::addColumn<bool>("locked");
     QTest::addColumn<double>("xa");
@@ -204,7 +180,7 @@ void TestFunctionVis::setViewRange_data()
         << true << -10.0 << 3.0 << 10.0 << 3.0 << 17.55 << 17.55 << 205.5 << 97.5 - 3 * 17.55;
 }
 
-void TestFunctionVis::setViewRange()
+void tst_FunctionVis::setViewRange()
 {
     QFETCH(bool, locked);
     QFETCH(double, xa);
@@ -228,7 +204,7 @@ void TestFunctionVis::setViewRange()
     QCOMPARE(shown.counter.paints, 1);
 }
 
-void TestFunctionVis::setViewRangeRefusesUnshowableWindows_data()
+void tst_FunctionVis::setViewRangeRefusesUnshowableWindows_data()
 {
     QTest::addColumn<QRectF>("area");
     QTest::addColumn<bool>("locked");
@@ -252,7 +228,7 @@ void TestFunctionVis::setViewRangeRefusesUnshowableWindows_data()
         << QRectF(QPointF(30, 0), QPointF(381, 0)) << false << -1.0 << -1.0 << 1.0 << 1.0;
 }
 
-void TestFunctionVis::setViewRangeRefusesUnshowableWindows()
+void tst_FunctionVis::setViewRangeRefusesUnshowableWindows()
 {
     QFETCH(QRectF, area);
     QFETCH(bool, locked);
@@ -282,7 +258,7 @@ void TestFunctionVis::setViewRangeRefusesUnshowableWindows()
     QCOMPARE(shown.counter.paints, paintsBefore);
 }
 
-void TestFunctionVis::zoomKeepsTheCentre()
+void tst_FunctionVis::zoomKeepsTheCentre()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -306,7 +282,7 @@ void TestFunctionVis::zoomKeepsTheCentre()
     QCOMPARE(shown.counter.paints, 3);
 }
 
-void TestFunctionVis::zoomStopsBeforeAnUnusableScale()
+void tst_FunctionVis::zoomStopsBeforeAnUnusableScale()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -322,7 +298,7 @@ void TestFunctionVis::zoomStopsBeforeAnUnusableScale()
     QCOMPARE(shown.counter.paints, paintsBefore);
 }
 
-void TestFunctionVis::wheel_data()
+void tst_FunctionVis::wheel_data()
 {
     QTest::addColumn<int>("delta");
     QTest::addColumn<double>("factor");
@@ -333,7 +309,7 @@ void TestFunctionVis::wheel_data()
     QTest::newRow("less than a notch toward does not zoom") << -119 << 1.0;
 }
 
-void TestFunctionVis::wheel()
+void tst_FunctionVis::wheel()
 {
     QFETCH(int, delta);
     QFETCH(double, factor);
@@ -350,7 +326,7 @@ void TestFunctionVis::wheel()
     QCOMPARE(shown.counter.paints, paintsBefore + 1);
 }
 
-void TestFunctionVis::lockAveragesZoomSteps_data()
+void tst_FunctionVis::lockAveragesZoomSteps_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<double>("factor");
@@ -360,7 +336,7 @@ void TestFunctionVis::lockAveragesZoomSteps_data()
     QTest::newRow("full step stays a full step") << "s_in" << 1.1;
 }
 
-void TestFunctionVis::lockAveragesZoomSteps()
+void tst_FunctionVis::lockAveragesZoomSteps()
 {
     QFETCH(QString, slot);
     QFETCH(double, factor);
@@ -375,7 +351,7 @@ void TestFunctionVis::lockAveragesZoomSteps()
     QCOMPARE(view.scaleY, view.scaleX);
 }
 
-void TestFunctionVis::panSteps_data()
+void tst_FunctionVis::panSteps_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<double>("dx");
@@ -386,7 +362,7 @@ void TestFunctionVis::panSteps_data()
     QTest::newRow("down moves it up") << "s_down" << 0.0 << -20.0;
 }
 
-void TestFunctionVis::panSteps()
+void tst_FunctionVis::panSteps()
 {
     QFETCH(QString, slot);
     QFETCH(double, dx);
@@ -410,7 +386,7 @@ void TestFunctionVis::panSteps()
     QCOMPARE(shown.counter.paints, paintsBefore + 1);
 }
 
-void TestFunctionVis::oneToOne()
+void tst_FunctionVis::oneToOne()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -440,14 +416,14 @@ void TestFunctionVis::oneToOne()
     QCOMPARE(shown.counter.paints, paintsBefore);
 }
 
-void TestFunctionVis::defaultView_data()
+void tst_FunctionVis::defaultView_data()
 {
     QTest::addColumn<bool>("locked");
     QTest::newRow("1:1 off stays off") << false;
     QTest::newRow("1:1 on stays on") << true;
 }
 
-void TestFunctionVis::defaultView()
+void tst_FunctionVis::defaultView()
 {
     QFETCH(bool, locked);
     ShownView shown;
@@ -467,7 +443,7 @@ void TestFunctionVis::defaultView()
     QVERIFY(Near(window.bottom, -97.5 / 17.55));
 }
 
-void TestFunctionVis::changeHAndChangeVOnlyStore()
+void tst_FunctionVis::changeHAndChangeVOnlyStore()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -485,7 +461,7 @@ void TestFunctionVis::changeHAndChangeVOnlyStore()
     QCOMPARE(shown.counter.paints, paintsBefore);
 }
 
-void TestFunctionVis::resolutionAndLayerSwitchesRepaint()
+void tst_FunctionVis::resolutionAndLayerSwitchesRepaint()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -498,7 +474,7 @@ void TestFunctionVis::resolutionAndLayerSwitchesRepaint()
     QCOMPARE(shown.counter.paints, 3);
 }
 
-void TestFunctionVis::hvLockAveragesAndCouplesTheRulers()
+void tst_FunctionVis::hvLockAveragesAndCouplesTheRulers()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -530,7 +506,7 @@ void TestFunctionVis::hvLockAveragesAndCouplesTheRulers()
     QCOMPARE(view.scaleY, 30.0);
 }
 
-void TestFunctionVis::hvLockEchoEndsAfterOneRound()
+void tst_FunctionVis::hvLockEchoEndsAfterOneRound()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -551,7 +527,7 @@ void TestFunctionVis::hvLockEchoEndsAfterOneRound()
     QCOMPARE(view.offsetY, verticalOffset);
 }
 
-void TestFunctionVis::mouseButtonsOnlyRepaint()
+void tst_FunctionVis::mouseButtonsOnlyRepaint()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -575,7 +551,7 @@ void TestFunctionVis::mouseButtonsOnlyRepaint()
     QCOMPARE(view.offsetX, offsetX);
 }
 
-void TestFunctionVis::resizeTakesThePlotAreaFromThePanel()
+void tst_FunctionVis::resizeTakesThePlotAreaFromThePanel()
 {
     FunctionVis view;
     view.resize(382, 226);
@@ -603,14 +579,14 @@ void TestFunctionVis::resizeTakesThePlotAreaFromThePanel()
     QVERIFY(view.LockButton->width() <= 50 && view.LockButton->height() <= 30);
 }
 
-void TestFunctionVis::resizeKeepsTheWindow_data()
+void tst_FunctionVis::resizeKeepsTheWindow_data()
 {
     QTest::addColumn<bool>("locked");
     QTest::newRow("without lock the whole window stays") << false;
     QTest::newRow("with lock the width and the vertical centre stay") << true;
 }
 
-void TestFunctionVis::resizeKeepsTheWindow()
+void tst_FunctionVis::resizeKeepsTheWindow()
 {
     QFETCH(bool, locked);
     FunctionVis view;
@@ -639,7 +615,7 @@ void TestFunctionVis::resizeKeepsTheWindow()
     QCOMPARE(view.VRuler->m, view.offsetY);
 }
 
-void TestFunctionVis::lockButtonIsInert()
+void tst_FunctionVis::lockButtonIsInert()
 {
     ShownView shown;
     FunctionVis &view = shown.view;
@@ -653,5 +629,5 @@ void TestFunctionVis::lockButtonIsInert()
     QCOMPARE(view.VRuler->c, 20.0);
 }
 
-QTEST_MAIN(TestFunctionVis)
+QTEST_MAIN(tst_FunctionVis)
 #include "tst_functionvis.moc"

@@ -1,4 +1,5 @@
 #include "plot/functionvis.h"
+#include "tests/testsupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,18 +12,10 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
 const QRgb white = qRgb(255, 255, 255);
 const QRgb gray = QColor(Qt::gray).rgb();
 const QRgb lightGray = QColor(Qt::lightGray).rgb();
 const QRgb black = qRgb(0, 0, 0);
-
-bool IsDark(QRgb pixel)
-{
-    return qGray(pixel) < 128;
-}
 
 int DarkPixels(const QImage &image, const QRect &region)
 {
@@ -74,18 +67,6 @@ struct PaintedView
         : PaintedView(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 10, 10,
                       QPointF(200.5, 150.5))
     {}
-
-    bool Accept(const QString &formula, int used, int assigned)
-    {
-        view.inputValues.clear();
-        view.resultValues.clear();
-        if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
-            return false;
-        }
-        UsedMask usedMask = used;
-        AssignedMask assignedMask = assigned;
-        return view.ValidatePlotMode(usedMask, assignedMask);
-    }
 
     QImage Render(qreal ratio = 1)
     {
@@ -180,7 +161,7 @@ QPen CurvePen()
 
 } // namespace
 
-class TestFunctionVisPainting : public QObject
+class tst_FunctionVisPainting : public QObject
 {
     Q_OBJECT
 
@@ -215,7 +196,7 @@ private slots:
     void farSegmentEndKeepsItsDirection();
 };
 
-void TestFunctionVisPainting::plotAreaIsWhite()
+void tst_FunctionVisPainting::plotAreaIsWhite()
 {
     PaintedView painted;
     const QImage image = painted.Render();
@@ -227,7 +208,7 @@ void TestFunctionVisPainting::plotAreaIsWhite()
     QVERIFY(image.pixel(200, 320) != white);
 }
 
-void TestFunctionVisPainting::gridColours_data()
+void tst_FunctionVisPainting::gridColours_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QRgb>("colour");
@@ -242,7 +223,7 @@ void TestFunctionVisPainting::gridColours_data()
     QTest::newRow("between lines stays white") << QPoint(205, 155) << white;
 }
 
-void TestFunctionVisPainting::gridColours()
+void tst_FunctionVisPainting::gridColours()
 {
     QFETCH(QPoint, pixel);
     QFETCH(QRgb, colour);
@@ -252,7 +233,7 @@ void TestFunctionVisPainting::gridColours()
     QCOMPARE(QColor(image.pixel(pixel)), QColor(colour));
 }
 
-void TestFunctionVisPainting::gridStepFollowsTheScale_data()
+void tst_FunctionVisPainting::gridStepFollowsTheScale_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("spacing");
@@ -263,7 +244,7 @@ void TestFunctionVisPainting::gridStepFollowsTheScale_data()
     QTest::newRow("3.1 takes the next power of ten") << 3.1 << 31.0;
 }
 
-void TestFunctionVisPainting::gridStepFollowsTheScale()
+void tst_FunctionVisPainting::gridStepFollowsTheScale()
 {
     QFETCH(double, scale);
     QFETCH(double, spacing);
@@ -292,7 +273,7 @@ void TestFunctionVisPainting::gridStepFollowsTheScale()
     QVERIFY2(std::fabs(measured - spacing) < 1, qPrintable(QString::number(measured)));
 }
 
-void TestFunctionVisPainting::gridCoversOnlyThePlotArea()
+void tst_FunctionVisPainting::gridCoversOnlyThePlotArea()
 {
     PaintedView painted;
     painted.view.showGrid = true;
@@ -303,7 +284,7 @@ void TestFunctionVisPainting::gridCoversOnlyThePlotArea()
     QCOMPARE(image.pixel(405, 250), background);
 }
 
-void TestFunctionVisPainting::gridLooksAsThePaintersLines_data()
+void tst_FunctionVisPainting::gridLooksAsThePaintersLines_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRectF>("area");
@@ -327,7 +308,7 @@ void TestFunctionVisPainting::gridLooksAsThePaintersLines_data()
     QTest::newRow("tenths at ratio 2") << size << area << tenths << 0.1 << 0.1 << 2.0;
 }
 
-void TestFunctionVisPainting::gridLooksAsThePaintersLines()
+void tst_FunctionVisPainting::gridLooksAsThePaintersLines()
 {
     QFETCH(QSize, size);
     QFETCH(QRectF, area);
@@ -345,7 +326,7 @@ void TestFunctionVisPainting::gridLooksAsThePaintersLines()
     QVERIFY(LargestDifference(drawn, expected) <= 1);
 }
 
-void TestFunctionVisPainting::backdropLooksAsThroughThePainter_data()
+void tst_FunctionVisPainting::backdropLooksAsThroughThePainter_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRectF>("area");
@@ -365,7 +346,7 @@ void TestFunctionVisPainting::backdropLooksAsThroughThePainter_data()
     QTest::newRow("units at ratio 2") << size << area << units << 2.0;
 }
 
-void TestFunctionVisPainting::backdropLooksAsThroughThePainter()
+void tst_FunctionVisPainting::backdropLooksAsThroughThePainter()
 {
     QFETCH(QSize, size);
     QFETCH(QRectF, area);
@@ -381,7 +362,7 @@ void TestFunctionVisPainting::backdropLooksAsThroughThePainter()
     QVERIFY(LargestDifference(drawn, expected) <= 1);
 }
 
-void TestFunctionVisPainting::axisLinesLookAsThePaintersLines_data()
+void tst_FunctionVisPainting::axisLinesLookAsThePaintersLines_data()
 {
     QTest::addColumn<QPointF>("origin");
     QTest::newRow("on pixel centres") << QPointF(200.5, 150.5);
@@ -390,7 +371,7 @@ void TestFunctionVisPainting::axisLinesLookAsThePaintersLines_data()
     QTest::newRow("at odd fractions, near a corner") << QPointF(37.62, 18.31);
 }
 
-void TestFunctionVisPainting::axisLinesLookAsThePaintersLines()
+void tst_FunctionVisPainting::axisLinesLookAsThePaintersLines()
 {
     QFETCH(QPointF, origin);
     PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 10, 10, origin);
@@ -430,7 +411,7 @@ void TestFunctionVisPainting::axisLinesLookAsThePaintersLines()
     QVERIFY(compared > 1000);
 }
 
-void TestFunctionVisPainting::axesAndTicks()
+void tst_FunctionVisPainting::axesAndTicks()
 {
     PaintedView painted;
     painted.view.showAxes = true;
@@ -449,7 +430,7 @@ void TestFunctionVisPainting::axesAndTicks()
     QCOMPARE(image.pixel(205, 155), white);
 }
 
-void TestFunctionVisPainting::labelsLeaveTheOriginOut()
+void tst_FunctionVisPainting::labelsLeaveTheOriginOut()
 {
     // 31 and 20 pixels per unit keep the ticks next to the origin away from
     // where its labels would be.
@@ -474,7 +455,7 @@ void TestFunctionVisPainting::labelsLeaveTheOriginOut()
     QCOMPARE(DarkPixels(image, QRect(QPoint(408, 301), QPoint(420, 310))), 0);
 }
 
-void TestFunctionVisPainting::axesFollowTheOriginOutsideTheArea()
+void tst_FunctionVisPainting::axesFollowTheOriginOutsideTheArea()
 {
     // The origin lies 50 pixels above the top of the plot area.
     PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 100), QPointF(400, 300)), 10, 10,
@@ -495,7 +476,7 @@ void TestFunctionVisPainting::axesFollowTheOriginOutsideTheArea()
     QVERIFY(image.pixel(300, 80) != gray);
 }
 
-void TestFunctionVisPainting::viewChangesReachTheNextPaint_data()
+void tst_FunctionVisPainting::viewChangesReachTheNextPaint_data()
 {
     QTest::addColumn<QString>("change");
     QTest::newRow("grid switched on by the member") << "grid";
@@ -506,7 +487,7 @@ void TestFunctionVisPainting::viewChangesReachTheNextPaint_data()
     QTest::newRow("font of the labels") << "font";
 }
 
-void TestFunctionVisPainting::viewChangesReachTheNextPaint()
+void tst_FunctionVisPainting::viewChangesReachTheNextPaint()
 {
     QFETCH(QString, change);
     const auto apply = [&change](FunctionVis &view) {
@@ -539,7 +520,7 @@ void TestFunctionVisPainting::viewChangesReachTheNextPaint()
     QCOMPARE(after, fresh.Render());
 }
 
-void TestFunctionVisPainting::unusableScalesDrawNoGrid_data()
+void tst_FunctionVisPainting::unusableScalesDrawNoGrid_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("offset");
@@ -552,7 +533,7 @@ void TestFunctionVisPainting::unusableScalesDrawNoGrid_data()
     QTest::newRow("offset not a number") << 10.0 << notANumber;
 }
 
-void TestFunctionVisPainting::unusableScalesDrawNoGrid()
+void tst_FunctionVisPainting::unusableScalesDrawNoGrid()
 {
     QFETCH(double, scale);
     QFETCH(double, offset);
@@ -563,11 +544,11 @@ void TestFunctionVisPainting::unusableScalesDrawNoGrid()
     QCOMPARE(painted.Render(), plain);
 }
 
-void TestFunctionVisPainting::curveRunsThroughItsPoints()
+void tst_FunctionVisPainting::curveRunsThroughItsPoints()
 {
     PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 40, 40,
                         QPointF(200.5, 150.5));
-    QVERIFY(painted.Accept("y=sin(x)", LetterX, LetterY));
+    QVERIFY(AcceptFormula(painted.view, "y=sin(x)"));
     painted.view.rangeMin["x"] = -10;
     painted.view.rangeMax["x"] = 10;
     painted.view.resolution = 1000;
@@ -583,11 +564,11 @@ void TestFunctionVisPainting::curveRunsThroughItsPoints()
     }
 }
 
-void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
+void tst_FunctionVisPainting::batchedCurveEqualsSegmentBySegment()
 {
     PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 40, 40,
                         QPointF(200.5, 150.5));
-    QVERIFY(painted.Accept("y=sin(x)", LetterX, LetterY));
+    QVERIFY(AcceptFormula(painted.view, "y=sin(x)"));
     FunctionVis &view = painted.view;
     view.rangeMin["x"] = -10;
     view.rangeMax["x"] = 10;
@@ -621,10 +602,10 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     QCOMPARE(batched, reference);
 }
 
-void TestFunctionVisPainting::zeroSegmentsDrawNoCurve()
+void tst_FunctionVisPainting::zeroSegmentsDrawNoCurve()
 {
     PaintedView painted;
-    QVERIFY(painted.Accept("y=x", LetterX, LetterY));
+    QVERIFY(AcceptFormula(painted.view, "y=x"));
     painted.view.rangeMin["x"] = -10;
     painted.view.rangeMax["x"] = 10;
     painted.view.showGrid = true;
@@ -634,7 +615,7 @@ void TestFunctionVisPainting::zeroSegmentsDrawNoCurve()
     QCOMPARE(withoutSegments, painted.Render());
 }
 
-void TestFunctionVisPainting::poles_data()
+void tst_FunctionVisPainting::poles_data()
 {
     QTest::addColumn<int>("segments");
     QTest::addColumn<bool>("gap");
@@ -642,13 +623,13 @@ void TestFunctionVisPainting::poles_data()
     QTest::newRow("samples beside the pole are joined steeply") << 11 << false;
 }
 
-void TestFunctionVisPainting::poles()
+void tst_FunctionVisPainting::poles()
 {
     QFETCH(int, segments);
     QFETCH(bool, gap);
     PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 40, 40,
                         QPointF(200.5, 150.5));
-    QVERIFY(painted.Accept("y=1/x", LetterX, LetterY));
+    QVERIFY(AcceptFormula(painted.view, "y=1/x"));
     painted.view.rangeMin["x"] = -5;
     painted.view.rangeMax["x"] = 5;
     painted.view.resolution = segments;
@@ -663,7 +644,7 @@ void TestFunctionVisPainting::poles()
     QVERIFY(DarkPixels(image, QRect(QPoint(column, row - 2), QPoint(column, row + 2))) > 0);
 }
 
-void TestFunctionVisPainting::segmentClipping_data()
+void tst_FunctionVisPainting::segmentClipping_data()
 {
     QTest::addColumn<QLineF>("segment");
     QTest::addColumn<bool>("drawn");
@@ -677,7 +658,7 @@ void TestFunctionVisPainting::segmentClipping_data()
     QTest::newRow("end infinite") << QLineF(100, 100, infinity, 50) << false;
 }
 
-void TestFunctionVisPainting::segmentClipping()
+void tst_FunctionVisPainting::segmentClipping()
 {
     QFETCH(QLineF, segment);
     QFETCH(bool, drawn);
@@ -695,7 +676,7 @@ void TestFunctionVisPainting::segmentClipping()
     QCOMPARE(image != blank, drawn);
 }
 
-void TestFunctionVisPainting::farSegmentEndKeepsItsDirection_data()
+void tst_FunctionVisPainting::farSegmentEndKeepsItsDirection_data()
 {
     QTest::addColumn<QPointF>("farEnd");
     QTest::addColumn<QPoint>("onLine");
@@ -708,7 +689,7 @@ void TestFunctionVisPainting::farSegmentEndKeepsItsDirection_data()
         << QPointF(100 + 1e300, 100 + 2e300) << QPoint(150, 200) << QPoint(200, 200);
 }
 
-void TestFunctionVisPainting::farSegmentEndKeepsItsDirection()
+void tst_FunctionVisPainting::farSegmentEndKeepsItsDirection()
 {
     QFETCH(QPointF, farEnd);
     QFETCH(QPoint, onLine);
@@ -727,5 +708,5 @@ void TestFunctionVisPainting::farSegmentEndKeepsItsDirection()
     QCOMPARE(image.pixel(offLine), white);
 }
 
-QTEST_MAIN(TestFunctionVisPainting)
+QTEST_MAIN(tst_FunctionVisPainting)
 #include "tst_functionvis_painting.moc"

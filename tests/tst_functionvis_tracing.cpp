@@ -1,4 +1,5 @@
 #include "plot/functionvis.h"
+#include "tests/testsupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,33 +11,6 @@
 namespace {
 
 constexpr double quarterTurn = 1.5707963267948966;
-
-// The letters a formula reads or assigns, as the formula edit cycle finds them.
-int MaskOf(const ValueTable &table)
-{
-    static const char letters[] = "xyrat";
-    int mask = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (table.contains(QString(QChar(letters[i])))) {
-            mask |= 1 << i;
-        }
-    }
-    return mask;
-}
-
-// Parses the formula into the view and runs the mode check on it.
-bool Accept(FunctionVis &view, const QString &formula)
-{
-    view.inputValues.clear();
-    view.resultValues.clear();
-    view.formulaValid = false;
-    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
-        return false;
-    }
-    UsedMask used = MaskOf(view.inputValues);
-    AssignedMask assigned = MaskOf(view.resultValues);
-    return view.ValidatePlotMode(used, assigned);
-}
 
 // A view with a 401 x 301 plot area showing the given world window.
 void ShowWindow(FunctionVis &view, double xLeft, double xRight, double yBottom, double yTop)
@@ -71,30 +45,9 @@ bool TraceDrawsSomething(FunctionVis &view)
     return image != blank;
 }
 
-bool Near(double a, double b, double tolerance = 1e-9)
-{
-    return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
-}
-
-struct Window
-{
-    double left;
-    double right;
-    double bottom;
-    double top;
-};
-
-Window VisibleWorld(const FunctionVis &view)
-{
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.offsetY - view.plotBottom) / view.scaleY,
-            (view.offsetY - view.plotTop) / view.scaleY};
-}
-
 } // namespace
 
-class TestFunctionVisTracing : public QObject
+class tst_FunctionVisTracing : public QObject
 {
     Q_OBJECT
 
@@ -124,7 +77,7 @@ private slots:
     void autoFitWithoutFormulaIsTheDefaultView();
 };
 
-void TestFunctionVisTracing::countBits_data()
+void tst_FunctionVisTracing::countBits_data()
 {
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("bits");
@@ -134,13 +87,13 @@ void TestFunctionVisTracing::countBits_data()
     QTest::newRow("every bit of a negative mask") << -1 << 32;
 }
 
-void TestFunctionVisTracing::countBits()
+void tst_FunctionVisTracing::countBits()
 {
     QFETCH(int, mask);
     QTEST(FunctionVis::CountBits(mask), "bits");
 }
 
-void TestFunctionVisTracing::acceptedModes_data()
+void tst_FunctionVisTracing::acceptedModes_data()
 {
     QTest::addColumn<int>("used");
     QTest::addColumn<int>("assigned");
@@ -167,7 +120,7 @@ void TestFunctionVisTracing::acceptedModes_data()
     QTest::newRow("parametric polar r and a") << t << (r | a) << t;
 }
 
-void TestFunctionVisTracing::acceptedModes()
+void tst_FunctionVisTracing::acceptedModes()
 {
     QFETCH(int, used);
     QFETCH(int, assigned);
@@ -185,7 +138,7 @@ void TestFunctionVisTracing::acceptedModes()
     QVERIFY(view.formulaValid);
 }
 
-void TestFunctionVisTracing::refusedModes_data()
+void tst_FunctionVisTracing::refusedModes_data()
 {
     QTest::addColumn<int>("used");
     QTest::addColumn<int>("assigned");
@@ -203,7 +156,7 @@ void TestFunctionVisTracing::refusedModes_data()
     QTest::newRow("explicit with two assigned letters") << a << (x | y);
 }
 
-void TestFunctionVisTracing::refusedModes()
+void tst_FunctionVisTracing::refusedModes()
 {
     QFETCH(int, used);
     QFETCH(int, assigned);
@@ -222,7 +175,7 @@ void TestFunctionVisTracing::refusedModes()
     QVERIFY(!view.formulaValid);
 }
 
-void TestFunctionVisTracing::pointOfEveryMode_data()
+void tst_FunctionVisTracing::pointOfEveryMode_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("sample");
@@ -250,17 +203,17 @@ void TestFunctionVisTracing::pointOfEveryMode_data()
     QTest::newRow("parameter read beside the sample") << "y=x*k+t" << 2.0 << 2.0 << 13.0;
 }
 
-void TestFunctionVisTracing::pointOfEveryMode()
+void tst_FunctionVisTracing::pointOfEveryMode()
 {
     QFETCH(QString, formula);
     QFETCH(double, sample);
     QFETCH(double, x);
     QFETCH(double, y);
     FunctionVis view;
-    QVERIFY(Accept(view, formula));
+    QVERIFY(AcceptFormula(view, formula));
     view.inputValues["k"] = 5;
     view.inputValues["t"] = 3;
-    double px = std::numeric_limits<double>::quiet_NaN();
+    double px = notANumber;
     double py = px;
 
     view.EvaluatePoint(sample, px, py);
@@ -269,10 +222,10 @@ void TestFunctionVisTracing::pointOfEveryMode()
     QVERIFY2(Near(py, y, 1e-12), qPrintable(QString::number(py)));
 }
 
-void TestFunctionVisTracing::parametricPointReturnsRadiusAndAngle()
+void tst_FunctionVisTracing::parametricPointReturnsRadiusAndAngle()
 {
     FunctionVis view;
-    QVERIFY(Accept(view, "r=t*2;a=t"));
+    QVERIFY(AcceptFormula(view, "r=t*2;a=t"));
     view.inputValues["t"] = 0.5;
     view.parser.EvaluateAll(view.inputValues, view.resultValues);
     double x = 0, y = 0, r = 0, a = 0;
@@ -285,7 +238,7 @@ void TestFunctionVisTracing::parametricPointReturnsRadiusAndAngle()
     QCOMPARE(y, std::sin(0.5));
 }
 
-void TestFunctionVisTracing::sampleRange_data()
+void tst_FunctionVisTracing::sampleRange_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("letter");
@@ -315,7 +268,7 @@ void TestFunctionVisTracing::sampleRange_data()
         << "t" << 30.0 << -30.0 << wide << 30.0 << -30.0;
 }
 
-void TestFunctionVisTracing::sampleRange()
+void tst_FunctionVisTracing::sampleRange()
 {
     QFETCH(QString, formula);
     QFETCH(QString, letter);
@@ -325,7 +278,7 @@ void TestFunctionVisTracing::sampleRange()
     QFETCH(double, start);
     QFETCH(double, end);
     FunctionVis view;
-    QVERIFY(Accept(view, formula));
+    QVERIFY(AcceptFormula(view, formula));
     ShowWindow(view, world.left(), world.right(), world.top(), world.bottom());
     SetRange(view, letter, from, to);
 
@@ -335,7 +288,7 @@ void TestFunctionVisTracing::sampleRange()
     QVERIFY(Near(view.sampleEnd, end));
 }
 
-void TestFunctionVisTracing::samplesRunFromStartToEnd_data()
+void tst_FunctionVisTracing::samplesRunFromStartToEnd_data()
 {
     QTest::addColumn<double>("visible");
     QTest::addColumn<double>("first");
@@ -344,13 +297,13 @@ void TestFunctionVisTracing::samplesRunFromStartToEnd_data()
     QTest::newRow("range wider than the window") << 2.0 << -2.0 << 2.0;
 }
 
-void TestFunctionVisTracing::samplesRunFromStartToEnd()
+void tst_FunctionVisTracing::samplesRunFromStartToEnd()
 {
     QFETCH(double, visible);
     QFETCH(double, first);
     QFETCH(double, last);
     FunctionVis view;
-    QVERIFY(Accept(view, "y=x"));
+    QVERIFY(AcceptFormula(view, "y=x"));
     ShowWindow(view, -visible, visible, -visible, visible);
     SetRange(view, "x", -5, 5);
     view.resolution = 10;
@@ -365,11 +318,11 @@ void TestFunctionVisTracing::samplesRunFromStartToEnd()
     QVERIFY(Near(view.resultValues["y"], last, 1e-12));
 }
 
-void TestFunctionVisTracing::reversedRangeDrawsNothingButKeepsTheBox()
+void tst_FunctionVisTracing::reversedRangeDrawsNothingButKeepsTheBox()
 {
     FunctionVis view;
     // High above the window, so that no sample lies in the plot area.
-    QVERIFY(Accept(view, "y=x+100"));
+    QVERIFY(AcceptFormula(view, "y=x+100"));
     ShowWindow(view, -10, 10, -10, 10);
     SetRange(view, "x", 20, 30);
     view.resolution = 10;
@@ -381,10 +334,10 @@ void TestFunctionVisTracing::reversedRangeDrawsNothingButKeepsTheBox()
     QVERIFY(Near(view.inputValues["x"], 10));
 }
 
-void TestFunctionVisTracing::zeroResolutionIsOnePoint()
+void tst_FunctionVisTracing::zeroResolutionIsOnePoint()
 {
     FunctionVis view;
-    QVERIFY(Accept(view, "y=x*x"));
+    QVERIFY(AcceptFormula(view, "y=x*x"));
     ShowWindow(view, -10, 10, -10, 10);
     SetRange(view, "x", -3, 5);
     view.resolution = 0;
@@ -397,7 +350,7 @@ void TestFunctionVisTracing::zeroResolutionIsOnePoint()
     QCOMPARE(view.boxMaxY, 9.0);
 }
 
-void TestFunctionVisTracing::boundingBox_data()
+void tst_FunctionVisTracing::boundingBox_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("from");
@@ -416,7 +369,7 @@ void TestFunctionVisTracing::boundingBox_data()
         << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, -2), QPointF(3, 0));
 }
 
-void TestFunctionVisTracing::boundingBox()
+void tst_FunctionVisTracing::boundingBox()
 {
     QFETCH(QString, formula);
     QFETCH(double, from);
@@ -424,7 +377,7 @@ void TestFunctionVisTracing::boundingBox()
     QFETCH(int, segments);
     QFETCH(QRectF, box);
     FunctionVis view;
-    QVERIFY(Accept(view, formula));
+    QVERIFY(AcceptFormula(view, formula));
     ShowWindow(view, -10, 10, -10, 10);
     SetRange(view, "x", from, to);
     view.resolution = segments;
@@ -437,7 +390,7 @@ void TestFunctionVisTracing::boundingBox()
     QVERIFY(Near(view.boxMaxY, box.bottom()));
 }
 
-void TestFunctionVisTracing::autoFit_data()
+void tst_FunctionVisTracing::autoFit_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("from");
@@ -452,7 +405,7 @@ void TestFunctionVisTracing::autoFit_data()
         << "y=x*0+1" << -3.0 << 3.0 << true << 1.0 << 0.0;
 }
 
-void TestFunctionVisTracing::autoFit()
+void tst_FunctionVisTracing::autoFit()
 {
     QFETCH(QString, formula);
     QFETCH(double, from);
@@ -461,7 +414,7 @@ void TestFunctionVisTracing::autoFit()
     QFETCH(double, centreY);
     QFETCH(double, height);
     FunctionVis view;
-    QVERIFY(Accept(view, formula));
+    QVERIFY(AcceptFormula(view, formula));
     ShowWindow(view, -10, 10, -10, 10);
     SetRange(view, "x", from, to);
     view.resolution = 1000;
@@ -481,7 +434,7 @@ void TestFunctionVisTracing::autoFit()
     }
 }
 
-void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
+void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("from");
@@ -491,13 +444,13 @@ void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
     QTest::newRow("single point has no width") << "y=x" << 1.0 << 1.0;
 }
 
-void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
+void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
 {
     QFETCH(QString, formula);
     QFETCH(double, from);
     QFETCH(double, to);
     FunctionVis view;
-    QVERIFY(Accept(view, formula));
+    QVERIFY(AcceptFormula(view, formula));
     ShowWindow(view, -10, 10, -10, 10);
     SetRange(view, "x", from, to);
     view.resolution = 10;
@@ -513,14 +466,14 @@ void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
     QCOMPARE(view.offsetY, offsetY);
 }
 
-void TestFunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView_data()
+void tst_FunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView_data()
 {
     QTest::addColumn<bool>("locked");
     QTest::newRow("1:1 off") << false;
     QTest::newRow("1:1 on") << true;
 }
 
-void TestFunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView()
+void tst_FunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView()
 {
     QFETCH(bool, locked);
     FunctionVis fitted;
@@ -541,5 +494,5 @@ void TestFunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView()
     QCOMPARE(fitted.scaleY, fitted.scaleX);
 }
 
-QTEST_MAIN(TestFunctionVisTracing)
+QTEST_MAIN(tst_FunctionVisTracing)
 #include "tst_functionvis_tracing.moc"

@@ -6,6 +6,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/functionvis.h"
+#include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 
 #include <QDataStream>
@@ -169,7 +170,7 @@ void EvaluateY(const QString &formula, const ValueTable &values, double &y)
 
 } // namespace
 
-class TestHostileInput : public QObject
+class tst_HostileInput : public QObject
 {
     Q_OBJECT
 
@@ -212,7 +213,7 @@ private:
 
 // The window reads startup.state and help.htm from the working directory, so
 // it starts in an empty one.
-void TestHostileInput::initTestCase()
+void tst_HostileInput::initTestCase()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
@@ -223,14 +224,14 @@ void TestHostileInput::initTestCase()
     window->show();
 }
 
-void TestHostileInput::cleanupTestCase()
+void tst_HostileInput::cleanupTestCase()
 {
     window.reset();
     QDir::setCurrent(previousDir);
 }
 
 // Loads the bytes as a state file and paints the plot view once more.
-void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
+void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
 {
     const QString path = dir->filePath(QStringLiteral("hostile.state"));
     {
@@ -243,7 +244,7 @@ void TestHostileInput::LoadAndPaint(const QByteArray &bytes)
     window->VisWnd->render(&image);
 }
 
-void TestHostileInput::CheckPeak()
+void tst_HostileInput::CheckPeak()
 {
     const qint64 peak = PeakRssKb();
     if (peak < 0)
@@ -251,45 +252,48 @@ void TestHostileInput::CheckPeak()
     QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
 
-void TestHostileInput::hugeFormula_data()
+void tst_HostileInput::hugeFormula_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<FormulaParser::ErrorCode>("code");
     QTest::addColumn<double>("y");
 
-    const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("sum of half a million terms")
         << QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + QStringLiteral("x")
-        << 0 << double(megabyte / 2 + 1);
+        << FormulaParser::noError << double(megabyte / 2 + 1);
     QTest::newRow("a megabyte of blanks")
-        << QString(megabyte, u' ') + QStringLiteral("y=x") << 0 << 1.0;
+        << QString(megabyte, u' ') + QStringLiteral("y=x") << FormulaParser::noError << 1.0;
     QTest::newRow("a megabyte of NULs count as blanks")
-        << QString(megabyte, QChar(0)) + QStringLiteral("y=x") << 0 << 1.0;
+        << QString(megabyte, QChar(0)) + QStringLiteral("y=x") << FormulaParser::noError << 1.0;
     QTest::newRow("a name of a megabyte")
-        << QStringLiteral("y=") + QString(megabyte, u'q') << 0 << 1.0;
+        << QStringLiteral("y=") + QString(megabyte, u'q') << FormulaParser::noError << 1.0;
     QTest::newRow("a number of a megabyte")
-        << QStringLiteral("y=") + QString(megabyte, u'9') << 0 << inf;
+        << QStringLiteral("y=") + QString(megabyte, u'9') << FormulaParser::noError << infinity;
     QTest::newRow("an exponent of a megabyte")
-        << QStringLiteral("y=1e") + QString(megabyte, u'9') << 0 << inf;
+        << QStringLiteral("y=1e") + QString(megabyte, u'9') << FormulaParser::noError << infinity;
     QTest::newRow("a negative exponent of a megabyte")
-        << QStringLiteral("y=1e-") + QString(megabyte, u'9') << 0 << 0.0;
-    QTest::newRow("an exponent past the int range") << QStringLiteral("y=1e4294967306") << 0 << inf;
+        << QStringLiteral("y=1e-") + QString(megabyte, u'9') << FormulaParser::noError << 0.0;
+    QTest::newRow("an exponent past the int range")
+        << QStringLiteral("y=1e4294967306") << FormulaParser::noError << infinity;
     QTest::newRow("zero with an exponent past the int range")
-        << QStringLiteral("y=0e99999999999") << 0 << 0.0;
+        << QStringLiteral("y=0e99999999999") << FormulaParser::noError << 0.0;
     QTest::newRow("a quarter million statements")
-        << Repeated(QStringLiteral("y=1;"), megabyte / 4) << 0 << 1.0;
-    QTest::newRow("a megabyte of semicolons") << QString(megabyte, u';') << 0 << 0.0;
+        << Repeated(QStringLiteral("y=1;"), megabyte / 4) << FormulaParser::noError << 1.0;
+    QTest::newRow("a megabyte of semicolons")
+        << QString(megabyte, u';') << FormulaParser::noError << 0.0;
     QTest::newRow("a megabyte of Cyrillic after the formula")
-        << QStringLiteral("y=x") + QString(megabyte, QChar(0x416)) << 14 << 0.0;
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0x416))
+        << FormulaParser::errorStoppedInside << 0.0;
     QTest::newRow("a megabyte of lone surrogates")
-        << QStringLiteral("y=x") + QString(megabyte, QChar(0xD800)) << 14 << 0.0;
+        << QStringLiteral("y=x") + QString(megabyte, QChar(0xD800))
+        << FormulaParser::errorStoppedInside << 0.0;
 }
 
 // Every input variable reads 1; y is what the formula's "y" statement gives.
-void TestHostileInput::hugeFormula()
+void tst_HostileInput::hugeFormula()
 {
     QFETCH(QString, formula);
-    QFETCH(int, code);
+    QFETCH(FormulaParser::ErrorCode, code);
     QFETCH(double, y);
 
     ResetPeakRss();
@@ -297,7 +301,7 @@ void TestHostileInput::hugeFormula()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), code);
-    if (code == 0) {
+    if (code == FormulaParser::noError) {
         for (double &value : inputs)
             value = 1.0;
         QVERIFY(parser.EvaluateAll(inputs, results));
@@ -307,7 +311,7 @@ void TestHostileInput::hugeFormula()
     CheckPeak();
 }
 
-void TestHostileInput::deepNesting_data()
+void tst_HostileInput::deepNesting_data()
 {
     QTest::addColumn<QString>("formula");
 
@@ -336,7 +340,7 @@ void TestHostileInput::deepNesting_data()
 
 // Nesting past the evaluator's depth limit is refused as a formula error,
 // quickly and without exhausting the stack.
-void TestHostileInput::deepNesting()
+void tst_HostileInput::deepNesting()
 {
     QFETCH(QString, formula);
 
@@ -349,7 +353,7 @@ void TestHostileInput::deepNesting()
     CheckPeak();
 }
 
-void TestHostileInput::nestingAtTheLimit_data()
+void tst_HostileInput::nestingAtTheLimit_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("y");
@@ -374,7 +378,7 @@ void TestHostileInput::nestingAtTheLimit_data()
 
 // The deepest formula that is still accepted evaluates correctly, also in
 // the unoptimised sanitizer build with its larger stack frames.
-void TestHostileInput::nestingAtTheLimit()
+void tst_HostileInput::nestingAtTheLimit()
 {
     QFETCH(QString, formula);
     QFETCH(double, y);
@@ -386,7 +390,7 @@ void TestHostileInput::nestingAtTheLimit()
     QCOMPARE(value, y);
 }
 
-void TestHostileInput::hostileStateFile_data()
+void tst_HostileInput::hostileStateFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -441,7 +445,7 @@ void TestHostileInput::hostileStateFile_data()
 // Whatever a state file holds, loading it and painting the result ends
 // within seconds (the test's time limit) and within the memory budget; a
 // formula that the file holds reaches the editor whole.
-void TestHostileInput::hostileStateFile()
+void tst_HostileInput::hostileStateFile()
 {
     QFETCH(QByteArray, bytes);
 
@@ -461,7 +465,7 @@ void TestHostileInput::hostileStateFile()
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
 }
 
-void TestHostileInput::formulaLengthLimit_data()
+void tst_HostileInput::formulaLengthLimit_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("status");
@@ -499,7 +503,7 @@ void TestHostileInput::formulaLengthLimit_data()
 
 // An over-long formula stays in the editor but is not checked: no controls,
 // no curve.
-void TestHostileInput::formulaLengthLimit()
+void tst_HostileInput::formulaLengthLimit()
 {
     QFETCH(QString, formula);
     QFETCH(QString, status);
@@ -520,7 +524,7 @@ void TestHostileInput::formulaLengthLimit()
 
 // A state file's formula past the limit loads whole; the fields after it
 // apply, and a save writes it back unchanged.
-void TestHostileInput::overLongFormulaInStateFile()
+void tst_HostileInput::overLongFormulaInStateFile()
 {
     constexpr qint32 samples = 321;
     const QString formula = QStringLiteral("y=k*x") +
@@ -543,7 +547,7 @@ void TestHostileInput::overLongFormulaInStateFile()
     QCOMPARE(read, formula);
 }
 
-void TestHostileInput::longFormulaInStateFile_data()
+void tst_HostileInput::longFormulaInStateFile_data()
 {
     QTest::addColumn<QString>("formula");
 
@@ -557,7 +561,7 @@ void TestHostileInput::longFormulaInStateFile_data()
 
 // The longest formulas a file holds reach the editor whole; they are not
 // traced, a save writes them back unchanged, and the window goes on.
-void TestHostileInput::longFormulaInStateFile()
+void tst_HostileInput::longFormulaInStateFile()
 {
     QFETCH(QString, formula);
 
@@ -581,7 +585,7 @@ void TestHostileInput::longFormulaInStateFile()
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
 }
 
-void TestHostileInput::extremeWheelDeltas_data()
+void tst_HostileInput::extremeWheelDeltas_data()
 {
     QTest::addColumn<QPoint>("delta");
     constexpr int most = std::numeric_limits<int>::max();
@@ -596,7 +600,7 @@ void TestHostileInput::extremeWheelDeltas_data()
 
 // A wheel delta of 2^31 would zoom past every usable scale and take millions
 // of zoom steps: the view stays usable and the event returns at once.
-void TestHostileInput::extremeWheelDeltas()
+void tst_HostileInput::extremeWheelDeltas()
 {
     QFETCH(QPoint, delta);
 
@@ -618,7 +622,7 @@ void TestHostileInput::extremeWheelDeltas()
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
 }
 
-void TestHostileInput::tooltipsOfNonFiniteFormulas_data()
+void tst_HostileInput::tooltipsOfNonFiniteFormulas_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("status");
@@ -635,7 +639,7 @@ void TestHostileInput::tooltipsOfNonFiniteFormulas_data()
 }
 
 // Values that are no numbers never reach the texts the window shows.
-void TestHostileInput::tooltipsOfNonFiniteFormulas()
+void tst_HostileInput::tooltipsOfNonFiniteFormulas()
 {
     QFETCH(QString, formula);
     QFETCH(QString, status);
@@ -650,7 +654,7 @@ void TestHostileInput::tooltipsOfNonFiniteFormulas()
     window->VisWnd->render(&image);
 }
 
-void TestHostileInput::stateFileSizeLimit_data()
+void tst_HostileInput::stateFileSizeLimit_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("loaded");
@@ -662,7 +666,7 @@ void TestHostileInput::stateFileSizeLimit_data()
 
 // A file past the size limit is refused whole and changes nothing; the
 // file is sparse, so the large rows cost no disk space.
-void TestHostileInput::stateFileSizeLimit()
+void tst_HostileInput::stateFileSizeLimit()
 {
     QFETCH(qint64, size);
     QFETCH(bool, loaded);
@@ -684,7 +688,7 @@ void TestHostileInput::stateFileSizeLimit()
 
 // A pseudo-file reports no size, yet this one holds gigabytes: the loader
 // reads no further than the limit and refuses it.
-void TestHostileInput::fileThatReportsNoSize()
+void tst_HostileInput::fileThatReportsNoSize()
 {
     const QString pseudoFile = QStringLiteral("/proc/self/pagemap");
     QFile probe(pseudoFile);
@@ -699,27 +703,25 @@ void TestHostileInput::fileThatReportsNoSize()
     CheckPeak();
 }
 
-void TestHostileInput::extremeValues_data()
+void tst_HostileInput::extremeValues_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("y");
 
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("powi with an exponent past the int range")
-        << QStringLiteral("y=powi(2,1e300)") << inf;
+        << QStringLiteral("y=powi(2,1e300)") << infinity;
     QTest::newRow("powi with a negative exponent past the int range")
         << QStringLiteral("y=powi(2,-1e300)") << 0.0;
-    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << inf;
-    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << nan;
+    QTest::newRow("powi with an infinite exponent") << QStringLiteral("y=powi(2,1/0)") << infinity;
+    QTest::newRow("powi with a NaN exponent") << QStringLiteral("y=powi(2,0/0)") << notANumber;
     QTest::newRow("round of the largest double") << QStringLiteral("y=round(1.7e308)") << 1.7e308;
-    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << nan;
-    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << nan;
+    QTest::newRow("round of NaN") << QStringLiteral("y=round(0/0)") << notANumber;
+    QTest::newRow("frac of infinity") << QStringLiteral("y=frac(1/0)") << notANumber;
 }
 
 // Values past the int range reach integer conversions only through guards;
 // the sanitizer build aborts on any unguarded one.
-void TestHostileInput::extremeValues()
+void tst_HostileInput::extremeValues()
 {
     QFETCH(QString, formula);
     QFETCH(double, y);
@@ -734,7 +736,7 @@ void TestHostileInput::extremeValues()
         QCOMPARE(value, y);
 }
 
-void TestHostileInput::extremeCurves_data()
+void tst_HostileInput::extremeCurves_data()
 {
     QTest::addColumn<QString>("formula");
 
@@ -752,7 +754,7 @@ void TestHostileInput::extremeCurves_data()
 // Curves whose points lie far outside the view, at the end of the double
 // range or on poles are traced and painted through the window without a
 // conversion out of range.
-void TestHostileInput::extremeCurves()
+void tst_HostileInput::extremeCurves()
 {
     QFETCH(QString, formula);
 
@@ -782,5 +784,5 @@ void TestHostileInput::extremeCurves()
     QCoreApplication::processEvents();
 }
 
-QTEST_MAIN(TestHostileInput)
+QTEST_MAIN(tst_HostileInput)
 #include "tst_hostileinput.moc"

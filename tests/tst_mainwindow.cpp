@@ -1,5 +1,6 @@
 #include "app/formulaerrors.h"
 #include "app/mainwindow.h"
+#include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -34,23 +36,17 @@ struct ViewWindow
     double bottom;
 };
 
+// The visible window in the downward form of the state file.
 ViewWindow VisibleWindow(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotTop - view.offsetY) / view.scaleY,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.plotBottom - view.offsetY) / view.scaleY};
+    const Window world = VisibleWorld(view);
+    return {world.left, -world.top, world.right, -world.bottom};
 }
 
 bool IsUsableView(const FunctionVis &view)
 {
     return view.scaleX > 0 && view.scaleY > 0 && std::isfinite(view.scaleX) &&
            std::isfinite(view.scaleY) && std::isfinite(view.offsetX) && std::isfinite(view.offsetY);
-}
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
 // "name:kind" for each control in layout order, kind s (value) or r (range).
@@ -261,6 +257,14 @@ private slots:
     void helpModeExamples();
     void examples_data();
     void examples();
+
+    void truncatedInsideTables_data();
+    void truncatedInsideTables();
+    void tablesWrittenInDescendingOrder();
+    void formulaPaneLayout();
+    void sliderReachesViewBeforeLabel();
+    void equalScalesReachViewBeforeButtons();
+    void startupPassesSampleCountThroughZero();
 
 private:
     std::unique_ptr<MainWindow> NewWindow() const { return std::make_unique<MainWindow>(); }
@@ -1110,8 +1114,6 @@ void tst_MainWindow::sampleCountClamped()
 
 void tst_MainWindow::unusableWindowKeepsView_data()
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    constexpr double inf = std::numeric_limits<double>::infinity();
     QTest::addColumn<bool>("equalScales");
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
@@ -1121,9 +1123,9 @@ void tst_MainWindow::unusableWindowKeepsView_data()
     QTest::newRow("no width") << false << 3.0 << -1.0 << 3.0 << 1.0;
     QTest::newRow("no height") << false << -1.0 << 2.0 << 1.0 << 2.0;
     QTest::newRow("no width with 1:1") << true << 3.0 << -1.0 << 3.0 << 1.0;
-    QTest::newRow("not a number") << true << nan << -1.0 << 1.0 << 1.0;
-    QTest::newRow("infinite edge") << false << -1.0 << -inf << 1.0 << 1.0;
-    QTest::newRow("infinite width") << true << -inf << -1.0 << inf << 1.0;
+    QTest::newRow("not a number") << true << notANumber << -1.0 << 1.0 << 1.0;
+    QTest::newRow("infinite edge") << false << -1.0 << -infinity << 1.0 << 1.0;
+    QTest::newRow("infinite width") << true << -infinity << -1.0 << infinity << 1.0;
 }
 
 void tst_MainWindow::unusableWindowKeepsView()
@@ -1479,6 +1481,286 @@ void tst_MainWindow::CheckShippedState(const Example &example, const QString &st
     QCOMPARE(loaded->horizontalSlider->value(), example.samples);
     for (const auto &[name, value] : example.parameters)
         QCOMPARE(loaded->simpleControls.value(name)->spinbox->value(), value);
+}
+
+namespace {
+
+// One table of a state file, its entries in ascending order.
+QByteArray TableBytes(const ValueTable &entries)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << quint32(entries.size());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        stream << it.key() << it.value();
+    return bytes;
+}
+
+// The tables of a state file as a reader sees them: name and value per entry.
+using TableEntries = QList<QPair<QString, double>>;
+
+TableEntries ReadTableEntries(QDataStream &stream)
+{
+    quint32 count = 0;
+    stream >> count;
+    TableEntries entries;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString name;
+        double value = 0;
+        stream >> name >> value;
+        entries.append({name, value});
+    }
+    return entries;
+}
+
+// Calls back at every paint of the watched widget, while it paints.
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            onPaint();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onPaint;
+};
+
+} // namespace
+
+// A cut inside field 4, 5 or 6: the fields before it are applied, the table
+// cut short and every later one are empty. The formula fails its check, so no
+// control writes its values back into the tables.
+void tst_MainWindow::truncatedInsideTables_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ValueTable>("minima");
+    QTest::addColumn<ValueTable>("maxima");
+
+    const ValueTable minima{{"t", -7.0}, {"x", -2.0}};
+    const ValueTable maxima{{"t", 7.0}, {"x", 2.0}};
+    const ValueTable parameters{{"b", 1.0}, {"k", 3.0}};
+    const QByteArray header = StateBytes().Header("q", 300, false).Bytes();
+    const QList<QByteArray> tables = {TableBytes(minima), TableBytes(maxima),
+                                      TableBytes(parameters)};
+    // A table of two one-letter entries: count (4), then per entry the
+    // name's byte count (4), the name (2) and the value (8).
+    const QList<QPair<const char *, int>> cuts = {
+        {"before the count", 0},        {"inside the count", 2},     {"inside the first name", 9},
+        {"inside the first value", 14}, {"between the entries", 18}, {"inside the last value", 31},
+    };
+    const char *fields[] = {"minima", "maxima", "parameters"};
+    for (int field = 0; field < 3; ++field) {
+        QByteArray bytes = header;
+        for (int before = 0; before < field; ++before)
+            bytes += tables[before];
+        for (const auto &[where, length] : cuts) {
+            QTest::addRow("%s cut %s", fields[field], where)
+                << bytes + tables[field].left(length) << (field > 0 ? minima : ValueTable())
+                << (field > 1 ? maxima : ValueTable());
+        }
+    }
+}
+
+void tst_MainWindow::truncatedInsideTables()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ValueTable, minima);
+    QFETCH(ValueTable, maxima);
+
+    WriteFile(Path("cut.state"), bytes);
+    const auto window = NewWindow();
+    // Values of an earlier formula, which the load must not keep.
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(2);
+    window->rangeControls.value("x")->spinbox_max->setValue(9);
+    const double scaleX = window->VisWnd->scaleX;
+
+    window->LoadStateFile(Path("cut.state"));
+    QCOMPARE(window->horizontalSlider->value(), 300);
+    QVERIFY(!window->button_1x1->isChecked());
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("q"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("parser error: 1"));
+    QCOMPARE(window->VisWnd->rangeMin, minima);
+    QCOMPARE(window->VisWnd->rangeMax, maxima);
+    QVERIFY(window->VisWnd->parameterValues.isEmpty());
+    // The window fields are missing too: the view stays where it was.
+    QCOMPARE(window->VisWnd->scaleX, scaleX);
+}
+
+// Every table goes out from the largest name down, whatever order the names
+// were used in.
+void tst_MainWindow::tablesWrittenInDescendingOrder()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=b*x+c"));
+    window->simpleControls.value("b")->spinbox->setValue(1);
+    window->simpleControls.value("c")->spinbox->setValue(2);
+    window->rangeControls.value("x")->spinbox_min->setValue(-1);
+    window->rangeControls.value("x")->spinbox_max->setValue(1);
+    window->FormulaEdit->setPlainText(QStringLiteral("x=e*t;y=t"));
+    window->simpleControls.value("e")->spinbox->setValue(4);
+    window->rangeControls.value("t")->spinbox_min->setValue(-2);
+    window->rangeControls.value("t")->spinbox_max->setValue(2);
+    window->FormulaEdit->setPlainText(QStringLiteral("r=d*a"));
+    window->simpleControls.value("d")->spinbox->setValue(3);
+    window->rangeControls.value("a")->spinbox_max->setValue(6);
+    QVERIFY(window->SaveStateFile(Path("order.state")));
+
+    const QByteArray bytes = ReadFile(Path("order.state"));
+    QDataStream stream(bytes);
+    QString formula;
+    qint32 samples = 0;
+    bool equalScales = false;
+    stream >> formula >> samples >> equalScales;
+    QCOMPARE(formula, QStringLiteral("r=d*a"));
+    QCOMPARE(ReadTableEntries(stream), (TableEntries{{"x", -1.0}, {"t", -2.0}, {"a", 0.0}}));
+    QCOMPARE(ReadTableEntries(stream), (TableEntries{{"x", 1.0}, {"t", 2.0}, {"a", 6.0}}));
+    QCOMPARE(ReadTableEntries(stream),
+             (TableEntries{{"e", 4.0}, {"d", 3.0}, {"c", 2.0}, {"b", 1.0}}));
+    QCOMPARE(stream.status(), QDataStream::Ok);
+}
+
+// The formula group: Load above Save above the editor, the status line, the
+// controls, the help pane and a spacer that takes the rest.
+void tst_MainWindow::formulaPaneLayout()
+{
+    const auto window = NewWindow();
+    const QVBoxLayout *pane = window->verticalLayout;
+    QCOMPARE(pane->count(), 7);
+    QCOMPARE(pane->itemAt(0)->widget(), window->pushButton_Load);
+    QCOMPARE(pane->itemAt(1)->widget(), window->pushButton_Save);
+    QCOMPARE(pane->itemAt(2)->widget(), window->FormulaEdit);
+    QCOMPARE(pane->itemAt(3)->layout(), window->horizontalLayout);
+    QCOMPARE(pane->itemAt(4)->layout(), window->RunTimeControlsLayout);
+    QCOMPARE(pane->itemAt(5)->widget(), window->textBrowser_help);
+    QVERIFY(pane->itemAt(6)->spacerItem());
+    QCOMPARE(pane->itemAt(6)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+
+    const QPlainTextEdit *edit = window->FormulaEdit;
+    QCOMPARE(edit->maximumHeight(), 40);
+    QCOMPARE(edit->maximumWidth(), QWIDGETSIZE_MAX);
+    QCOMPARE(edit->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    QCOMPARE(edit->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+
+    const QVBoxLayout *controls = window->RunTimeControlsLayout;
+    QCOMPARE(controls->spacing(), 3);
+    QSpacerItem *spacer = controls->itemAt(0)->spacerItem();
+    QVERIFY(spacer);
+    QCOMPARE(spacer->sizeHint(), QSize(0, 0));
+    QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+    QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+
+    // The controls come after the spacer, and the editor stays low when the
+    // window is laid out.
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(controls->count(), 3);
+    QCOMPARE(controls->itemAt(0)->spacerItem(), spacer);
+    QCOMPARE(controls->itemAt(1)->widget(), window->simpleControls.value("k"));
+    QCOMPARE(controls->itemAt(2)->widget(), window->rangeControls.value("x"));
+    window->resize(751, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->FormulaEdit->height() <= 40);
+    QVERIFY(window->textBrowser_help->isHidden());
+}
+
+// The view repaints inside its slot, so what the label shows at that paint
+// tells which of the two connections ran first.
+void tst_MainWindow::sliderReachesViewBeforeLabel()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList labelAtPaint;
+    PaintProbe probe([&] { labelAtPaint << window->label->text(); });
+    window->VisWnd->installEventFilter(&probe);
+
+    window->horizontalSlider->setValue(500);
+    QCOMPARE(labelAtPaint.value(0), QStringLiteral("1000"));
+    QCOMPARE(window->VisWnd->resolution, 500);
+    QCOMPARE(window->label->text(), QStringLiteral("500"));
+}
+
+void tst_MainWindow::equalScalesReachViewBeforeButtons()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->button_1x1->setChecked(false);
+    // Unequal scales, so that switching 1:1 on changes the view and repaints it.
+    window->VisWnd->ZoomBy(1, 3);
+    const QList<QPushButton *> stretch = {window->button_hin, window->button_hout,
+                                          window->button_vin, window->button_vout};
+    QList<bool> lockedAtPaint;
+    QList<bool> stretchEnabledAtPaint;
+    PaintProbe probe([&] {
+        lockedAtPaint << window->VisWnd->aspectLocked;
+        stretchEnabledAtPaint << std::all_of(stretch.cbegin(), stretch.cend(),
+                                             [](const QPushButton *b) { return b->isEnabled(); });
+    });
+    window->VisWnd->installEventFilter(&probe);
+
+    window->button_1x1->setChecked(true);
+    QVERIFY(!lockedAtPaint.isEmpty());
+    QVERIFY(lockedAtPaint.first());
+    QVERIFY(stretchEnabledAtPaint.first());
+    for (const QPushButton *button : stretch)
+        QVERIFY(!button->isEnabled());
+}
+
+// Start-up sets the slider to 0 and back, so the view gets 0 and then the
+// slider's value. The probe hooks the slider while the form is still being
+// built, before the form's own connections: it sees each value before the
+// view does.
+void tst_MainWindow::startupPassesSampleCountThroughZero()
+{
+    QList<QPair<int, int>> valueAndViewBefore;
+    bool hooked = false;
+    class ChildProbe : public QObject
+    {
+    public:
+        std::function<void(QObject *)> onChildAdded;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded)
+                onChildAdded(watched);
+            return QObject::eventFilter(watched, event);
+        }
+    } probe;
+    probe.onChildAdded = [&](QObject *parent) {
+        // The formula group is built after the slider and the view.
+        if (hooked || parent->objectName() != QLatin1String("GroupBoxFormula"))
+            return;
+        QWidget *top = static_cast<QWidget *>(parent)->window();
+        auto *slider = top->findChild<QSlider *>(QStringLiteral("horizontalSlider"));
+        auto *view = top->findChild<FunctionVis *>(QStringLiteral("VisWnd"));
+        if (!slider || !view)
+            return;
+        hooked = true;
+        connect(slider, &QSlider::valueChanged, slider, [&valueAndViewBefore, view](int value) {
+            valueAndViewBefore.append({value, view->resolution});
+        });
+    };
+    qApp->installEventFilter(&probe);
+    const auto window = NewWindow();
+    qApp->removeEventFilter(&probe);
+
+    QVERIFY(hooked);
+    QCOMPARE(valueAndViewBefore.size(), 2);
+    QCOMPARE(valueAndViewBefore[0].first, 0);
+    QCOMPARE(valueAndViewBefore[1].first, 1000);
+    QCOMPARE(valueAndViewBefore[1].second, 0);
+    QCOMPARE(window->VisWnd->resolution, 1000);
+    QCOMPARE(window->label->text(), QStringLiteral("1000"));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,16 +1,15 @@
+#include "tests/testsupport.h"
 #include "widgets/ruler.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // A ruler placed in a parent the way the plot panel places it.
 struct RulerFixture
@@ -36,11 +35,6 @@ struct RulerFixture
     }
 };
 
-bool IsDark(QRgb pixel)
-{
-    return qGray(pixel) < 200;
-}
-
 int DarkPixelsInColumn(const QImage &image, int column, int fromRow, int toRow)
 {
     int count = 0;
@@ -64,7 +58,7 @@ bool IsAllWhite(const QImage &image)
 
 } // namespace
 
-class TestRuler : public QObject
+class tst_Ruler : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +83,7 @@ private slots:
     void unusableValuesDrawOnlyBackground();
 };
 
-void TestRuler::numberToText_data()
+void tst_Ruler::numberToText_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -103,21 +97,21 @@ void TestRuler::numberToText_data()
     QTest::newRow("negative power of two rounds to two digits") << 0.0078125 << "0.0078";
 }
 
-void TestRuler::numberToText()
+void tst_Ruler::numberToText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(NumberToText(value), text);
 }
 
-void TestRuler::freshRulerHoldsUnitScale()
+void tst_Ruler::freshRulerHoldsUnitScale()
 {
     const Ruler ruler(nullptr);
     QCOMPARE(ruler.c, 1.0);
     QCOMPARE(ruler.m, 0.0);
 }
 
-void TestRuler::resizeTakesEdgesInParentCoordinates()
+void tst_Ruler::resizeTakesEdgesInParentCoordinates()
 {
     const RulerFixture horizontal(true, QRect(50, 196, 332, 30));
     QCOMPARE(horizontal.ruler->alongStart, 50.0);
@@ -132,7 +126,7 @@ void TestRuler::resizeTakesEdgesInParentCoordinates()
     QCOMPARE(vertical.ruler->acrossEnd, 49.0);
 }
 
-void TestRuler::horizontalTicksOfFreshRuler()
+void tst_Ruler::horizontalTicksOfFreshRuler()
 {
     const RulerFixture fixture(true, QRect(0, 0, 300, 30));
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
@@ -148,7 +142,7 @@ void TestRuler::horizontalTicksOfFreshRuler()
     QCOMPARE(labels, QStringList({"0", "64", "1.3e+02", "1.9e+02", "2.6e+02"}));
 }
 
-void TestRuler::stepIsNearestPowerOfTwo_data()
+void tst_Ruler::stepIsNearestPowerOfTwo_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("step");
@@ -163,7 +157,7 @@ void TestRuler::stepIsNearestPowerOfTwo_data()
     QTest::newRow("just under the lower half doubles") << 17.6 << 2.0;
 }
 
-void TestRuler::stepIsNearestPowerOfTwo()
+void tst_Ruler::stepIsNearestPowerOfTwo()
 {
     QFETCH(double, scale);
     QFETCH(double, step);
@@ -177,11 +171,11 @@ void TestRuler::stepIsNearestPowerOfTwo()
         QCOMPARE(ticks[i].major, std::fmod(ticks[i].value / step, 2.0) == 0);
     }
     // Adjacent ticks are 25 pixels apart within a factor of about the root of two.
-    const double spacing = step * scale;
-    QVERIFY(spacing > 17.5 && spacing < 35.5);
+    const double spacing = ticks[1].position - ticks[0].position;
+    QVERIFY2(spacing > 17.5 && spacing < 35.5, qPrintable(QString::number(spacing)));
 }
 
-void TestRuler::ticksOnBothEndsAreDrawn()
+void tst_Ruler::ticksOnBothEndsAreDrawn()
 {
     // 289 pixels long: the last pixel is 288, a multiple of the step 32.
     const RulerFixture fixture(true, QRect(0, 0, 289, 30));
@@ -190,7 +184,7 @@ void TestRuler::ticksOnBothEndsAreDrawn()
     QCOMPARE(ticks.last().position, 288.0);
 }
 
-void TestRuler::verticalLabelsReadPlotValues()
+void tst_Ruler::verticalLabelsReadPlotValues()
 {
     const RulerFixture fixture(false, QRect(0, 0, 40, 300));
     // 50 pixels per unit, plot value 0 at height 150: value 2 lies at 50.
@@ -205,18 +199,20 @@ void TestRuler::verticalLabelsReadPlotValues()
     QVERIFY(atTwo);
     QVERIFY(atTwo->major);
     QCOMPARE(NumberToText(atTwo->value), QString("2"));
-    // Further up the screen the values grow, and zero has no sign.
+    // Further up the screen the values grow.
     for (int i = 1; i < ticks.size(); ++i) {
         QVERIFY(ticks[i].position > ticks[i - 1].position);
         QVERIFY(ticks[i].value < ticks[i - 1].value);
-        if (ticks[i].value == 0) {
-            QCOMPARE(NumberToText(ticks[i].value), QString("0"));
-            QVERIFY(!std::signbit(ticks[i].value));
-        }
     }
+    // The tick at the origin, turned upward like all others, has no sign.
+    const auto atZero = std::find_if(ticks.cbegin(), ticks.cend(),
+                                     [](const RulerTick &tick) { return tick.position == 150; });
+    QVERIFY(atZero != ticks.cend());
+    QCOMPARE(atZero->value, 0.0);
+    QVERIFY(!std::signbit(atZero->value));
 }
 
-void TestRuler::change_data()
+void tst_Ruler::change_data()
 {
     QTest::addColumn<double>("storedC");
     QTest::addColumn<double>("storedM");
@@ -231,7 +227,7 @@ void TestRuler::change_data()
     QTest::newRow("zero equals only zero") << 2.0 << 1e-300 << 2.0 << 0.0 << true;
 }
 
-void TestRuler::change()
+void tst_Ruler::change()
 {
     QFETCH(double, storedC);
     QFETCH(double, storedM);
@@ -255,7 +251,7 @@ void TestRuler::change()
     }
 }
 
-void TestRuler::changeCAndChangeMCarryTheOtherStoredValue()
+void tst_Ruler::changeCAndChangeMCarryTheOtherStoredValue()
 {
     Ruler ruler(nullptr);
     ruler.Change(2, 1e-300);
@@ -276,7 +272,7 @@ void TestRuler::changeCAndChangeMCarryTheOtherStoredValue()
     QCOMPARE(spy[1][1].toDouble(), 0.0);
 }
 
-void TestRuler::lockedRulersEndTheirEcho()
+void tst_Ruler::lockedRulersEndTheirEcho()
 {
     Ruler first(nullptr);
     Ruler second(nullptr);
@@ -296,7 +292,7 @@ void TestRuler::lockedRulersEndTheirEcho()
     QCOMPARE(second.m, 2.0);
 }
 
-void TestRuler::paintedTicksSitAtTheirPositions()
+void tst_Ruler::paintedTicksSitAtTheirPositions()
 {
     const RulerFixture fixture(true, QRect(0, 0, 300, 30));
     // Offset half a pixel so that every tick covers exactly one column.
@@ -317,7 +313,7 @@ void TestRuler::paintedTicksSitAtTheirPositions()
     QVERIFY(labelPixels > 5);
 }
 
-void TestRuler::paintedVerticalTicksReachTheRightEdge()
+void tst_Ruler::paintedVerticalTicksReachTheRightEdge()
 {
     const RulerFixture fixture(false, QRect(0, 0, 40, 300));
     fixture.ruler->Change(50, 150.5);
@@ -339,7 +335,7 @@ void TestRuler::paintedVerticalTicksReachTheRightEdge()
     QVERIFY(labelPixels > 5);
 }
 
-void TestRuler::ticksStayBlackUnderALightTextPalette()
+void tst_Ruler::ticksStayBlackUnderALightTextPalette()
 {
     const RulerFixture fixture(true, QRect(0, 0, 300, 30));
     QPalette palette = fixture.ruler->palette();
@@ -351,7 +347,7 @@ void TestRuler::ticksStayBlackUnderALightTextPalette()
     QCOMPARE(image.pixel(64, 1), qRgb(0, 0, 0));
 }
 
-void TestRuler::unusableValuesDrawOnlyBackground_data()
+void tst_Ruler::unusableValuesDrawOnlyBackground_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("offset");
@@ -364,7 +360,7 @@ void TestRuler::unusableValuesDrawOnlyBackground_data()
     QTest::newRow("offset far beyond exact indices") << 1.0 << 1e300;
 }
 
-void TestRuler::unusableValuesDrawOnlyBackground()
+void tst_Ruler::unusableValuesDrawOnlyBackground()
 {
     QFETCH(double, scale);
     QFETCH(double, offset);
@@ -375,5 +371,5 @@ void TestRuler::unusableValuesDrawOnlyBackground()
     QVERIFY(IsAllWhite(fixture.Render()));
 }
 
-QTEST_MAIN(TestRuler)
+QTEST_MAIN(tst_Ruler)
 #include "tst_ruler.moc"

@@ -1,0 +1,62 @@
+#ifndef TESTSUPPORT_H
+#define TESTSUPPORT_H
+
+// Helpers shared by the tests of the widgets, the plot view and the window.
+
+#include "plot/functionvis.h"
+
+#include <QColor>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// Equal up to a tolerance relative to b, absolute where |b| is below 1.
+inline bool Near(double a, double b, double tolerance = 1e-9)
+{
+    return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
+}
+
+// Ink of a curve, an axis, a tick or a label; the grays of the grid and of
+// the backdrop are not dark.
+inline bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+struct Window
+{
+    double left;
+    double right;
+    double top;
+    double bottom;
+};
+
+// The visible world window of a plot view, with y growing upward.
+inline Window VisibleWorld(const FunctionVis &view)
+{
+    return {(view.plotLeft - view.offsetX) / view.scaleX,
+            (view.plotRight - view.offsetX) / view.scaleX,
+            (view.offsetY - view.plotTop) / view.scaleY,
+            (view.offsetY - view.plotBottom) / view.scaleY};
+}
+
+// Parses the formula into the view and runs the mode check on the letters it
+// reads and assigns, as the formula edit cycle does.
+inline bool AcceptFormula(FunctionVis &view, const QString &formula)
+{
+    view.inputValues.clear();
+    view.resultValues.clear();
+    view.formulaValid = false;
+    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != FormulaParser::noError)
+        return false;
+    UsedMask used = VariableLetterMask(view.inputValues);
+    AssignedMask assigned = VariableLetterMask(view.resultValues);
+    return view.ValidatePlotMode(used, assigned);
+}
+
+#endif // TESTSUPPORT_H
