@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/formulaerrors.h"
+#include "app/readupto.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -12,21 +13,6 @@
 #include <QTextCursor>
 
 namespace {
-
-// Reads up to limit bytes in small steps, so that a generous limit never
-// reserves memory for bytes the file does not have.
-QByteArray ReadAtMost(QIODevice &device, qint64 limit)
-{
-    constexpr qint64 chunkSize = 1 << 16;
-    QByteArray data;
-    while (data.size() < limit) {
-        const QByteArray chunk = device.read(qMin(chunkSize, limit - data.size()));
-        if (chunk.isEmpty())
-            break;
-        data += chunk;
-    }
-    return data;
-}
 
 // The help file names its own charset; an unknown name falls back to UTF-8,
 // the encoding of a document that declares none.
@@ -96,7 +82,10 @@ void MainWindow::LoadHelp()
     // breaks a UTF-16 document apart; HTML needs no line-end translation.
     if (!file.open(QIODevice::ReadOnly))
         return;
-    textBrowser_help->setHtml(DecodeHtml(ReadAtMost(file, maxHelpBytes)));
+    // A longer file shows its first maxHelpBytes.
+    QByteArray content = ReadUpTo(file, maxHelpBytes);
+    content.truncate(maxHelpBytes);
+    textBrowser_help->setHtml(DecodeHtml(content));
 }
 
 // The pane is as wide as a range control needs from the start, so neither

@@ -1,30 +1,17 @@
 #include "app/mainwindow.h"
 
+#include "app/readupto.h"
+#include "plot/savefile.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 
 namespace {
 
 // Every field of a state file encodes the same in all Qt 4 stream versions;
 // pinning one keeps a later Qt from changing the format.
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
-
-// The whole content, but never more than one byte past the limit: a file
-// in /proc or on a network mount may report no size, or a false one.
-QByteArray ReadAtMost(QIODevice &device, qint64 limit)
-{
-    constexpr qint64 chunkSize = 1 << 16;
-    QByteArray data;
-    while (data.size() <= limit) {
-        const QByteArray chunk = device.read(qMin(chunkSize, limit + 1 - data.size()));
-        if (chunk.isEmpty())
-            break;
-        data += chunk;
-    }
-    return data;
-}
 
 } // namespace
 
@@ -69,10 +56,6 @@ QByteArray MainWindow::StateBytes() const
     return bytes;
 }
 
-// Written through a save file, so an existing file is replaced only by a
-// complete new one. Unbuffered, so that a full disk fails the write itself:
-// a failure that shows only when commit() flushes a buffer still lets the
-// incomplete file replace the old one.
 bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
 {
     const auto fail = [reason](const QString &why) {
@@ -82,18 +65,10 @@ bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
     };
     if (fileName.isEmpty())
         return fail(tr("не задано имя файла"));
-    const QByteArray bytes = StateBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    QString why;
+    if (SaveWholeFile(fileName, StateBytes(), why))
+        return true;
+    return fail(why);
 }
 
 // Each value takes effect as soon as it is read; the formula goes in last,
@@ -114,7 +89,7 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     // would block the window.
     if (file.isSequential())
         return fail(tr("это не обычный файл"));
-    const QByteArray content = ReadAtMost(file, maxStateFileSize);
+    const QByteArray content = ReadUpTo(file, maxStateFileSize);
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 

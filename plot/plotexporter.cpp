@@ -1,6 +1,7 @@
 #include "plot/plotexporter.h"
 
 #include "plot/functionvis.h"
+#include "plot/savefile.h"
 #include "widgets/ruler.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
@@ -23,21 +23,6 @@ constexpr double metersPerInch = 0.0254;
 QString Text(const char *source)
 {
     return QCoreApplication::translate("PlotExporter", source);
-}
-
-// Writes on after a short write, so that a failure shows as one with its
-// cause instead of as a shorter file.
-bool WriteWhole(QIODevice &device, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = device.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0) {
-            return false;
-        }
-        written += count;
-    }
-    return true;
 }
 
 int DotsPerMeter(double dotsPerInch)
@@ -144,34 +129,13 @@ bool PlotExporter::Write(const QString &fileName, PictureFormat format, double s
         reason = Text("Рисунок пуст: у графика нет размера.");
         return false;
     }
-    // A save file replaces the name only with a complete picture. Unbuffered,
-    // so that a failed write reports the system's reason at once.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
-        return false;
-    }
     // Encoded whole first: the encoders ignore a device that takes only part
     // of what they write, which a nearly full disk does.
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    if (!WriteTo(encoded, format, scale, reason)) {
-        file.cancelWriting();
+    if (!WriteTo(encoded, format, scale, reason))
         return false;
-    }
-    // The commit closes the file without telling whether the last buffered
-    // bytes reached it; a flush of its own does.
-    if (!WriteWhole(file, encoded.data()) || !file.flush()) {
-        reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                      : Text("Файл записан не целиком.");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveWholeFile(fileName, encoded.data(), reason);
 }
 
 bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason)

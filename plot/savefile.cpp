@@ -1,0 +1,46 @@
+#include "plot/savefile.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+namespace {
+
+// Writes on after a short write, so that a failure shows as one with its
+// cause instead of as a shorter file.
+bool WriteWhole(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = device.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+} // namespace
+
+// Unbuffered, so that a full disk fails the write itself: commit() does not
+// tell whether its own flush of a buffer reached the disk, and would let the
+// short file replace the old one.
+bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (!WriteWhole(file, bytes) || !file.flush()) {
+        reason = file.error() != QFileDevice::NoError
+                     ? file.errorString()
+                     : QCoreApplication::translate("SaveWholeFile", "Файл записан не целиком.");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}

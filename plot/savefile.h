@@ -1,0 +1,13 @@
+#ifndef SAVEFILE_H
+#define SAVEFILE_H
+
+#include <QByteArray>
+#include <QString>
+
+// Writes bytes under a file name so that the name holds either its old
+// content or all of the new one, never a part: a full disk, a folder that
+// cannot be written or a name that is a folder fail with the system's
+// reason and leave the old file as it was.
+bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason);
+
+#endif // SAVEFILE_H
