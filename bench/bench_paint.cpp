@@ -100,10 +100,11 @@ public:
     {
         segments.clear();
         const double step = (view.sampleEnd - view.sampleStart) * (1.0 / segmentCount);
-        const auto pixel = [this](double s) {
+        const AxisMapping horizontal = view.HorizontalMapping();
+        const AxisMapping vertical = view.VerticalMapping();
+        const auto pixel = [&](double s) {
             const QPointF world = curve.native(s);
-            return QPointF(world.x() * view.scaleX + view.offsetX,
-                           view.offsetY - world.y() * view.scaleY);
+            return QPointF(horizontal.toPixel(world.x()), vertical.toPixel(-world.y()));
         };
         QPointF previous = pixel(view.sampleStart);
         for (int i = 1; i <= segmentCount; ++i) {

@@ -36,8 +36,10 @@ FunctionVis::~FunctionVis() = default;
 
 FunctionVis::ViewWindow FunctionVis::VisibleWindow() const
 {
-    return {(plotLeft - offsetX) / scaleX, (plotTop - offsetY) / scaleY,
-            (plotRight - offsetX) / scaleX, (plotBottom - offsetY) / scaleY};
+    const AxisMapping horizontal = HorizontalMapping();
+    const AxisMapping vertical = VerticalMapping();
+    return {horizontal.toWorld(plotLeft), vertical.toWorld(plotTop), horizontal.toWorld(plotRight),
+            vertical.toWorld(plotBottom)};
 }
 
 void FunctionVis::UpdateRulersAndRepaint()
@@ -81,8 +83,8 @@ void FunctionVis::ZoomBy(double fx, double fy)
 {
     const double cx = (plotLeft + plotRight) / 2;
     const double cy = (plotTop + plotBottom) / 2;
-    const double wx = (cx - offsetX) / scaleX;
-    const double wv = (cy - offsetY) / scaleY;
+    const double wx = HorizontalMapping().toWorld(cx);
+    const double wv = VerticalMapping().toWorld(cy);
     double newScaleX = fx * scaleX;
     double newScaleY = fy * scaleY;
     if (aspectLocked) {

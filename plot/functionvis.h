@@ -168,7 +168,7 @@ private:
 
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
-    static GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge);
+    static GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
     void DrawXTicks(const GridAxis &xAxis);

@@ -101,16 +101,16 @@ void FunctionVis::FillPlotArea()
     activePainter->fillRect(area, QBrush(Qt::white, Qt::SolidPattern));
 }
 
-FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
+FunctionVis::GridAxis FunctionVis::GridAxisFor(const AxisMapping &mapping, double lowEdge,
                                                double highEdge)
 {
     GridAxis axis;
-    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {
+    if (!mapping.isUsable()) {
         return axis;
     }
     // The step is the power of ten nearest to the world length of 10 pixels.
     constexpr double targetPixels = 10;
-    const double exponent = std::log(targetPixels / scale) / std::log(10.0);
+    const double exponent = std::log(targetPixels / mapping.scale) / std::log(10.0);
     if (!std::isfinite(exponent)) {
         return axis;
     }
@@ -118,7 +118,7 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, doub
     if (!(axis.step > 0) || !std::isfinite(axis.step)) {
         return axis;
     }
-    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, scale, offset, axis.step);
+    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, mapping, axis.step);
     axis.usable = range.usable;
     axis.first = range.first;
     axis.last = range.last;
@@ -127,8 +127,8 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, doub
 
 void FunctionVis::DrawGridAndAxes()
 {
-    const GridAxis xAxis = GridAxisFor(scaleX, offsetX, plotLeft, plotRight);
-    const GridAxis yAxis = GridAxisFor(scaleY, offsetY, plotTop, plotBottom);
+    const GridAxis xAxis = GridAxisFor(HorizontalMapping(), plotLeft, plotRight);
+    const GridAxis yAxis = GridAxisFor(VerticalMapping(), plotTop, plotBottom);
     if (showGrid) {
         DrawGrid(xAxis, yAxis);
     }
@@ -144,14 +144,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
 {
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-            const double px = (static_cast<double>(i) * xAxis.step) * scaleX + offsetX;
+            const double px = HorizontalMapping().toPixel(static_cast<double>(i) * xAxis.step);
             activePainter->setPen(IsMajor(i) ? majorGridColour : minorGridColour);
             activePainter->drawLine(QPointF(px, plotTop), QPointF(px, plotBottom));
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-            const double py = (static_cast<double>(j) * yAxis.step) * scaleY + offsetY;
+            const double py = VerticalMapping().toPixel(static_cast<double>(j) * yAxis.step);
             activePainter->setPen(IsMajor(j) ? majorGridColour : minorGridColour);
             activePainter->drawLine(QPointF(plotLeft, py), QPointF(plotRight, py));
         }
@@ -160,13 +160,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
 
 void FunctionVis::DrawXTicks(const GridAxis &xAxis)
 {
-    const double originY = offsetY;
+    const AxisMapping horizontal = HorizontalMapping();
+    const double originY = VerticalMapping().offset;
     if (!xAxis.usable || !std::isfinite(originY)) {
         return;
     }
     for (long long i = xAxis.first; i <= xAxis.last; ++i) {
         const double value = static_cast<double>(i) * xAxis.step;
-        const double px = value * scaleX + offsetX;
+        const double px = horizontal.toPixel(value);
         if (!IsMajor(i)) {
             activePainter->drawLine(QPointF(px, originY - minorTick),
                                     QPointF(px, originY + minorTick));
@@ -186,13 +187,14 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
 
 void FunctionVis::DrawYTicks(const GridAxis &yAxis)
 {
-    const double originX = offsetX;
+    const AxisMapping vertical = VerticalMapping();
+    const double originX = HorizontalMapping().offset;
     if (!yAxis.usable || !std::isfinite(originX)) {
         return;
     }
     for (long long j = yAxis.first; j <= yAxis.last; ++j) {
         const double v = static_cast<double>(j) * yAxis.step;
-        const double py = v * scaleY + offsetY;
+        const double py = vertical.toPixel(v);
         if (!IsMajor(j)) {
             activePainter->drawLine(QPointF(originX - minorTick, py),
                                     QPointF(originX + minorTick, py));
@@ -213,8 +215,8 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
 
 void FunctionVis::DrawAxisLines()
 {
-    const double originX = offsetX;
-    const double originY = offsetY;
+    const double originX = HorizontalMapping().offset;
+    const double originY = VerticalMapping().offset;
     if (std::isfinite(originY)) {
         activePainter->drawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY));
     }

@@ -238,10 +238,11 @@ bool IsUsablePixel(const QPointF &pixel)
     return std::isfinite(pixel.x()) && std::isfinite(pixel.y());
 }
 
-// The pixel position of a world point; usable when both are finite.
-QPointF ToPixel(double x, double y, double scaleX, double offsetX, double scaleY, double offsetY)
+// The pixel position of a world point; usable when both are finite. The
+// vertical map takes the downward value -y.
+QPointF ToPixel(double x, double y, const AxisMapping &horizontal, const AxisMapping &vertical)
 {
-    return {x * scaleX + offsetX, offsetY - y * scaleY};
+    return {horizontal.toPixel(x), vertical.toPixel(-y)};
 }
 
 QPen CurvePen()
@@ -463,6 +464,8 @@ void FunctionVis::ExtendBoundingBox(double x, double y)
 void FunctionVis::TraceCurve()
 {
     const int n = resolution;
+    const AxisMapping horizontal = HorizontalMapping();
+    const AxisMapping vertical = VerticalMapping();
     ComputeSampleRange();
     const double span = sampleEnd - sampleStart;
 
@@ -472,7 +475,7 @@ void FunctionVis::TraceCurve()
     EvaluatePoint(sampleStart, x, y);
     boxMinX = boxMaxX = x;
     boxMinY = boxMaxY = y;
-    QPointF previous = ToPixel(x, y, scaleX, offsetX, scaleY, offsetY);
+    QPointF previous = ToPixel(x, y, horizontal, vertical);
     bool previousUsable = IsUsablePixel(previous);
 
     activePainter->setPen(CurvePen());
@@ -492,7 +495,7 @@ void FunctionVis::TraceCurve()
             PointOfMode(entries.mode, s, entries.Values(), x, y);
         }
         ExtendBoundingBox(x, y);
-        const QPointF current = ToPixel(x, y, scaleX, offsetX, scaleY, offsetY);
+        const QPointF current = ToPixel(x, y, horizontal, vertical);
         const bool currentUsable = IsUsablePixel(current);
         if (previousUsable && currentUsable) {
             DrawClippedSegment(previous.x(), previous.y(), current.x(), current.y());

@@ -41,17 +41,17 @@ struct Window
 // The visible world window, with y growing upward.
 Window VisibleWorld(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.offsetY - view.plotTop) / view.scaleY,
-            (view.offsetY - view.plotBottom) / view.scaleY};
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    return {horizontal.toWorld(view.plotLeft), horizontal.toWorld(view.plotRight),
+            -vertical.toWorld(view.plotTop), -vertical.toWorld(view.plotBottom)};
 }
 
 QPointF WorldAtCentre(const FunctionVis &view)
 {
     const double cx = (view.plotLeft + view.plotRight) / 2;
     const double cy = (view.plotTop + view.plotBottom) / 2;
-    return {(cx - view.offsetX) / view.scaleX, (view.offsetY - cy) / view.scaleY};
+    return {view.HorizontalMapping().toWorld(cx), -view.VerticalMapping().toWorld(cy)};
 }
 
 bool Near(double a, double b, double tolerance = 1e-9)

@@ -94,8 +94,8 @@ struct PaintedView
         return image;
     }
 
-    int PixelColumn(double x) const { return int(std::floor(x * view.scaleX + view.offsetX)); }
-    int PixelRow(double y) const { return int(std::floor(view.offsetY - y * view.scaleY)); }
+    int PixelColumn(double x) const { return int(std::floor(view.HorizontalMapping().toPixel(x))); }
+    int PixelRow(double y) const { return int(std::floor(view.VerticalMapping().toPixel(-y))); }
 };
 
 QPen CurvePen()
@@ -390,8 +390,10 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     painter.setPen(CurvePen());
     const int n = view.resolution;
     const double step = (view.sampleEnd - view.sampleStart) * (1.0 / n);
-    const auto pixel = [&view](double x) {
-        return QPointF(x * view.scaleX + view.offsetX, view.offsetY - std::sin(x) * view.scaleY);
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    const auto pixel = [&](double x) {
+        return QPointF(horizontal.toPixel(x), vertical.toPixel(-std::sin(x)));
     };
     QPointF previous = pixel(view.sampleStart);
     for (int i = 1; i <= n; ++i) {

@@ -86,10 +86,10 @@ struct Window
 
 Window VisibleWorld(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.offsetY - view.plotBottom) / view.scaleY,
-            (view.offsetY - view.plotTop) / view.scaleY};
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    return {horizontal.toWorld(view.plotLeft), horizontal.toWorld(view.plotRight),
+            -vertical.toWorld(view.plotBottom), -vertical.toWorld(view.plotTop)};
 }
 
 } // namespace

@@ -29,10 +29,10 @@ struct ViewWindow
 
 ViewWindow VisibleWindow(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotTop - view.offsetY) / view.scaleY,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.plotBottom - view.offsetY) / view.scaleY};
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    return {horizontal.toWorld(view.plotLeft), vertical.toWorld(view.plotTop),
+            horizontal.toWorld(view.plotRight), vertical.toWorld(view.plotBottom)};
 }
 
 bool IsUsableView(const FunctionVis &view)

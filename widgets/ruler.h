@@ -12,7 +12,7 @@
 QString NumberToText(double x);
 
 // The indices i of the marks at world values i * step that fall between two
-// pixel edges, for pixels = value * scale + offset, in ascending order. Not
+// pixel edges, for the given map, in ascending order. Not
 // usable when the values cannot give an exact, bounded set of at most
 // maxMarks marks; the rulers and the plot grid both draw nothing then.
 struct MarkIndexRange
@@ -22,7 +22,7 @@ struct MarkIndexRange
     qint64 last = 0;
 };
 
-MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double offset,
+MarkIndexRange MarkIndices(double lowEdge, double highEdge, const AxisMapping &mapping,
                            double step);
 
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
