@@ -145,12 +145,22 @@ private:
         long long last = 0;
     };
 
+    // Evaluates the curve between samples; defined with the tracing.
+    class CurveSampler;
+
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
+    static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
     void ExtendBoundingBox(double x, double y);
+    QRectF DrawableArea() const;
+    bool IsNearPlotArea(const QPointF &pixel) const;
+    bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
+    bool JoinSamples(CurveSampler &sampler, double s0, const QPointF &p0, double s1,
+                     const QPointF &p1);
+    bool ReachDomainEdge(CurveSampler &sampler, double sFinite, const QPointF &finite, double sGap);
     void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
@@ -182,7 +192,7 @@ private:
     BackdropKey backdropKey;
 
     // While a trace runs, segments are collected here and drawn together.
-    std::vector<QLine> pendingSegments;
+    std::vector<QLineF> pendingSegments;
     bool collectingSegments = false;
 };
 

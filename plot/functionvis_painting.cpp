@@ -4,6 +4,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,12 @@ double PowerOfTen(int exponent)
 bool IsMajor(long long index)
 {
     return index % majorEvery == 0;
+}
+
+// Width 0: one device pixel at every device pixel ratio.
+QPen CosmeticPen(const QColor &colour)
+{
+    return QPen(colour, 0);
 }
 
 } // namespace
@@ -97,7 +104,8 @@ void FunctionVis::RenderBackdrop(const BackdropKey &key)
 
 void FunctionVis::FillPlotArea()
 {
-    const QRectF area(plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+    // The edges are pixels of the area: the last column and row are filled too.
+    const QRectF area(plotLeft, plotTop, plotRight - plotLeft + 1, plotBottom - plotTop + 1);
     activePainter->fillRect(area, QBrush(Qt::white, Qt::SolidPattern));
 }
 
@@ -114,7 +122,7 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(const AxisMapping &mapping, doubl
     if (!std::isfinite(exponent)) {
         return axis;
     }
-    axis.step = PowerOfTen(qRound(exponent));
+    axis.step = PowerOfTen(RoundHalfUp(exponent));
     if (!(axis.step > 0) || !std::isfinite(axis.step)) {
         return axis;
     }
@@ -132,7 +140,7 @@ void FunctionVis::DrawGridAndAxes()
     if (showGrid) {
         DrawGrid(xAxis, yAxis);
     }
-    activePainter->setPen(axisColour);
+    activePainter->setPen(CosmeticPen(axisColour));
     if (showAxes) {
         DrawXTicks(xAxis);
         DrawYTicks(yAxis);
@@ -145,14 +153,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
             const double px = HorizontalMapping().toPixel(static_cast<double>(i) * xAxis.step);
-            activePainter->setPen(IsMajor(i) ? majorGridColour : minorGridColour);
+            activePainter->setPen(CosmeticPen(IsMajor(i) ? majorGridColour : minorGridColour));
             activePainter->drawLine(QPointF(px, plotTop), QPointF(px, plotBottom));
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
             const double py = VerticalMapping().toPixel(static_cast<double>(j) * yAxis.step);
-            activePainter->setPen(IsMajor(j) ? majorGridColour : minorGridColour);
+            activePainter->setPen(CosmeticPen(IsMajor(j) ? majorGridColour : minorGridColour));
             activePainter->drawLine(QPointF(plotLeft, py), QPointF(plotRight, py));
         }
     }
@@ -179,9 +187,9 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
         }
         const QRectF box(QPointF(px - labelReach, originY + majorTick),
                          QPointF(px + labelReach, originY + xLabelBottom));
-        activePainter->setPen(labelColour);
+        activePainter->setPen(CosmeticPen(labelColour));
         activePainter->drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, NumberToText(value));
-        activePainter->setPen(axisColour);
+        activePainter->setPen(CosmeticPen(axisColour));
     }
 }
 
@@ -206,10 +214,10 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
         }
         const QRectF box(QPointF(originX + yLabelGap, py - labelReach),
                          QPointF(originX + labelReach, py + labelReach));
-        activePainter->setPen(labelColour);
+        activePainter->setPen(CosmeticPen(labelColour));
         // The index counts downward; the label shows the world y.
         activePainter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, NumberToText(-v));
-        activePainter->setPen(axisColour);
+        activePainter->setPen(CosmeticPen(axisColour));
     }
 }
 

@@ -400,8 +400,7 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
         const QPointF current = pixel(view.sampleStart + i * step);
         if (view.IsInPlotArea(previous.x(), previous.y()) ||
             view.IsInPlotArea(current.x(), current.y())) {
-            painter.drawLine(int(previous.x()), int(previous.y()), int(current.x()),
-                             int(current.y()));
+            painter.drawLine(QLineF(previous, current));
         }
         previous = current;
     }
@@ -428,7 +427,7 @@ void TestFunctionVisPainting::poles_data()
     QTest::addColumn<int>("segments");
     QTest::addColumn<bool>("gap");
     QTest::newRow("sample on the pole breaks the curve") << 10 << true;
-    QTest::newRow("samples beside the pole are joined steeply") << 11 << false;
+    QTest::newRow("samples beside the pole are not joined") << 11 << true;
 }
 
 void TestFunctionVisPainting::poles()
@@ -442,9 +441,9 @@ void TestFunctionVisPainting::poles()
     painted.view.rangeMax["x"] = 5;
     painted.view.resolution = segments;
     const QImage image = painted.Render();
-    // Between x = -1 and x = 1 lie only the two segments next to the pole.
+    // The samples next to the pole lie beyond x = -0.4 and x = 0.4.
     const int darkNearPole = DarkPixels(
-        image, QRect(QPoint(painted.PixelColumn(-0.8), 0), QPoint(painted.PixelColumn(0.8), 299)));
+        image, QRect(QPoint(painted.PixelColumn(-0.3), 0), QPoint(painted.PixelColumn(0.3), 299)));
     QCOMPARE(darkNearPole == 0, gap);
     // Away from the pole the curve is there in both cases.
     const int column = painted.PixelColumn(2.5);
@@ -460,7 +459,9 @@ void TestFunctionVisPainting::segmentClipping_data()
     QTest::newRow("first end on the right edge, second far out")
         << QLineF(400, 100, 5000, 3000) << true;
     QTest::newRow("second end on the bottom right corner") << QLineF(430, 330, 400, 300) << true;
-    QTest::newRow("both ends outside across the area") << QLineF(-100, 150, 500, 150) << false;
+    QTest::newRow("both ends outside across the area") << QLineF(-100, 150, 500, 150) << true;
+    QTest::newRow("both ends outside across a corner") << QLineF(-20, 30, 30, -20) << true;
+    QTest::newRow("both ends outside past a corner") << QLineF(-50, 5, 5, -50) << false;
     QTest::newRow("both ends outside beside the area") << QLineF(410, 0, 410, 300) << false;
     QTest::newRow("end not a number") << QLineF(100, 100, notANumber, 50) << false;
     QTest::newRow("end infinite") << QLineF(100, 100, infinity, 50) << false;

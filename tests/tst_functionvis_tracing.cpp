@@ -406,14 +406,16 @@ void TestFunctionVisTracing::boundingBox_data()
     QTest::addColumn<QRectF>("box"); // x from left to right, y from top to bottom
     QTest::newRow("pole inside the range is skipped")
         << "y=1/x" << -1.0 << 1.0 << 2 << QRectF(QPointF(-1, -1), QPointF(1, 1));
-    QTest::newRow("pole on the first sample is replaced")
-        << "y=1/x" << 0.0 << 1.0 << 2 << QRectF(QPointF(0, 1), QPointF(1, 2));
+    QTest::newRow("pole on the first sample is left out")
+        << "y=1/x" << 0.0 << 1.0 << 2 << QRectF(QPointF(0.5, 1), QPointF(1, 2));
     QTest::newRow("box covers samples outside the window")
         << "y=x*x" << -20.0 << 3.0 << 13 << QRectF(QPointF(-10, 0), QPointF(3, 100));
-    QTest::newRow("upper half circle of positive radius")
-        << "r=x*0+2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, 0), QPointF(3, 2));
-    QTest::newRow("lower half circle of negative radius")
-        << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, -2), QPointF(3, 0));
+    QTest::newRow("upper half circle of positive radius, without the gaps beside it")
+        << "r=x*0+2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-2, 0), QPointF(2, 2));
+    QTest::newRow("lower half circle of negative radius, without the gaps beside it")
+        << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-2, -2), QPointF(2, 0));
+    QTest::newRow("abscissas of a square root's gap are left out")
+        << "y=sqrt(x)" << -4.0 << 4.0 << 8 << QRectF(QPointF(0, 0), QPointF(4, 2));
 }
 
 void TestFunctionVisTracing::boundingBox()
@@ -487,8 +489,7 @@ void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
     QTest::newRow("no sample is finite") << "y=sqrt(x)" << -2.0 << -1.0;
-    QTest::newRow("flat segment without 1:1 has no height") << "y=x*0+1" << -3.0 << 3.0;
-    QTest::newRow("single point has no width") << "y=x" << 1.0 << 1.0;
+    QTest::newRow("no sample has a finite ordinate") << "y=1/(x-x)" << -2.0 << 2.0;
 }
 
 void TestFunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()

@@ -44,6 +44,11 @@ MarkIndexRange MarkIndices(double lowEdge, double highEdge, const AxisMapping &m
     return range;
 }
 
+int RoundHalfUp(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
 Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
 
 QList<RulerTick> Ruler::TickMarks() const
@@ -57,7 +62,7 @@ QList<RulerTick> Ruler::TickMarks() const
     if (!std::isfinite(exponent)) {
         return ticks;
     }
-    const double step = std::ldexp(1.0, qRound(exponent));
+    const double step = std::ldexp(1.0, RoundHalfUp(exponent));
     const MarkIndexRange range = MarkIndices(alongStart, alongEnd, mapping, step);
     if (!range.usable) {
         return ticks;

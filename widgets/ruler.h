@@ -25,6 +25,10 @@ struct MarkIndexRange
 MarkIndexRange MarkIndices(double lowEdge, double highEdge, const AxisMapping &mapping,
                            double step);
 
+// The nearest integer, halves rounded upward (-0.5 gives 0, -2.5 gives -2),
+// for the exponent of a mark step. v must lie well within int.
+int RoundHalfUp(double v);
+
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
 // axis, whether it is a labelled major tick, and the value it stands for.
 struct RulerTick
