@@ -318,9 +318,9 @@ bool ClipToBox(double &x1, double &y1, double &x2, double &y2, const QRectF &box
 constexpr double joinTolerance = 2;
 // Extra evaluations one segment may cost at most, so that no formula can
 // make a paint more than a fixed multiple of its samples.
-constexpr int refinementBudget = 12;
-// Halving a segment halves a smooth piece, keeps the height of a jump and
-// lets a pole grow; a piece that shrinks by at least this much is smooth.
+constexpr int refinementBudget = 16;
+// Halving a piece halves a smooth one, keeps the height of a jump and lets
+// a pole grow; a half that is at most this share of its piece is smooth.
 constexpr double smoothShrink = 0.75;
 
 double PixelDistance(const QPointF &a, const QPointF &b)
@@ -334,7 +334,11 @@ double Middle(double a, double b)
     return a * 0.5 + b * 0.5;
 }
 
-using EdgeChain = std::array<QPointF, refinementBudget>;
+// Evaluations that find a domain edge and that fill the way to it, within
+// the budget of a segment.
+constexpr int edgeFill = 4;
+constexpr int edgeSearch = refinementBudget - edgeFill;
+using EdgeChain = std::array<QPointF, edgeFill + 1>;
 
 // What lies between two neighbouring finite samples. For a break (a jump,
 // a pole, a hole), the innermost points found on either side of it.
@@ -391,66 +395,84 @@ private:
     const AxisMapping vertical;
 };
 
-// Bisects toward the half that moves more: a continuous piece soon shrinks
-// below the tolerance, a break keeps its height or grows.
+// Halves the segment until every piece is shorter than the tolerance or
+// shrank well when halved, as a smooth piece does. A piece that keeps its
+// height (a jump) or grows (a pole) is halved again; if one is still left
+// when the budget is spent, or a middle has no value, the segment breaks.
 SegmentShape FunctionVis::CurveSampler::ShapeBetween(double sa, QPointF a, double sb, QPointF b)
 {
+    struct Piece
+    {
+        double sa;
+        QPointF a;
+        double sb;
+        QPointF b;
+        double length;
+    };
+    // Each evaluation leaves at most one more piece than it took.
+    std::array<Piece, refinementBudget + 1> pending;
+    int count = 0;
+    pending[count++] = {sa, a, sb, b, PixelDistance(a, b)};
     SegmentShape shape;
-    double length = PixelDistance(a, b);
-    double shrink = 1;
-    for (int k = 0; k < refinementBudget; ++k) {
-        const double sm = Middle(sa, sb);
-        if (sm == sa || sm == sb) {
-            break;
-        }
-        const QPointF m = PixelAt(sm);
-        if (!IsUsablePixel(m)) {
-            shrink = 1;
-            break;
-        }
-        const double toA = PixelDistance(a, m);
-        const double toB = PixelDistance(m, b);
-        const double longer = std::max(toA, toB);
-        if (longer <= joinTolerance) {
+    for (int evaluations = 0; count > 0; ++evaluations) {
+        const Piece piece = pending[--count];
+        const double sm = Middle(piece.sa, piece.sb);
+        const bool resolvable = evaluations < refinementBudget && sm != piece.sa && sm != piece.sb;
+        const QPointF m = resolvable ? PixelAt(sm) : QPointF();
+        if (!resolvable || !IsUsablePixel(m)) {
+            shape.continuous = false;
+            shape.beforeBreak = piece.a;
+            shape.afterBreak = piece.b;
             return shape;
         }
-        shrink = longer / length;
-        length = longer;
-        if (toA >= toB) {
-            sb = sm;
-            b = m;
-        } else {
-            sa = sm;
-            a = m;
+        const Piece halves[] = {{piece.sa, piece.a, sm, m, PixelDistance(piece.a, m)},
+                                {sm, m, piece.sb, piece.b, PixelDistance(m, piece.b)}};
+        const bool firstIsLonger = halves[0].length >= halves[1].length;
+        // The longer half is looked at first: a break is most likely there.
+        for (const Piece &half : {halves[firstIsLonger ? 1 : 0], halves[firstIsLonger ? 0 : 1]}) {
+            if (half.length > joinTolerance && half.length > smoothShrink * piece.length) {
+                pending[count++] = half;
+            }
         }
     }
-    if (shrink < smoothShrink) {
-        return shape;
-    }
-    shape.continuous = false;
-    shape.beforeBreak = a;
-    shape.afterBreak = b;
     return shape;
 }
 
-// The finite points between a finite sample and a neighbour that is not,
-// approaching the edge of the function's domain; returns how many.
+// The way from a finite sample to the edge of the function's domain, next
+// to a sample that has no value: the last finite point found by bisection,
+// and points closing in on it in halving steps, as a square root's steep
+// end needs. Returns how many points lead from the sample to the edge.
 int FunctionVis::CurveSampler::ChainToEdge(double sFinite, double sGap, EdgeChain &chain)
 {
-    int count = 0;
-    for (int k = 0; k < refinementBudget; ++k) {
+    const double sSample = sFinite;
+    bool found = false;
+    QPointF edge;
+    for (int k = 0; k < edgeSearch; ++k) {
         const double sm = Middle(sFinite, sGap);
         if (sm == sFinite || sm == sGap) {
             break;
         }
         const QPointF m = PixelAt(sm);
         if (IsUsablePixel(m)) {
-            chain[count++] = m;
+            edge = m;
+            found = true;
             sFinite = sm;
         } else {
             sGap = sm;
         }
     }
+    if (!found) {
+        return 0;
+    }
+    int count = 0;
+    double fraction = 0.5;
+    for (int k = 0; k < edgeFill; ++k, fraction /= 2) {
+        const QPointF m = PixelAt(sFinite + (sSample - sFinite) * fraction);
+        if (IsUsablePixel(m)) {
+            chain[count++] = m;
+        }
+    }
+    chain[count++] = edge;
     return count;
 }
 

@@ -181,6 +181,9 @@ void TestFunctionVisPainting::gridStepFollowsTheScale_data()
     QTest::newRow("100 pixels per unit: lines a tenth apart") << 100.0 << 10.0;
     QTest::newRow("3.2 keeps the unit step") << 3.2 << 3.2;
     QTest::newRow("3.1 takes the next power of ten") << 3.1 << 31.0;
+    // ln(10 / scale) / ln 10 is exactly -0.5 here: halves go upward, to 0.
+    QTest::newRow("an exact half rounds upward to the unit step")
+        << 31.622776601683796 << 31.622776601683796;
 }
 
 void TestFunctionVisPainting::gridStepFollowsTheScale()
