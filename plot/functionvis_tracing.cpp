@@ -322,6 +322,8 @@ constexpr int refinementBudget = 16;
 // Halving a piece halves a smooth one, keeps the height of a jump and lets
 // a pole grow; a half that is at most this share of its piece is smooth.
 constexpr double smoothShrink = 0.75;
+// A smooth piece's middle lies at most this share of its length off its chord.
+constexpr double smoothBend = 0.25;
 
 double PixelDistance(const QPointF &a, const QPointF &b)
 {
@@ -396,9 +398,10 @@ private:
 };
 
 // Halves the segment until every piece is shorter than the tolerance or
-// shrank well when halved, as a smooth piece does. A piece that keeps its
-// height (a jump) or grows (a pole) is halved again; if one is still left
-// when the budget is spent, or a middle has no value, the segment breaks.
+// looks smooth: both halves shrank and the middle lies near the chord. A
+// piece that keeps its height (a jump) or grows (a pole) is halved again;
+// if one is still left when the budget is spent, or a middle has no value,
+// the segment breaks there. A piece left only for its bend is smooth.
 SegmentShape FunctionVis::CurveSampler::ShapeBetween(double sa, QPointF a, double sb, QPointF b)
 {
     struct Piece
@@ -408,29 +411,43 @@ SegmentShape FunctionVis::CurveSampler::ShapeBetween(double sa, QPointF a, doubl
         double sb;
         QPointF b;
         double length;
+        bool grew;
     };
-    // Each evaluation leaves at most one more piece than it took.
+    // Each evaluation takes one piece and leaves at most two.
     std::array<Piece, refinementBudget + 1> pending;
     int count = 0;
-    pending[count++] = {sa, a, sb, b, PixelDistance(a, b)};
+    pending[count++] = {sa, a, sb, b, PixelDistance(a, b), true};
     SegmentShape shape;
-    for (int evaluations = 0; count > 0; ++evaluations) {
+    int evaluations = 0;
+    while (count > 0) {
         const Piece piece = pending[--count];
         const double sm = Middle(piece.sa, piece.sb);
         const bool resolvable = evaluations < refinementBudget && sm != piece.sa && sm != piece.sb;
+        if (!resolvable && !piece.grew) {
+            continue;
+        }
         const QPointF m = resolvable ? PixelAt(sm) : QPointF();
+        ++evaluations;
         if (!resolvable || !IsUsablePixel(m)) {
             shape.continuous = false;
             shape.beforeBreak = piece.a;
             shape.afterBreak = piece.b;
             return shape;
         }
-        const Piece halves[] = {{piece.sa, piece.a, sm, m, PixelDistance(piece.a, m)},
-                                {sm, m, piece.sb, piece.b, PixelDistance(m, piece.b)}};
-        const bool firstIsLonger = halves[0].length >= halves[1].length;
+        const Piece halves[] = {{piece.sa, piece.a, sm, m, PixelDistance(piece.a, m), false},
+                                {sm, m, piece.sb, piece.b, PixelDistance(m, piece.b), false}};
+        const double shrunk = smoothShrink * piece.length;
+        const double bend = PixelDistance(m, (piece.a + piece.b) / 2);
+        if (halves[0].length <= std::max(joinTolerance, shrunk) &&
+            halves[1].length <= std::max(joinTolerance, shrunk) &&
+            bend <= std::max(joinTolerance, smoothBend * piece.length)) {
+            continue;
+        }
         // The longer half is looked at first: a break is most likely there.
-        for (const Piece &half : {halves[firstIsLonger ? 1 : 0], halves[firstIsLonger ? 0 : 1]}) {
-            if (half.length > joinTolerance && half.length > smoothShrink * piece.length) {
+        const bool firstIsLonger = halves[0].length >= halves[1].length;
+        for (Piece half : {halves[firstIsLonger ? 1 : 0], halves[firstIsLonger ? 0 : 1]}) {
+            if (half.length > joinTolerance) {
+                half.grew = half.length > shrunk;
                 pending[count++] = half;
             }
         }
