@@ -9,7 +9,8 @@
 // the reference's pixels in the plot area with a dark view pixel within
 // 1 pixel. The table goes to stderr; the program exits non-zero when a case
 // has a false pixel or less than 99% coverage. Then the benchmarks time
-// one paint at N = 10000.
+// one paint at N = 10000 (also of hostile formulas, whose refinement must
+// stay bounded).
 //
 // It uses only what the view offered before its curve could break, so the
 // same file builds against an older tree for a side-by-side comparison.
@@ -58,6 +59,11 @@ bool NoBreak(double, double)
     return false;
 }
 
+QPointF NoPoint(double)
+{
+    return {qQNaN(), qQNaN()};
+}
+
 const std::vector<CurveCase> &Cases()
 {
     static const std::vector<CurveCase> cases = {
@@ -89,6 +95,11 @@ const std::vector<CurveCase> &Cases()
          NoBreak},
         {"y=sin(x)*3+1", "y=sin(x)*3+1", LetterX, LetterY, "x", -10, 10,
          [](double s) { return QPointF(s, std::sin(s) * 3 + 1); }, NoBreak},
+        // Hostile formulas, timed only: their refinement must stay bounded.
+        {"y=random(1)*1e308", "y=random(1)*1e308", LetterX, LetterY, "x", -10, 10, NoPoint,
+         NoBreak},
+        {"y=1/sin(1/x)", "y=1/sin(1/x)", LetterX, LetterY, "x", -10, 10, NoPoint, NoBreak},
+        {"y=sqrt(-abs(x))", "y=sqrt(-abs(x))", LetterX, LetterY, "x", -10, 10, NoPoint, NoBreak},
     };
     return cases;
 }
@@ -345,9 +356,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // --timing-only skips the picture comparison, for repeated timing runs.
+    bool timingOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--timing-only") == 0) {
+            timingOnly = true;
+            for (int j = i; j + 1 < argc; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            break;
+        }
+    }
     QApplication app(argc, argv);
-    const bool faithful = ReportFidelity();
-    for (const char *name : {"y=sin(x)*3+1", "y=tan(x)"}) {
+    const bool faithful = timingOnly || ReportFidelity();
+    for (const char *name :
+         {"y=sin(x)*3+1", "y=tan(x)", "y=random(1)*1e308", "y=1/sin(1/x)", "y=sqrt(-abs(x))"}) {
         benchmark::RegisterBenchmark((std::string("Paint10000/") + name).c_str(),
                                      PaintAtTenThousand, name)
             ->Unit(benchmark::kMillisecond);

@@ -161,6 +161,9 @@ private:
     bool JoinSamples(CurveSampler &sampler, double s0, const QPointF &p0, double s1,
                      const QPointF &p1);
     bool ReachDomainEdge(CurveSampler &sampler, double sFinite, const QPointF &finite, double sGap);
+    void AddCurveSegment(const QPointF &from, const QPointF &to);
+    bool ExtendsStraightRun(const QPointF &to) const;
+    void FlushStraightRun();
     void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
@@ -194,6 +197,13 @@ private:
     // While a trace runs, segments are collected here and drawn together.
     std::vector<QLineF> pendingSegments;
     bool collectingSegments = false;
+
+    // Short segments in a row that lie on one line, to within a small
+    // fraction of a pixel, are drawn as one: thousands of sub-pixel lines
+    // would cost the painter several times the formula's evaluations.
+    static constexpr int longestStraightRun = 16;
+    std::array<QPointF, longestStraightRun> straightRun{};
+    int straightRunLength = 0;
 };
 
 bool IsFinitePair(double a, double b);

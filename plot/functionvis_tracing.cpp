@@ -687,6 +687,7 @@ void FunctionVis::TraceCurve()
         // The tables keep what the last sample gave, not its refinement.
         sampler.WorldAt(s);
     }
+    FlushStraightRun();
     collectingSegments = false;
     // With a flat-capped solid pen the painter rasterises every line of a
     // batch on its own, as separate calls would, only with less overhead.
@@ -725,7 +726,7 @@ bool FunctionVis::JoinSamples(CurveSampler &sampler, double s0, const QPointF &p
         return false;
     }
     if (PixelDistance(p0, p1) <= joinTolerance) {
-        DrawClippedSegment(p0.x(), p0.y(), p1.x(), p1.y());
+        AddCurveSegment(p0, p1);
         return false;
     }
     const SegmentShape shape = sampler.ShapeBetween(s0, p0, s1, p1);
@@ -795,6 +796,58 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
     if (pendingSegments.size() == batchSize) {
         FlushSegments();
     }
+}
+
+void FunctionVis::AddCurveSegment(const QPointF &from, const QPointF &to)
+{
+    const bool continuesRun = straightRunLength > 0 && straightRun[straightRunLength - 1] == from;
+    if (continuesRun && straightRunLength < longestStraightRun && ExtendsStraightRun(to)) {
+        straightRun[straightRunLength++] = to;
+        return;
+    }
+    FlushStraightRun();
+    straightRun[0] = from;
+    straightRun[1] = to;
+    straightRunLength = 2;
+}
+
+// Whether every sample of the run lies within the tolerance of the line
+// from the run's start to the new end, and between its ends.
+bool FunctionVis::ExtendsStraightRun(const QPointF &to) const
+{
+    constexpr double straightTolerance = 0.05;
+    const QPointF start = straightRun[0];
+    const QPointF chord = to - start;
+    const double length = std::hypot(chord.x(), chord.y());
+    if (!(length > straightTolerance)) {
+        // A run that has not yet left its start: all of it must stay there.
+        for (int i = 1; i < straightRunLength; ++i) {
+            if (PixelDistance(straightRun[i], start) > straightTolerance) {
+                return false;
+            }
+        }
+        return length <= straightTolerance;
+    }
+    for (int i = 1; i < straightRunLength; ++i) {
+        const QPointF offset = straightRun[i] - start;
+        const double across = chord.x() * offset.y() - chord.y() * offset.x();
+        const double along = QPointF::dotProduct(chord, offset);
+        if (std::fabs(across) > straightTolerance * length || along < -straightTolerance * length ||
+            along > length * length + straightTolerance * length) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FunctionVis::FlushStraightRun()
+{
+    if (straightRunLength >= 2) {
+        const QPointF &start = straightRun[0];
+        const QPointF &end = straightRun[straightRunLength - 1];
+        DrawClippedSegment(start.x(), start.y(), end.x(), end.y());
+    }
+    straightRunLength = 0;
 }
 
 void FunctionVis::FlushSegments()

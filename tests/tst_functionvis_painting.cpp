@@ -503,7 +503,23 @@ void TestFunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     }
     painter.end();
 
-    QCOMPARE(batched, reference);
+    // Sub-pixel segments that lie on one line within a twentieth of a
+    // pixel are drawn as one line, so the shading differs where abutting
+    // segments met; no batch may be lost, so the lines cover each other.
+    const auto coveredBy = [](const QImage &image, const QImage &other) {
+        for (int y = 0; y <= 300; ++y) {
+            for (int x = 0; x <= 400; ++x) {
+                if (IsDark(image.pixel(x, y)) &&
+                    DarkPixels(other, QRect(QPoint(x - 1, y - 1), QPoint(x + 1, y + 1))) == 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    QVERIFY(DarkPixels(batched, QRect(0, 0, 401, 301)) > 300);
+    QVERIFY(coveredBy(batched, reference));
+    QVERIFY(coveredBy(reference, batched));
 }
 
 void TestFunctionVisPainting::zeroSegmentsDrawNoCurve()
