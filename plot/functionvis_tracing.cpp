@@ -818,7 +818,7 @@ bool FunctionVis::ExtendsStraightRun(const QPointF &to) const
     constexpr double straightTolerance = 0.05;
     const QPointF start = straightRun[0];
     const QPointF chord = to - start;
-    const double length = std::hypot(chord.x(), chord.y());
+    const double length = std::sqrt(chord.x() * chord.x() + chord.y() * chord.y());
     if (!(length > straightTolerance)) {
         // A run that has not yet left its start: all of it must stay there.
         for (int i = 1; i < straightRunLength; ++i) {
