@@ -41,8 +41,10 @@ FunctionVis::~FunctionVis() = default;
 
 FunctionVis::ViewWindow FunctionVis::VisibleWindow() const
 {
-    return {(plotLeft - offsetX) / scaleX, (plotTop - offsetY) / scaleY,
-            (plotRight - offsetX) / scaleX, (plotBottom - offsetY) / scaleY};
+    const AxisMapping horizontal = HorizontalMapping();
+    const AxisMapping vertical = VerticalMapping();
+    return {horizontal.toWorld(plotLeft), vertical.toWorld(plotTop), horizontal.toWorld(plotRight),
+            vertical.toWorld(plotBottom)};
 }
 
 void FunctionVis::UpdateRulersAndRepaint()
@@ -86,8 +88,8 @@ void FunctionVis::ZoomBy(double fx, double fy)
 {
     const double cx = (plotLeft + plotRight) / 2;
     const double cy = (plotTop + plotBottom) / 2;
-    const double wx = (cx - offsetX) / scaleX;
-    const double wv = (cy - offsetY) / scaleY;
+    const double wx = HorizontalMapping().toWorld(cx);
+    const double wv = VerticalMapping().toWorld(cy);
     double newScaleX = fx * scaleX;
     double newScaleY = fy * scaleY;
     if (aspectLocked) {
@@ -219,9 +221,32 @@ void FunctionVis::s_opt()
         ApplyDefaultView();
         return;
     }
-    if (IsFinitePair(boxMinX, boxMinY) && IsFinitePair(boxMaxX, boxMaxY)) {
-        SetViewRange(boxMinX, -boxMinY, boxMaxX, -boxMaxY);
+    if (!IsFinitePair(boxMinX, boxMinY) || !IsFinitePair(boxMaxX, boxMaxY)) {
+        return;
     }
+    const ViewWindow window = VisibleWindow();
+    double left = boxMinX;
+    double right = boxMaxX;
+    double top = -boxMaxY;
+    double bottom = -boxMinY;
+    KeepExtentIfFlat(left, right, window.right - window.left, plotRight - plotLeft);
+    if (!aspectLocked) {
+        KeepExtentIfFlat(top, bottom, window.bottom - window.top, plotBottom - plotTop);
+    }
+    SetViewRange(left, top, right, bottom);
+}
+
+// A box without extent on an axis (a flat or a vertical curve, a single
+// point) keeps the view's extent there, centred on the box.
+void FunctionVis::KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels)
+{
+    if (IsUsableScale(std::fabs(pixels) / (high - low))) {
+        return;
+    }
+    const double centre = low / 2 + high / 2;
+    const double half = std::fabs(currentExtent) / 2;
+    low = centre - half;
+    high = centre + half;
 }
 
 void FunctionVis::s_def()

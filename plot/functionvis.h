@@ -165,12 +165,25 @@ private:
         long long last = 0;
     };
 
+    // Evaluates the curve between samples; defined with the tracing.
+    class CurveSampler;
+
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
+    static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
     void ExtendBoundingBox(double x, double y);
+    QRectF DrawableArea() const;
+    bool IsNearPlotArea(const QPointF &pixel) const;
+    bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
+    bool JoinSamples(CurveSampler &sampler, double s0, const QPointF &p0, double s1,
+                     const QPointF &p1);
+    bool ReachDomainEdge(CurveSampler &sampler, double sFinite, const QPointF &finite, double sGap);
+    void AddCurveSegment(const QPointF &from, const QPointF &to);
+    bool ExtendsStraightRun(const QPointF &to) const;
+    void FlushStraightRun();
     void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
@@ -189,7 +202,7 @@ private:
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
     void DrawBackdropLayers(QPainter &painter);
-    static GridAxis GridAxisFor(double scale, double offset, double lowEdge, double highEdge);
+    static GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
     void FillPlotArea();
     void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
     void DrawXTicks(const GridAxis &xAxis);
@@ -207,10 +220,17 @@ private:
     BackdropKey backdropKey;
 
     // While a trace runs, segments are collected here and drawn together.
-    std::vector<QLine> pendingSegments;
+    std::vector<QLineF> pendingSegments;
     bool collectingSegments = false;
 
     WheelNotches wheelNotches;
+
+    // Short segments in a row that lie on one line, to within a small
+    // fraction of a pixel, are drawn as one: thousands of sub-pixel lines
+    // would cost the painter several times the formula's evaluations.
+    static constexpr int longestStraightRun = 16;
+    std::array<QPointF, longestStraightRun> straightRun{};
+    int straightRunLength = 0;
 };
 
 bool IsFinitePair(double a, double b);

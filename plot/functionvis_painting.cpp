@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,12 @@ double PowerOfTen(int exponent)
 bool IsMajor(long long index)
 {
     return index % majorEvery == 0;
+}
+
+// Width 0: one device pixel at every device pixel ratio.
+QPen CosmeticPen(const QColor &colour)
+{
+    return QPen(colour, 0);
 }
 
 } // namespace
@@ -120,28 +127,29 @@ void FunctionVis::DrawBackdropLayers(QPainter &painter)
 
 void FunctionVis::FillPlotArea()
 {
-    const QRectF area(plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+    // The edges are pixels of the area: the last column and row are filled too.
+    const QRectF area(plotLeft, plotTop, plotRight - plotLeft + 1, plotBottom - plotTop + 1);
     activePainter->fillRect(area, QBrush(Qt::white, Qt::SolidPattern));
 }
 
-FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, double lowEdge,
+FunctionVis::GridAxis FunctionVis::GridAxisFor(const AxisMapping &mapping, double lowEdge,
                                                double highEdge)
 {
     GridAxis axis;
-    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(offset)) {
+    if (!mapping.isUsable()) {
         return axis;
     }
     // The step is the power of ten nearest to the world length of 10 pixels.
     constexpr double targetPixels = 10;
-    const double exponent = std::log(targetPixels / scale) / std::log(10.0);
+    const double exponent = std::log(targetPixels / mapping.scale) / std::log(10.0);
     if (!std::isfinite(exponent)) {
         return axis;
     }
-    axis.step = PowerOfTen(qRound(exponent));
+    axis.step = PowerOfTen(RoundHalfUp(exponent));
     if (!(axis.step > 0) || !std::isfinite(axis.step)) {
         return axis;
     }
-    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, scale, offset, axis.step);
+    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, mapping, axis.step);
     axis.usable = range.usable;
     axis.first = range.first;
     axis.last = range.last;
@@ -150,12 +158,12 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(double scale, double offset, doub
 
 void FunctionVis::DrawGridAndAxes()
 {
-    const GridAxis xAxis = GridAxisFor(scaleX, offsetX, plotLeft, plotRight);
-    const GridAxis yAxis = GridAxisFor(scaleY, offsetY, plotTop, plotBottom);
+    const GridAxis xAxis = GridAxisFor(HorizontalMapping(), plotLeft, plotRight);
+    const GridAxis yAxis = GridAxisFor(VerticalMapping(), plotTop, plotBottom);
     if (showGrid) {
         DrawGrid(xAxis, yAxis);
     }
-    activePainter->setPen(axisColour);
+    activePainter->setPen(CosmeticPen(axisColour));
     if (showAxes) {
         DrawXTicks(xAxis);
         DrawYTicks(yAxis);
@@ -170,14 +178,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
     AxisLinePainter lines(*activePainter);
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-            const double px = (static_cast<double>(i) * xAxis.step) * scaleX + offsetX;
+            const double px = HorizontalMapping().toPixel(static_cast<double>(i) * xAxis.step);
             lines.DrawLine(QPointF(px, plotTop), QPointF(px, plotBottom),
                            IsMajor(i) ? majorGridColour : minorGridColour);
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-            const double py = (static_cast<double>(j) * yAxis.step) * scaleY + offsetY;
+            const double py = VerticalMapping().toPixel(static_cast<double>(j) * yAxis.step);
             lines.DrawLine(QPointF(plotLeft, py), QPointF(plotRight, py),
                            IsMajor(j) ? majorGridColour : minorGridColour);
         }
@@ -187,13 +195,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
 
 void FunctionVis::DrawXTicks(const GridAxis &xAxis)
 {
-    const double originY = offsetY;
+    const AxisMapping horizontal = HorizontalMapping();
+    const double originY = VerticalMapping().offset;
     if (!xAxis.usable || !std::isfinite(originY)) {
         return;
     }
     for (long long i = xAxis.first; i <= xAxis.last; ++i) {
         const double value = static_cast<double>(i) * xAxis.step;
-        const double px = value * scaleX + offsetX;
+        const double px = horizontal.toPixel(value);
         if (!IsMajor(i)) {
             activePainter->drawLine(QPointF(px, originY - minorTick),
                                     QPointF(px, originY + minorTick));
@@ -206,13 +215,14 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
 
 void FunctionVis::DrawYTicks(const GridAxis &yAxis)
 {
-    const double originX = offsetX;
+    const AxisMapping vertical = VerticalMapping();
+    const double originX = HorizontalMapping().offset;
     if (!yAxis.usable || !std::isfinite(originX)) {
         return;
     }
     for (long long j = yAxis.first; j <= yAxis.last; ++j) {
         const double v = static_cast<double>(j) * yAxis.step;
-        const double py = v * scaleY + offsetY;
+        const double py = vertical.toPixel(v);
         if (!IsMajor(j)) {
             activePainter->drawLine(QPointF(originX - minorTick, py),
                                     QPointF(originX + minorTick, py));
@@ -232,20 +242,20 @@ QRectF FunctionVis::LabelArea() const
 void FunctionVis::DrawTickLabels(const QList<TickLabel> &labels)
 {
     for (const TickLabel &label : labels) {
-        activePainter->setPen(labelColour);
+        activePainter->setPen(CosmeticPen(labelColour));
         activePainter->drawText(label.box, Qt::AlignCenter, label.text);
-        activePainter->setPen(axisColour);
+        activePainter->setPen(CosmeticPen(axisColour));
     }
 }
 
 QList<TickLabel> FunctionVis::XAxisLabels() const
 {
-    return XAxisLabelsFor(GridAxisFor(scaleX, offsetX, plotLeft, plotRight));
+    return XAxisLabelsFor(GridAxisFor(HorizontalMapping(), plotLeft, plotRight));
 }
 
 QList<TickLabel> FunctionVis::YAxisLabels() const
 {
-    return YAxisLabelsFor(GridAxisFor(scaleY, offsetY, plotTop, plotBottom));
+    return YAxisLabelsFor(GridAxisFor(VerticalMapping(), plotTop, plotBottom));
 }
 
 QList<TickLabel> FunctionVis::XAxisLabelsFor(const GridAxis &xAxis) const
@@ -302,8 +312,8 @@ QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
 
 void FunctionVis::DrawAxisLines()
 {
-    const double originX = offsetX;
-    const double originY = offsetY;
+    const double originX = HorizontalMapping().offset;
+    const double originY = VerticalMapping().offset;
     AxisLinePainter lines(*activePainter);
     if (std::isfinite(originY)) {
         lines.DrawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY), axisColour);

@@ -47,8 +47,10 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, rangeMin);
     WriteTable(stream, rangeMax);
     WriteTable(stream, parameterValues);
-    stream << (plotLeft - offsetX) / scaleX << (plotTop - offsetY) / scaleY
-           << (plotRight - offsetX) / scaleX << (plotBottom - offsetY) / scaleY;
+    const AxisMapping horizontal = HorizontalMapping();
+    const AxisMapping vertical = VerticalMapping();
+    stream << horizontal.toWorld(plotLeft) << vertical.toWorld(plotTop)
+           << horizontal.toWorld(plotRight) << vertical.toWorld(plotBottom);
 }
 
 // A window without extent or with a value that is not finite is refused by

@@ -39,10 +39,10 @@ struct Window
 // The visible world window of a plot view, with y growing upward.
 inline Window VisibleWorld(const FunctionVis &view)
 {
-    return {(view.plotLeft - view.offsetX) / view.scaleX,
-            (view.plotRight - view.offsetX) / view.scaleX,
-            (view.offsetY - view.plotTop) / view.scaleY,
-            (view.offsetY - view.plotBottom) / view.scaleY};
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    return {horizontal.toWorld(view.plotLeft), horizontal.toWorld(view.plotRight),
+            -vertical.toWorld(view.plotTop), -vertical.toWorld(view.plotBottom)};
 }
 
 // Parses the formula into the view and runs the mode check on the letters it

@@ -32,7 +32,7 @@ QPointF WorldAtCentre(const FunctionVis &view)
 {
     const double cx = (view.plotLeft + view.plotRight) / 2;
     const double cy = (view.plotTop + view.plotBottom) / 2;
-    return {(cx - view.offsetX) / view.scaleX, (view.offsetY - cy) / view.scaleY};
+    return {view.HorizontalMapping().toWorld(cx), -view.VerticalMapping().toWorld(cy)};
 }
 
 // A shown plot view whose paints are counted; the plot area is the one of

@@ -77,8 +77,8 @@ struct PaintedView
         return image;
     }
 
-    int PixelColumn(double x) const { return int(std::floor(x * view.scaleX + view.offsetX)); }
-    int PixelRow(double y) const { return int(std::floor(view.offsetY - y * view.scaleY)); }
+    int PixelColumn(double x) const { return int(std::floor(view.HorizontalMapping().toPixel(x))); }
+    int PixelRow(double y) const { return int(std::floor(view.VerticalMapping().toPixel(-y))); }
 };
 
 // The largest difference of one colour channel between two images.
@@ -159,6 +159,77 @@ QPen CurvePen()
                 Qt::RoundJoin);
 }
 
+// Shows the world window x from left to right, y from bottom to top on the
+// 400 x 300 area of a default PaintedView.
+void ShowWorld(PaintedView &painted, const QRectF &world)
+{
+    const double scaleX = 400 / world.width();
+    const double scaleY = 300 / world.height();
+    painted.view.ChangeH(scaleX, -world.left() * scaleX);
+    painted.view.ChangeV(scaleY, world.bottom() * scaleY);
+}
+
+QPointF PixelOf(const FunctionVis &view, const QPointF &world)
+{
+    return {view.HorizontalMapping().toPixel(world.x()),
+            view.VerticalMapping().toPixel(-world.y())};
+}
+
+bool DarkNear(const QImage &image, const QPointF &pixel, int reach)
+{
+    const QPoint centre(int(std::floor(pixel.x())), int(std::floor(pixel.y())));
+    return DarkPixels(image, QRect(centre - QPoint(reach, reach), centre + QPoint(reach, reach))) >
+           0;
+}
+
+// A curve of each plot mode with its true points, all inside the view of
+// x from -5 to 5 and y from -3.75 to 3.75.
+struct ModeCase
+{
+    const char *name;
+    const char *formula;
+    const char *letter;
+    double from;
+    double to;
+    QPointF (*point)(double s);
+};
+
+const ModeCase modeCases[] = {
+    {"y of x", "y=x*x/4-2", "x", -3, 3, [](double s) { return QPointF(s, s * s / 4 - 2); }},
+    {"circle r of x", "r=3+x*0", "x", -3, 3,
+     [](double s) { return QPointF(s, std::sqrt(9 - s * s)); }},
+    {"ray a of x", "a=0.5+x*0", "x", -4, 4, [](double s) { return QPointF(s, s * std::tan(0.5)); }},
+    {"x of y", "x=y*y/4-2", "y", -3, 3, [](double s) { return QPointF(s * s / 4 - 2, s); }},
+    {"circle r of y", "r=3+y*0", "y", -3, 3,
+     [](double s) { return QPointF(std::sqrt(9 - s * s), s); }},
+    {"ray a of y", "a=1+y*0", "y", -3, 3, [](double s) { return QPointF(s / std::tan(1.0), s); }},
+    {"circle x of r", "x=r/2", "r", 0.5, 4,
+     [](double s) { return QPointF(s / 2, s * std::sqrt(0.75)); }},
+    {"circle y of r", "y=r/2", "r", 0.5, 4,
+     [](double s) { return QPointF(s * std::sqrt(0.75), s / 2); }},
+    {"polar a of r", "a=r", "r", 0, 3.5,
+     [](double s) { return QPointF(s * std::cos(s), s * std::sin(s)); }},
+    {"ray x of a", "x=2+a*0", "a", -0.9, 0.9, [](double s) { return QPointF(2, 2 * std::tan(s)); }},
+    {"ray y of a", "y=2+a*0", "a", 0.5, 2.6, [](double s) { return QPointF(2 / std::tan(s), 2); }},
+    {"polar r of a", "r=2+cos(a)", "a", 0, 6.283185307179586,
+     [](double s) {
+         const double r = 2 + std::cos(s);
+         return QPointF(r * std::cos(s), r * std::sin(s));
+     }},
+    {"parametric x and y", "x=3*cos(t);y=2*sin(t)", "t", 0, 6.283185307179586,
+     [](double s) { return QPointF(3 * std::cos(s), 2 * std::sin(s)); }},
+    {"parametric x and r", "x=t;r=3", "t", -3, 3,
+     [](double s) { return QPointF(s, std::sqrt(9 - s * s)); }},
+    {"parametric y and r", "y=t;r=3", "t", -3, 3,
+     [](double s) { return QPointF(std::sqrt(9 - s * s), s); }},
+    {"parametric x and a", "x=t;a=0.5", "t", -4, 4,
+     [](double s) { return QPointF(s, s * std::tan(0.5)); }},
+    {"parametric y and a", "y=t;a=1", "t", -3, 3,
+     [](double s) { return QPointF(s / std::tan(1.0), s); }},
+    {"parametric polar r and a", "r=t;a=t", "t", 0, 3.5,
+     [](double s) { return QPointF(s * std::cos(s), s * std::sin(s)); }},
+};
+
 } // namespace
 
 class tst_FunctionVisPainting : public QObject
@@ -194,6 +265,16 @@ private slots:
     void segmentClipping();
     void farSegmentEndKeepsItsDirection_data();
     void farSegmentEndKeepsItsDirection();
+    void fillCoversTheLastColumnAndRow();
+    void linesAreOneDevicePixelWide_data();
+    void linesAreOneDevicePixelWide();
+    void curveEndsStayInFloatingPoint();
+    void everyModeIsDrawnOnItsCurve_data();
+    void everyModeIsDrawnOnItsCurve();
+    void breaksAndEdges_data();
+    void breaksAndEdges();
+    void continuousCurveKeepsItsSamples_data();
+    void continuousCurveKeepsItsSamples();
 };
 
 void tst_FunctionVisPainting::plotAreaIsWhite()
@@ -242,6 +323,9 @@ void tst_FunctionVisPainting::gridStepFollowsTheScale_data()
     QTest::newRow("100 pixels per unit: lines a tenth apart") << 100.0 << 10.0;
     QTest::newRow("3.2 keeps the unit step") << 3.2 << 3.2;
     QTest::newRow("3.1 takes the next power of ten") << 3.1 << 31.0;
+    // ln(10 / scale) / ln 10 is exactly -0.5 here: halves go upward, to 0.
+    QTest::newRow("an exact half rounds upward to the unit step")
+        << 31.622776601683796 << 31.622776601683796;
 }
 
 void tst_FunctionVisPainting::gridStepFollowsTheScale()
@@ -584,22 +668,39 @@ void tst_FunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     painter.setPen(CurvePen());
     const int n = view.resolution;
     const double step = (view.sampleEnd - view.sampleStart) * (1.0 / n);
-    const auto pixel = [&view](double x) {
-        return QPointF(x * view.scaleX + view.offsetX, view.offsetY - std::sin(x) * view.scaleY);
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    const auto pixel = [&](double x) {
+        return QPointF(horizontal.toPixel(x), vertical.toPixel(-std::sin(x)));
     };
     QPointF previous = pixel(view.sampleStart);
     for (int i = 1; i <= n; ++i) {
         const QPointF current = pixel(view.sampleStart + i * step);
         if (view.IsInPlotArea(previous.x(), previous.y()) ||
             view.IsInPlotArea(current.x(), current.y())) {
-            painter.drawLine(int(previous.x()), int(previous.y()), int(current.x()),
-                             int(current.y()));
+            painter.drawLine(QLineF(previous, current));
         }
         previous = current;
     }
     painter.end();
 
-    QCOMPARE(batched, reference);
+    // Sub-pixel segments that lie on one line within a twentieth of a
+    // pixel are drawn as one line, so the shading differs where abutting
+    // segments met; no batch may be lost, so the lines cover each other.
+    const auto coveredBy = [](const QImage &image, const QImage &other) {
+        for (int y = 0; y <= 300; ++y) {
+            for (int x = 0; x <= 400; ++x) {
+                if (IsDark(image.pixel(x, y)) &&
+                    DarkPixels(other, QRect(QPoint(x - 1, y - 1), QPoint(x + 1, y + 1))) == 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    QVERIFY(DarkPixels(batched, QRect(0, 0, 401, 301)) > 300);
+    QVERIFY(coveredBy(batched, reference));
+    QVERIFY(coveredBy(reference, batched));
 }
 
 void tst_FunctionVisPainting::zeroSegmentsDrawNoCurve()
@@ -620,7 +721,7 @@ void tst_FunctionVisPainting::poles_data()
     QTest::addColumn<int>("segments");
     QTest::addColumn<bool>("gap");
     QTest::newRow("sample on the pole breaks the curve") << 10 << true;
-    QTest::newRow("samples beside the pole are joined steeply") << 11 << false;
+    QTest::newRow("samples beside the pole are not joined") << 11 << true;
 }
 
 void tst_FunctionVisPainting::poles()
@@ -634,9 +735,9 @@ void tst_FunctionVisPainting::poles()
     painted.view.rangeMax["x"] = 5;
     painted.view.resolution = segments;
     const QImage image = painted.Render();
-    // Between x = -1 and x = 1 lie only the two segments next to the pole.
+    // The samples next to the pole lie beyond x = -0.4 and x = 0.4.
     const int darkNearPole = DarkPixels(
-        image, QRect(QPoint(painted.PixelColumn(-0.8), 0), QPoint(painted.PixelColumn(0.8), 299)));
+        image, QRect(QPoint(painted.PixelColumn(-0.3), 0), QPoint(painted.PixelColumn(0.3), 299)));
     QCOMPARE(darkNearPole == 0, gap);
     // Away from the pole the curve is there in both cases.
     const int column = painted.PixelColumn(2.5);
@@ -652,7 +753,9 @@ void tst_FunctionVisPainting::segmentClipping_data()
     QTest::newRow("first end on the right edge, second far out")
         << QLineF(400, 100, 5000, 3000) << true;
     QTest::newRow("second end on the bottom right corner") << QLineF(430, 330, 400, 300) << true;
-    QTest::newRow("both ends outside across the area") << QLineF(-100, 150, 500, 150) << false;
+    QTest::newRow("both ends outside across the area") << QLineF(-100, 150, 500, 150) << true;
+    QTest::newRow("both ends outside across a corner") << QLineF(-20, 30, 30, -20) << true;
+    QTest::newRow("both ends outside past a corner") << QLineF(-50, 5, 5, -50) << false;
     QTest::newRow("both ends outside beside the area") << QLineF(410, 0, 410, 300) << false;
     QTest::newRow("end not a number") << QLineF(100, 100, notANumber, 50) << false;
     QTest::newRow("end infinite") << QLineF(100, 100, infinity, 50) << false;
@@ -706,6 +809,247 @@ void tst_FunctionVisPainting::farSegmentEndKeepsItsDirection()
     }
     QVERIFY(DarkPixels(image, QRect(onLine - QPoint(1, 1), onLine + QPoint(1, 1))) > 0);
     QCOMPARE(image.pixel(offLine), white);
+}
+
+void tst_FunctionVisPainting::fillCoversTheLastColumnAndRow()
+{
+    PaintedView painted;
+    const QImage image = painted.Render();
+    // The area's edges are 400 and 300, both pixels of the area.
+    QCOMPARE(image.pixel(400, 150), white);
+    QCOMPARE(image.pixel(200, 300), white);
+    QCOMPARE(image.pixel(400, 300), white);
+    QVERIFY(image.pixel(401, 150) != white);
+    QVERIFY(image.pixel(200, 301) != white);
+}
+
+void tst_FunctionVisPainting::linesAreOneDevicePixelWide_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("grid at ratio 2") << true << qreal(2);
+    QTest::newRow("axes at ratio 2") << false << qreal(2);
+    QTest::newRow("grid at ratio 1.5") << true << qreal(1.5);
+    QTest::newRow("axes at ratio 1.5") << false << qreal(1.5);
+}
+
+void tst_FunctionVisPainting::linesAreOneDevicePixelWide()
+{
+    QFETCH(bool, grid);
+    QFETCH(qreal, ratio);
+    PaintedView painted;
+    painted.view.showGrid = grid;
+    painted.view.showAxes = !grid;
+    QImage image((QSizeF(painted.view.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    painted.view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // The vertical line at x = 0 (logical 200.5) crossed by a row between
+    // the horizontal lines and away from the ticks: its ink, in device
+    // pixels of full strength, is one pixel whatever the ratio.
+    const int row = int(157.5 * ratio);
+    const QRgb line = grid ? gray : black;
+    double ink = 0;
+    for (int x = int(195 * ratio); x <= int(206 * ratio); ++x) {
+        ink += double(255 - qRed(image.pixel(x, row))) / (255 - qRed(line));
+    }
+    QVERIFY2(std::fabs(ink - 1) < 0.1, qPrintable(QString::number(ink)));
+}
+
+void tst_FunctionVisPainting::curveEndsStayInFloatingPoint()
+{
+    PaintedView painted;
+    QVERIFY(AcceptFormula(painted.view, "y=0.29+x*0"));
+    painted.view.rangeMin["x"] = -10;
+    painted.view.rangeMax["x"] = 10;
+    painted.view.resolution = 20;
+    const QImage image = painted.Render();
+    // The line lies at pixel 150.5 - 2.9 = 147.6; cut to whole pixels it
+    // would lie at 147.
+    double ink = 0;
+    double weighted = 0;
+    for (int y = 140; y <= 155; ++y) {
+        const double pixelInk = double(255 - qRed(image.pixel(250, y))) / 255;
+        ink += pixelInk;
+        weighted += pixelInk * (y + 0.5);
+    }
+    QVERIFY(ink > 1);
+    QVERIFY2(std::fabs(weighted / ink - 147.6) < 0.15, qPrintable(QString::number(weighted / ink)));
+}
+
+void tst_FunctionVisPainting::everyModeIsDrawnOnItsCurve_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("segments");
+    for (int i = 0; i < int(std::size(modeCases)); ++i) {
+        for (const int segments : {50, 1000}) {
+            const QByteArray name =
+                QByteArray(modeCases[i].name) + " at " + QByteArray::number(segments);
+            QTest::newRow(name.constData()) << i << segments;
+        }
+    }
+}
+
+void tst_FunctionVisPainting::everyModeIsDrawnOnItsCurve()
+{
+    QFETCH(int, mode);
+    QFETCH(int, segments);
+    const ModeCase &curve = modeCases[mode];
+    PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 40, 40,
+                        QPointF(200.5, 150.5));
+    FunctionVis &view = painted.view;
+    QVERIFY(AcceptFormula(view, curve.formula));
+    view.rangeMin[curve.letter] = curve.from;
+    view.rangeMax[curve.letter] = curve.to;
+    view.resolution = segments;
+    const QImage image = painted.Render();
+
+    // The true curve, widened to 3.5 pixels on each side.
+    QImage nearCurve(image.size(), QImage::Format_RGB32);
+    nearCurve.fill(Qt::white);
+    {
+        QPainter painter(&nearCurve);
+        painter.setPen(QPen(Qt::black, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPolygonF line;
+        constexpr int denseSamples = 4000;
+        for (int i = 0; i <= denseSamples; ++i) {
+            const double s = curve.from + (curve.to - curve.from) * i / denseSamples;
+            line.append(PixelOf(view, curve.point(s)));
+        }
+        painter.drawPolyline(line);
+    }
+    const QRect area(QPoint(0, 0), QPoint(400, 300));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsDark(image.pixel(x, y))) {
+                QVERIFY2(
+                    IsDark(nearCurve.pixel(x, y)),
+                    qPrintable(QStringLiteral("dark pixel %1, %2 off the curve").arg(x).arg(y)));
+            }
+        }
+    }
+    // Points spread along the curve are drawn.
+    constexpr int checks = 9;
+    for (int k = 0; k < checks; ++k) {
+        const double s = curve.from + (curve.to - curve.from) * (k + 0.5) / checks;
+        const QPointF pixel = PixelOf(view, curve.point(s));
+        QVERIFY2(DarkNear(image, pixel, 2), qPrintable(QString::number(s)));
+    }
+}
+
+void tst_FunctionVisPainting::breaksAndEdges_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<QRectF>("world"); // x from left to right, y from bottom to top
+    QTest::addColumn<QPointF>("drawn");
+    QTest::addColumn<QRectF>("empty");
+    const QRectF view(QPointF(-5, -3.75), QPointF(5, 3.75));
+    const auto column = [](double left, double right) {
+        return QRectF(QPointF(left, -3.6), QPointF(right, 3.6));
+    };
+    QTest::newRow("a pole between two samples is not joined")
+        << "y=1/(x-0.3137)" << 10 << view << QPointF(2, 1 / (2 - 0.3137)) << column(0.1, 0.5);
+    QTest::newRow("the branches of tan are not joined")
+        << "y=tan(x)" << 30 << view << QPointF(1, std::tan(1.0)) << column(1.36, 1.55);
+    QTest::newRow("the pole of 1/(x^2-1) is not joined")
+        << "y=1/(x^2-1)" << 11 << view << QPointF(5.0 / 11, 1 / (25.0 / 121 - 1))
+        << QRectF(QPointF(0.8, -0.8), QPointF(1.2, 0.8));
+    QTest::newRow("a step has no riser and reaches its jump")
+        << "y=floor(x)" << 10 << view << QPointF(0.9, 0)
+        << QRectF(QPointF(0.3, 0.3), QPointF(0.7, 0.7));
+    QTest::newRow("a sawtooth jumping on its samples has no false level")
+        << "y=frac(x)" << 10 << view << QPointF(0.5, 0.5)
+        << QRectF(QPointF(0.3, -0.2), QPointF(0.8, 0.15));
+    QTest::newRow("a comparison steps without a riser")
+        << "y=more(x,0.5)" << 10 << view << QPointF(0.45, 0)
+        << QRectF(QPointF(0.52, 0.2), QPointF(0.8, 0.8));
+    QTest::newRow("a square root reaches its domain edge")
+        << "y=sqrt(x)" << 9 << view << QPointF(0.1, std::sqrt(0.1))
+        << QRectF(QPointF(-3, -3), QPointF(-0.2, 3));
+    QTest::newRow("a half circle reaches its edge")
+        << "y=sqrt(9-x^2)" << 9 << view << QPointF(2.97, std::sqrt(9 - 2.97 * 2.97))
+        << column(3.2, 4.5);
+    QTest::newRow("a line whose ends are outside crosses the area")
+        << "y=x" << 1 << view << QPointF(2, 2) << QRectF(QPointF(1, -2), QPointF(3, 0));
+    QTest::newRow("a zoomed circle crossed by its segments")
+        << "r=5+x*0" << 100 << QRectF(QPointF(4.9, -0.075), QPointF(5.1, 0.075))
+        << QPointF(4.9998, std::sqrt(25 - 4.9998 * 4.9998))
+        << QRectF(QPointF(5.01, -0.07), QPointF(5.09, 0.07));
+}
+
+void tst_FunctionVisPainting::breaksAndEdges()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, segments);
+    QFETCH(QRectF, world);
+    QFETCH(QPointF, drawn);
+    QFETCH(QRectF, empty);
+    PaintedView painted;
+    ShowWorld(painted, world);
+    FunctionVis &view = painted.view;
+    QVERIFY(AcceptFormula(view, formula));
+    view.rangeMin["x"] = -10;
+    view.rangeMax["x"] = 10;
+    view.resolution = segments;
+    const QImage image = painted.Render();
+
+    QVERIFY(DarkNear(image, PixelOf(view, drawn), 2));
+    const QRectF emptyPixels(PixelOf(view, empty.topLeft()), PixelOf(view, empty.bottomRight()));
+    QCOMPARE(DarkPixels(image, emptyPixels.normalized().toRect()), 0);
+}
+
+void tst_FunctionVisPainting::continuousCurveKeepsItsSamples_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("segments");
+    QTest::newRow("sine with segments of many pixels") << "y=3*sin(x)" << 40;
+    QTest::newRow("steep line with segments of hundreds of pixels") << "y=3*x" << 5;
+    QTest::newRow("square root's steep start") << "y=sqrt(x+5)" << 30;
+    QTest::newRow("cube root's vertical tangent")
+        << "y=pow(abs(x),1/3)*(more(x,0)-less(x,0))" << 20;
+}
+
+// A curve without breaks is drawn exactly through its samples, however
+// far apart they lie.
+void tst_FunctionVisPainting::continuousCurveKeepsItsSamples()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, segments);
+    PaintedView painted(QSize(440, 340), QRectF(QPointF(0, 0), QPointF(400, 300)), 40, 40,
+                        QPointF(200.5, 150.5));
+    FunctionVis &view = painted.view;
+    QVERIFY(AcceptFormula(view, formula));
+    view.rangeMin["x"] = -5;
+    view.rangeMax["x"] = 5;
+    view.resolution = segments;
+    const QImage traced = painted.Render();
+
+    // The same samples, evaluated by the view's own parser and joined.
+    const double start = view.sampleStart;
+    const double step = (view.sampleEnd - start) * (1.0 / segments);
+    std::vector<QPointF> pixels;
+    for (int i = 0; i <= segments; ++i) {
+        double x = 0;
+        double y = 0;
+        view.EvaluatePoint(start + i * step, x, y);
+        pixels.push_back(PixelOf(view, QPointF(x, y)));
+    }
+    view.formulaValid = false;
+    QImage reference = painted.Render();
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(CurvePen());
+        for (std::size_t i = 1; i < pixels.size(); ++i) {
+            const QPointF &a = pixels[i - 1];
+            const QPointF &b = pixels[i];
+            if (view.IsInPlotArea(a.x(), a.y()) || view.IsInPlotArea(b.x(), b.y())) {
+                painter.drawLine(QLineF(a, b));
+            }
+        }
+    }
+    QCOMPARE(traced, reference);
 }
 
 QTEST_MAIN(tst_FunctionVisPainting)

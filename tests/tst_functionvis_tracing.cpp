@@ -75,6 +75,11 @@ private slots:
     void autoFitLeavesTheViewForAnUnusableBox();
     void autoFitWithoutFormulaIsTheDefaultView_data();
     void autoFitWithoutFormulaIsTheDefaultView();
+    void autoFitTakesOnlyFinitePoints_data();
+    void autoFitTakesOnlyFinitePoints();
+    void autoFitKeepsTheExtentWhereTheBoxHasNone_data();
+    void autoFitKeepsTheExtentWhereTheBoxHasNone();
+    void refinementLeavesTheLastSampleInTheTables();
 };
 
 void tst_FunctionVisTracing::countBits_data()
@@ -359,14 +364,16 @@ void tst_FunctionVisTracing::boundingBox_data()
     QTest::addColumn<QRectF>("box"); // x from left to right, y from top to bottom
     QTest::newRow("pole inside the range is skipped")
         << "y=1/x" << -1.0 << 1.0 << 2 << QRectF(QPointF(-1, -1), QPointF(1, 1));
-    QTest::newRow("pole on the first sample is replaced")
-        << "y=1/x" << 0.0 << 1.0 << 2 << QRectF(QPointF(0, 1), QPointF(1, 2));
+    QTest::newRow("pole on the first sample is left out")
+        << "y=1/x" << 0.0 << 1.0 << 2 << QRectF(QPointF(0.5, 1), QPointF(1, 2));
     QTest::newRow("box covers samples outside the window")
         << "y=x*x" << -20.0 << 3.0 << 13 << QRectF(QPointF(-10, 0), QPointF(3, 100));
-    QTest::newRow("upper half circle of positive radius")
-        << "r=x*0+2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, 0), QPointF(3, 2));
-    QTest::newRow("lower half circle of negative radius")
-        << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-3, -2), QPointF(3, 0));
+    QTest::newRow("upper half circle of positive radius, without the gaps beside it")
+        << "r=x*0+2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-2, 0), QPointF(2, 2));
+    QTest::newRow("lower half circle of negative radius, without the gaps beside it")
+        << "r=x*0-2" << -3.0 << 3.0 << 6 << QRectF(QPointF(-2, -2), QPointF(2, 0));
+    QTest::newRow("abscissas of a square root's gap are left out")
+        << "y=sqrt(x)" << -4.0 << 4.0 << 8 << QRectF(QPointF(0, 0), QPointF(4, 2));
 }
 
 void tst_FunctionVisTracing::boundingBox()
@@ -440,8 +447,7 @@ void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
     QTest::newRow("no sample is finite") << "y=sqrt(x)" << -2.0 << -1.0;
-    QTest::newRow("flat segment without 1:1 has no height") << "y=x*0+1" << -3.0 << 3.0;
-    QTest::newRow("single point has no width") << "y=x" << 1.0 << 1.0;
+    QTest::newRow("no sample has a finite ordinate") << "y=1/(x-x)" << -2.0 << 2.0;
 }
 
 void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
@@ -492,6 +498,103 @@ void tst_FunctionVisTracing::autoFitWithoutFormulaIsTheDefaultView()
     QCOMPARE(fitted.offsetX, reference.offsetX);
     QCOMPARE(fitted.offsetY, reference.offsetY);
     QCOMPARE(fitted.scaleY, fitted.scaleX);
+}
+
+void tst_FunctionVisTracing::autoFitTakesOnlyFinitePoints_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::newRow("square root's empty half is left out") << "y=sqrt(x)" << 0.0 << 10.0;
+    QTest::newRow("logarithm's empty half is left out") << "y=ln(x)" << 0.02 << 10.0;
+    QTest::newRow("circle r of x spans its radius") << "r=3+x*0" << -3.0 << 3.0;
+}
+
+void tst_FunctionVisTracing::autoFitTakesOnlyFinitePoints()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    FunctionVis view;
+    QVERIFY(AcceptFormula(view, formula));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", -10, 10);
+    view.resolution = 1000;
+    TraceDrawsSomething(view);
+
+    view.s_opt();
+
+    // The samples lie 0.02 apart; the box ends at the outermost finite one.
+    const Window window = VisibleWorld(view);
+    QVERIFY2(std::fabs(window.left - left) <= 0.021, qPrintable(QString::number(window.left)));
+    QVERIFY2(std::fabs(window.right - right) <= 0.021, qPrintable(QString::number(window.right)));
+}
+
+void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QRectF>("window"); // x from left to right, y from bottom to top
+    // The view before the fit shows x from -10 to 10 and y from -7.5 to 7.5.
+    QTest::newRow("flat curve without 1:1 is centred at the old height")
+        << "y=3+x*0"
+        << "x" << -2.0 << 4.0 << false << QRectF(QPointF(-2, -4.5), QPointF(4, 10.5));
+    QTest::newRow("vertical curve keeps the old width")
+        << "x=2+y*0"
+        << "y" << -1.0 << 3.0 << false << QRectF(QPointF(-8, -1), QPointF(12, 3));
+    QTest::newRow("single point is centred at the old extent")
+        << "y=x"
+        << "x" << 1.0 << 1.0 << false << QRectF(QPointF(-9, -6.5), QPointF(11, 8.5));
+    QTest::newRow("single point with 1:1 keeps the common scale")
+        << "y=x"
+        << "x" << 1.0 << 1.0 << true << QRectF(QPointF(-9, -6.5), QPointF(11, 8.5));
+    QTest::newRow("vertical curve with 1:1 is centred on it")
+        << "x=2+y*0"
+        << "y" << -1.0 << 3.0 << true << QRectF(QPointF(-8, -6.5), QPointF(12, 8.5));
+}
+
+void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, letter);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, locked);
+    QFETCH(QRectF, window);
+    FunctionVis view;
+    QVERIFY(AcceptFormula(view, formula));
+    ShowWindow(view, -10, 10, -7.5, 7.5);
+    SetRange(view, letter, from, to);
+    view.resolution = 10;
+    view.aspectLocked = locked;
+    TraceDrawsSomething(view);
+
+    view.s_opt();
+
+    const Window shown = VisibleWorld(view);
+    QVERIFY2(Near(shown.left, window.left(), 1e-9), qPrintable(QString::number(shown.left)));
+    QVERIFY2(Near(shown.right, window.right(), 1e-9), qPrintable(QString::number(shown.right)));
+    QVERIFY2(Near(shown.bottom, window.top(), 1e-9), qPrintable(QString::number(shown.bottom)));
+    QVERIFY2(Near(shown.top, window.bottom(), 1e-9), qPrintable(QString::number(shown.top)));
+}
+
+// Refining a break evaluates between the samples; the tables still hold
+// what the last sample gave, as the formula's controls expect.
+void tst_FunctionVisTracing::refinementLeavesTheLastSampleInTheTables()
+{
+    FunctionVis view;
+    QVERIFY(AcceptFormula(view, "y=floor(x)"));
+    ShowWindow(view, -10, 10, -10, 10);
+    SetRange(view, "x", -2, 1.5);
+    view.resolution = 1;
+
+    QVERIFY(TraceDrawsSomething(view));
+
+    QCOMPARE(view.inputValues["x"], 1.5);
+    QCOMPARE(view.resultValues["y"], 1.0);
 }
 
 QTEST_MAIN(tst_FunctionVisTracing)

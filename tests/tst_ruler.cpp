@@ -81,6 +81,8 @@ private slots:
     void ticksStayBlackUnderALightTextPalette();
     void unusableValuesDrawOnlyBackground_data();
     void unusableValuesDrawOnlyBackground();
+    void roundHalfUp_data();
+    void roundHalfUp();
 };
 
 void tst_Ruler::numberToText_data()
@@ -155,6 +157,8 @@ void tst_Ruler::stepIsNearestPowerOfTwo_data()
     QTest::newRow("just over the upper half halves") << 35.4 << 0.5;
     QTest::newRow("just over the lower half stays at 1") << 17.7 << 1.0;
     QTest::newRow("just under the lower half doubles") << 17.6 << 2.0;
+    // ln(25 / c) / ln 2 is exactly -2.5 here: halves go upward, to -2.
+    QTest::newRow("an exact half rounds upward") << 141.42135623730951 << 0.25;
 }
 
 void tst_Ruler::stepIsNearestPowerOfTwo()
@@ -369,6 +373,24 @@ void tst_Ruler::unusableValuesDrawOnlyBackground()
     fixture.ruler->m = offset;
     QVERIFY(fixture.ruler->TickMarks().isEmpty());
     QVERIFY(IsAllWhite(fixture.Render()));
+}
+
+void tst_Ruler::roundHalfUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("minus a half goes up to zero") << -0.5 << 0;
+    QTest::newRow("a half goes up to one") << 0.5 << 1;
+    QTest::newRow("minus one and a half goes up") << -1.5 << -1;
+    QTest::newRow("minus two and a half goes up") << -2.5 << -2;
+    QTest::newRow("below a half goes down") << -0.5000000000000001 << -1;
+    QTest::newRow("whole numbers stay") << -3.0 << -3;
+}
+
+void tst_Ruler::roundHalfUp()
+{
+    QFETCH(double, value);
+    QTEST(RoundHalfUp(value), "rounded");
 }
 
 QTEST_MAIN(tst_Ruler)

@@ -21,12 +21,11 @@ constexpr qint64 maxMarks = 4096;
 
 } // namespace
 
-MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double offset,
-                           double step)
+MarkIndexRange MarkIndices(double lowEdge, double highEdge, const AxisMapping &mapping, double step)
 {
     MarkIndexRange range;
-    double first = std::ceil((lowEdge - offset) / scale / step);
-    double last = std::floor((highEdge - offset) / scale / step);
+    double first = std::ceil(mapping.toWorld(lowEdge) / step);
+    double last = std::floor(mapping.toWorld(highEdge) / step);
     if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > largestExactIndex ||
         std::fabs(last) > largestExactIndex) {
         return range;
@@ -40,20 +39,26 @@ MarkIndexRange MarkIndices(double lowEdge, double highEdge, double scale, double
     return range;
 }
 
+int RoundHalfUp(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
 Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
 
 QList<RulerTick> Ruler::TickMarks() const
 {
     QList<RulerTick> ticks;
-    if (!(c > 0) || !std::isfinite(c) || !std::isfinite(m)) {
+    const AxisMapping mapping = Mapping();
+    if (!mapping.isUsable()) {
         return ticks;
     }
     const double exponent = std::log(tickSpacing / c) / std::log(2.0);
     if (!std::isfinite(exponent)) {
         return ticks;
     }
-    const double step = std::ldexp(1.0, qRound(exponent));
-    const MarkIndexRange range = MarkIndices(alongStart, alongEnd, c, m, step);
+    const double step = std::ldexp(1.0, RoundHalfUp(exponent));
+    const MarkIndexRange range = MarkIndices(alongStart, alongEnd, mapping, step);
     if (!range.usable) {
         return ticks;
     }
@@ -66,13 +71,13 @@ QList<RulerTick> Ruler::TickMarks() const
         tick.index = i;
         tick.major = i % 2 == 0;
         if (horizontal) {
-            tick.position = t * c + m - alongStart;
+            tick.position = mapping.toPixel(t) - alongStart;
             tick.value = t;
         } else {
             // The vertical ruler sits at its parent's top-left corner, so its
             // own and its parent's coordinates coincide. Plot values grow
             // upward, so the tick at t shows -t; a zero must not read "-0".
-            tick.position = t * c + m;
+            tick.position = mapping.toPixel(t);
             tick.value = t == 0 ? 0.0 : -t;
         }
         ticks.append(tick);
