@@ -114,12 +114,6 @@ const CurveCase &CaseNamed(const char *name)
     qFatal("no case %s", name);
 }
 
-QPen CurvePen()
-{
-    return QPen(QBrush(Qt::black, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
-                Qt::RoundJoin);
-}
-
 bool IsDark(QRgb pixel)
 {
     return qGray(pixel) < 128;
@@ -284,13 +278,13 @@ Fidelity Measure(const CurveCase &curve, int segments)
     {
         QPainter painter(&reference);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         scene.DrawReference(painter);
     }
     {
         QPainter painter(&dense);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         scene.DrawTrueCurve(painter, scene.view.sampleStart, scene.view.sampleEnd, denseSamples);
     }
     Fidelity fidelity;

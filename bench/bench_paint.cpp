@@ -75,12 +75,6 @@ QImage BlankImage(const QSize &size = viewSize)
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
-QPen CurvePen()
-{
-    return QPen(QBrush(Qt::black, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
-                Qt::RoundJoin);
-}
-
 // A shown plot view with the case's curve in the default view, grid and
 // axes on. Shown, so that rendering does not lay it out again.
 class Scene
@@ -150,7 +144,7 @@ public:
         QPainter painter(&target);
         painter.fillRect(PlotArea(), QBrush(Qt::white, Qt::SolidPattern));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         CollectSegments(segments);
         if (batched) {
             painter.drawLines(segments.data(), int(segments.size()));

@@ -3,6 +3,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
@@ -19,18 +20,7 @@
 class PictureActions;
 class QDataStream;
 class QPainter;
-
-// Bits of the special variables in UsedMask and AssignedMask.
-enum VariableLetters
-{
-    LetterX = 1,
-    LetterY = 2,
-    LetterR = 4,
-    LetterA = 8,
-    LetterT = 16
-};
-using UsedMask = int;
-using AssignedMask = int;
+class QPen;
 
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
@@ -54,6 +44,8 @@ public:
     AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
 
     static int CountBits(int m);
+    // The pen the curve is drawn with.
+    static const QPen &CurvePen();
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
@@ -234,10 +226,5 @@ private:
 };
 
 bool IsFinitePair(double a, double b);
-
-// The one-letter name of a special variable's bit (empty for any other value),
-// and the bits of the special variables that are keys of a table.
-const QString &VariableLetterName(int letter);
-int VariableLetterMask(const ValueTable &table);
 
 #endif // FUNCTIONVIS_H

@@ -2,8 +2,8 @@
 
 #include "plot/axislinepainter.h"
 
-#include "widgets/ruler.h"
 #include "widgets/ticklabels.h"
+#include "widgets/tickmarks.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double minorTick = 3.3;
-constexpr double majorTick = 4.5;
 constexpr double labelReach = 100;
 constexpr double xLabelBottom = 20;
 constexpr double yLabelGap = majorTick + minorTick;

@@ -247,15 +247,6 @@ QPointF ToPixel(double x, double y, const AxisMapping &horizontal, const AxisMap
     return {horizontal.toPixel(x), vertical.toPixel(-y)};
 }
 
-// Built once: a new pen and brush would cost two allocations every paint.
-const QPen &CurvePen()
-{
-    constexpr double curveWidth = 1.5;
-    static const QPen pen(QBrush(Qt::black, Qt::SolidPattern), curveWidth, Qt::SolidLine,
-                          Qt::FlatCap, Qt::RoundJoin);
-    return pen;
-}
-
 void ExtendRange(double &minimum, double &maximum, double v)
 {
     if (std::isfinite(minimum) && std::isfinite(maximum)) {
@@ -495,38 +486,13 @@ int FunctionVis::CurveSampler::ChainToEdge(double sFinite, double sGap, EdgeChai
     return count;
 }
 
-const QString &VariableLetterName(int letter)
+// Built once: a new pen and brush would cost two allocations every paint.
+const QPen &FunctionVis::CurvePen()
 {
-    static const QString x = QStringLiteral("x");
-    static const QString y = QStringLiteral("y");
-    static const QString r = QStringLiteral("r");
-    static const QString a = QStringLiteral("a");
-    static const QString t = QStringLiteral("t");
-    static const QString none;
-    switch (letter) {
-    case LetterX:
-        return x;
-    case LetterY:
-        return y;
-    case LetterR:
-        return r;
-    case LetterA:
-        return a;
-    case LetterT:
-        return t;
-    default:
-        return none;
-    }
-}
-
-int VariableLetterMask(const ValueTable &table)
-{
-    int mask = 0;
-    for (const int letter : {LetterX, LetterY, LetterR, LetterA, LetterT}) {
-        if (table.contains(VariableLetterName(letter)))
-            mask |= letter;
-    }
-    return mask;
+    constexpr double curveWidth = 1.5;
+    static const QPen pen(QBrush(Qt::black, Qt::SolidPattern), curveWidth, Qt::SolidLine,
+                          Qt::FlatCap, Qt::RoundJoin);
+    return pen;
 }
 
 int FunctionVis::CountBits(int m)

@@ -153,12 +153,6 @@ QImage GridAndAxesThroughThePainter(PaintedView &painted, qreal ratio)
     return image;
 }
 
-QPen CurvePen()
-{
-    return QPen(QBrush(Qt::black, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
-                Qt::RoundJoin);
-}
-
 // Shows the world window x from left to right, y from bottom to top on the
 // 400 x 300 area of a default PaintedView.
 void ShowWorld(PaintedView &painted, const QRectF &world)
@@ -665,7 +659,7 @@ void tst_FunctionVisPainting::batchedCurveEqualsSegmentBySegment()
     QImage reference = painted.Render();
     QPainter painter(&reference);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(CurvePen());
+    painter.setPen(FunctionVis::CurvePen());
     const int n = view.resolution;
     const double step = (view.sampleEnd - view.sampleStart) * (1.0 / n);
     const AxisMapping horizontal = view.HorizontalMapping();
@@ -771,7 +765,7 @@ void tst_FunctionVisPainting::segmentClipping()
     const QImage blank = image;
     {
         QPainter painter(&image);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         painted.view.activePainter = &painter;
         painted.view.DrawClippedSegment(segment.x1(), segment.y1(), segment.x2(), segment.y2());
         painted.view.activePainter = nullptr;
@@ -802,7 +796,7 @@ void tst_FunctionVisPainting::farSegmentEndKeepsItsDirection()
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         painted.view.activePainter = &painter;
         painted.view.DrawClippedSegment(100, 100, farEnd.x(), farEnd.y());
         painted.view.activePainter = nullptr;
@@ -1040,7 +1034,7 @@ void tst_FunctionVisPainting::continuousCurveKeepsItsSamples()
     {
         QPainter painter(&reference);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(CurvePen());
+        painter.setPen(FunctionVis::CurvePen());
         for (std::size_t i = 1; i < pixels.size(); ++i) {
             const QPointF &a = pixels[i - 1];
             const QPointF &b = pixels[i];

@@ -3,29 +3,12 @@
 
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/tickmarks.h"
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
-// The indices i of the marks at world values i * step that fall between two
-// pixel edges, for the given map, in ascending order. Not
-// usable when the values cannot give an exact, bounded set of at most
-// maxMarks marks; the rulers and the plot grid both draw nothing then.
-struct MarkIndexRange
-{
-    bool usable = false;
-    qint64 first = 0;
-    qint64 last = 0;
-};
-
-MarkIndexRange MarkIndices(double lowEdge, double highEdge, const AxisMapping &mapping,
-                           double step);
-
-// The nearest integer, halves rounded upward (-0.5 gives 0, -2.5 gives -2),
-// for the exponent of a mark step. v must lie well within int.
-int RoundHalfUp(double v);
 
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
 // axis, whether it is a labelled major tick, and the value it stands for,
