@@ -171,12 +171,12 @@ void MainWindow::MarkEditorCharacter(qsizetype position)
     FormulaEdit->setExtraSelections(marks);
 }
 
+// Deleted at once rather than later: the next controls are built right
+// after, and none of the old ones may linger in the pane or its layout.
 void MainWindow::RemoveControls()
 {
-    for (ControlSimple *control : std::as_const(simpleControls))
-        delete control;
-    for (ControlRange *control : std::as_const(rangeControls))
-        delete control;
+    qDeleteAll(simpleControls);
+    qDeleteAll(rangeControls);
     simpleControls.clear();
     rangeControls.clear();
 }
