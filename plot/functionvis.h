@@ -203,6 +203,8 @@ private:
     QRectF LabelArea() const;
     QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
     QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
+    QList<TickLabel> LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
+                                      double labelSign, LabelStrip strip) const;
     void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with

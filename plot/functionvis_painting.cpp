@@ -262,24 +262,12 @@ QList<TickLabel> FunctionVis::XAxisLabelsFor(const GridAxis &xAxis) const
     if (!xAxis.usable || !std::isfinite(originY)) {
         return {};
     }
-    const AxisMapping mapping = HorizontalMapping();
-    QList<LabelledTick> ticks;
-    for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-        // The origin carries no label.
-        if (IsMajor(i) && i != 0) {
-            const double value = static_cast<double>(i) * xAxis.step;
-            ticks.append({i / majorEvery, value, mapping.toPixel(value)});
-        }
-    }
     LabelStrip strip;
     strip.orientation = Qt::Horizontal;
-    strip.bounds = LabelArea();
     strip.acrossStart = originY + majorTick;
     strip.acrossEnd = originY + xLabelBottom;
     strip.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    strip.spacing = majorEvery * xAxis.step;
-    strip.pixelSpacing = strip.spacing * mapping.scale;
-    return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
+    return LayOutAxisLabels(xAxis, HorizontalMapping(), 1, strip);
 }
 
 QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
@@ -288,22 +276,29 @@ QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
     if (!yAxis.usable || !std::isfinite(originX)) {
         return {};
     }
-    const AxisMapping mapping = VerticalMapping();
-    QList<LabelledTick> ticks;
-    for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-        if (IsMajor(j) && j != 0) {
-            // The index counts downward; the label shows the world y.
-            const double v = static_cast<double>(j) * yAxis.step;
-            ticks.append({j / majorEvery, -v, mapping.toPixel(v)});
-        }
-    }
     LabelStrip strip;
     strip.orientation = Qt::Vertical;
-    strip.bounds = LabelArea();
     strip.acrossStart = originX + yLabelGap;
     strip.acrossEnd = originX + labelReach;
     strip.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    strip.spacing = majorEvery * yAxis.step;
+    // The index counts downward; the label shows the world y.
+    return LayOutAxisLabels(yAxis, VerticalMapping(), -1, strip);
+}
+
+// Every major line but the origin's is labelled, with its value times
+// labelSign, inside the plot area.
+QList<TickLabel> FunctionVis::LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
+                                               double labelSign, LabelStrip strip) const
+{
+    QList<LabelledTick> ticks;
+    for (long long i = axis.first; i <= axis.last; ++i) {
+        if (IsMajor(i) && i != 0) {
+            const double value = static_cast<double>(i) * axis.step;
+            ticks.append({i / majorEvery, labelSign * value, mapping.toPixel(value)});
+        }
+    }
+    strip.bounds = LabelArea();
+    strip.spacing = majorEvery * axis.step;
     strip.pixelSpacing = strip.spacing * mapping.scale;
     return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
 }
