@@ -6,6 +6,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "fuzz/formulainput.h"
 
 #include <QString>
 
@@ -118,14 +119,7 @@ void CompareFormula(const QString &formula, std::size_t seed)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const char *bytes = reinterpret_cast<const char *>(data);
-    CompareFormula(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), size);
-
-    std::vector<char16_t> units(size / 2);
-    if (!units.empty())
-        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
-    CompareFormula(QString(reinterpret_cast<const QChar *>(units.data()),
-                           static_cast<qsizetype>(units.size())),
-                   size + 3);
+    CompareFormula(FormulaFromUtf8(data, size), size);
+    CompareFormula(FormulaFromUtf16(data, size), size + 3);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "fuzz/formulainput.h"
 #include "fuzz/quietapplication.h"
 #include "plot/functionvis.h"
 
@@ -118,14 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const char *bytes = reinterpret_cast<const char *>(data);
-    CheckFormula(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), size);
-
-    std::vector<char16_t> units(size / 2);
-    if (!units.empty())
-        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
-    CheckFormula(QString(reinterpret_cast<const QChar *>(units.data()),
-                         static_cast<qsizetype>(units.size())),
-                 size + 7);
+    CheckFormula(FormulaFromUtf8(data, size), size);
+    CheckFormula(FormulaFromUtf16(data, size), size + 7);
     return 0;
 }
