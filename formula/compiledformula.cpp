@@ -49,6 +49,8 @@ void CompiledFormula::Clear()
     variableNames.clear();
     stack.clear();
     resultEntries.clear();
+    variableEntries.clear();
+    bound = false;
     constants.clear();
     variablesInOrderOfUse.clear();
     constantIndex.clear();
@@ -88,6 +90,7 @@ void CompiledFormula::Compile(const QString &text, const StatementTable &stateme
     for (QString &name : variableNames)
         name = KeyOf(inputs, name);
     resultEntries.assign(programs.size(), nullptr);
+    variableEntries.assign(variableNames.size(), nullptr);
     compiledText = text;
     compiledStatements = statements;
 }
@@ -564,4 +567,35 @@ bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
     for (std::size_t i = 0; i < programs.size(); ++i)
         *resultEntries[i] = Run(programs[i], randomState);
     return true;
+}
+
+bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
+{
+    bound = false;
+    if (programs.empty() || &inputs == &results || !FindResults(results))
+        return false;
+    // Unshared, so that a later write to an existing entry by name keeps it
+    // where the binding points.
+    if (!inputs.isDetached())
+        inputs.detach();
+    for (std::size_t i = 0; i < variableNames.size(); ++i) {
+        auto found = inputs.find(variableNames[i]);
+        if (found == inputs.end())
+            found = inputs.insert(variableNames[i], 0.0);
+        variableEntries[i] = &found.value();
+    }
+    bound = true;
+    return true;
+}
+
+void CompiledFormula::EvaluateBound(std::uint32_t &randomState)
+{
+    const std::size_t variableCount = variableEntries.size();
+    double *const slot = slotValues.data();
+    double *const *const entries = variableEntries.data();
+    for (std::size_t i = 0; i < variableCount; ++i)
+        slot[i] = *entries[i];
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
 }

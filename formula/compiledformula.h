@@ -47,6 +47,15 @@ public:
     // the tables do not fit the programs, returns false having changed
     // nothing.
     bool EvaluateAll(ValueTable &inputs, ValueTable &results, std::uint32_t &randomState);
+    // Finds once the entries the programs read and write, adding a missing
+    // variable with 0.0 as an evaluation would; false, binding nothing, if
+    // the result table does not list exactly the compiled statements.
+    bool Bind(ValueTable &inputs, ValueTable &results);
+    void Unbind() { bound = false; }
+    bool IsBound() const { return bound; }
+    // Where Matches holds and the bound entries still exist: evaluates every
+    // statement through them, with no lookup by name.
+    void EvaluateBound(std::uint32_t &randomState);
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -127,6 +136,8 @@ private:
     std::vector<QString> variableNames;
     std::vector<double> stack;
     std::vector<double *> resultEntries;
+    std::vector<double *> variableEntries;
+    bool bound = false;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

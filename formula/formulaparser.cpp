@@ -292,6 +292,34 @@ bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
     return errorCode == 0;
 }
 
+void FormulaParser::Bind(ValueTable &inputs, ValueTable &results)
+{
+    boundInputs = &inputs;
+    boundResults = &results;
+    if (errorCode == 0 && compiled.Matches(text, statements))
+        compiled.Bind(inputs, results);
+    else
+        compiled.Unbind();
+}
+
+bool FormulaParser::EvaluateBound()
+{
+    // A new Parse drops the binding with the programs; a text or statement
+    // table changed since is interpreted.
+    if (errorCode == 0 && compiled.IsBound() && compiled.Matches(text, statements)) {
+        compiled.EvaluateBound(randomState);
+        spanEnd = cursor = compiled.LastSpanEnd();
+        return true;
+    }
+    return boundInputs && boundResults && EvaluateAll(*boundInputs, *boundResults);
+}
+
+void FormulaParser::Unbind()
+{
+    compiled.Unbind();
+    boundInputs = boundResults = nullptr;
+}
+
 double FormulaParser::ParseSum(ValueTable &table)
 {
     return SumLevel(table);

@@ -483,6 +483,8 @@ void FunctionVis::TraceCurve()
     }
     const double step = span * (1.0 / n);
     const SampleSlots entries(inputValues, resultValues, usedMask, assignedMask);
+    // No key of either table is added or removed while the curve is traced.
+    parser.Bind(inputValues, resultValues);
     pendingSegments.clear();
     collectingSegments = true;
     for (int i = 1; i <= n; ++i) {
@@ -490,7 +492,7 @@ void FunctionVis::TraceCurve()
         x = y = std::numeric_limits<double>::quiet_NaN();
         if (entries.independent) {
             *entries.independent = s;
-            parser.EvaluateAll(inputValues, resultValues);
+            parser.EvaluateBound();
             PointOfMode(entries.mode, s, entries.Values(), x, y);
         }
         ExtendBoundingBox(x, y);
@@ -503,6 +505,7 @@ void FunctionVis::TraceCurve()
         previousUsable = currentUsable;
     }
     collectingSegments = false;
+    parser.Unbind();
     // With a flat-capped solid pen the painter rasterises every line of a
     // batch on its own, as separate calls would, only with less overhead.
     FlushSegments();
