@@ -183,6 +183,12 @@ void CompiledFormula::LayOutSlots()
         case Operation::UnarySlot:
         case Operation::PushUnarySlot:
         case Operation::BinarySlot:
+        case Operation::AddFromSlot:
+        case Operation::SubtractFromSlot:
+        case Operation::MultiplyFromSlot:
+        case Operation::DivideFromSlot:
+        case Operation::PowerFromSlot:
+        case Operation::BinaryFromSlot:
             instruction.slot =
                 (instruction.slot & constantTag)
                     ? static_cast<std::uint32_t>(variableCount) + (instruction.slot & ~constantTag)
@@ -207,19 +213,52 @@ void CompiledFormula::LayOutSlots()
     variableIndex.clear();
 }
 
-// The right operand of a binary operation, then the operation. A lone
-// constant or variable is folded into the operation; anything else is
-// computed with the left operand pushed.
-void CompiledFormula::CompileRightOperand(Level level, Operation slotForm, Operation popForm,
-                                          std::uint8_t function)
+CompiledFormula::Operation CompiledFormula::FromSlotForm(Operation slotForm)
 {
+    switch (slotForm) {
+    case Operation::AddSlot:
+        return Operation::AddFromSlot;
+    case Operation::SubtractSlot:
+        return Operation::SubtractFromSlot;
+    case Operation::MultiplySlot:
+        return Operation::MultiplyFromSlot;
+    case Operation::DivideSlot:
+        return Operation::DivideFromSlot;
+    case Operation::PowerSlot:
+        return Operation::PowerFromSlot;
+    default:
+        return Operation::BinaryFromSlot;
+    }
+}
+
+// The right operand of a binary operation, then the operation. A lone
+// constant or variable is folded into the operation that uses it; anything
+// else is computed with the left operand pushed, unless the left is lone:
+// it then waits in its slot, which nothing can change meanwhile.
+void CompiledFormula::CompileRightOperand(std::size_t leftFirst, Level level, Operation slotForm,
+                                          Operation popForm, std::uint8_t function)
+{
+    const bool leftIsLone = IsLoneLoad(leftFirst);
+    const std::uint32_t leftSlot = leftIsLone ? code[leftFirst].slot : 0;
+    if (leftIsLone)
+        code.pop_back();
     const std::size_t first = code.size();
     (this->*level)();
     if (failed)
         return;
     if (IsLoneLoad(first)) {
+        const std::uint32_t rightSlot = code[first].slot;
+        if (leftIsLone) {
+            code[first].slot = leftSlot;
+            Emit(slotForm, function, rightSlot);
+            return;
+        }
         code[first].operation = slotForm;
         code[first].function = function;
+        return;
+    }
+    if (leftIsLone) {
+        Emit(FromSlotForm(slotForm), function, leftSlot);
         return;
     }
     // Every compiled expression starts by setting acc from a slot, so that
@@ -232,6 +271,7 @@ void CompiledFormula::CompileRightOperand(Level level, Operation slotForm, Opera
 /* sum = product {("+" | "-") product} */
 void CompiledFormula::CompileSum()
 {
+    const std::size_t first = code.size();
     CompileProduct();
     while (!failed && cursor < spanEnd) {
         const char16_t op = chars[cursor];
@@ -239,10 +279,10 @@ void CompiledFormula::CompileSum()
             break;
         ++cursor;
         if (op == u'+')
-            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::AddSlot,
+            CompileRightOperand(first, &CompiledFormula::CompileProduct, Operation::AddSlot,
                                 Operation::AddPop);
         else
-            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::SubtractSlot,
+            CompileRightOperand(first, &CompiledFormula::CompileProduct, Operation::SubtractSlot,
                                 Operation::SubtractPop);
     }
 }
@@ -250,6 +290,7 @@ void CompiledFormula::CompileSum()
 /* product = power {("*" | "/") power} */
 void CompiledFormula::CompileProduct()
 {
+    const std::size_t first = code.size();
     CompilePower();
     while (!failed && cursor < spanEnd) {
         const char16_t op = chars[cursor];
@@ -257,10 +298,10 @@ void CompiledFormula::CompileProduct()
             break;
         ++cursor;
         if (op == u'*')
-            CompileRightOperand(&CompiledFormula::CompilePower, Operation::MultiplySlot,
+            CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::MultiplySlot,
                                 Operation::MultiplyPop);
         else
-            CompileRightOperand(&CompiledFormula::CompilePower, Operation::DivideSlot,
+            CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::DivideSlot,
                                 Operation::DividePop);
     }
 }
@@ -268,13 +309,15 @@ void CompiledFormula::CompileProduct()
 /* power = operand ["^" power] */
 void CompiledFormula::CompilePower()
 {
+    const std::size_t first = code.size();
     CompileOperand();
     if (failed || !At(u'^'))
         return;
     if (!EnterNesting())
         return;
     ++cursor;
-    CompileRightOperand(&CompiledFormula::CompilePower, Operation::PowerSlot, Operation::PowerPop);
+    CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::PowerSlot,
+                        Operation::PowerPop);
     --depth;
 }
 
@@ -368,7 +411,7 @@ void CompiledFormula::CompileCall(QStringView name)
             failed = true;
             return;
         }
-        CompileRightOperand(&CompiledFormula::CompileSum, Operation::BinarySlot,
+        CompileRightOperand(first, &CompiledFormula::CompileSum, Operation::BinarySlot,
                             Operation::BinaryPop, static_cast<std::uint8_t>(function));
     } else {
         UnaryFunction function;
@@ -545,6 +588,24 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
         case Operation::BinaryPop:
             --top;
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), *top, acc);
+            break;
+        case Operation::AddFromSlot:
+            acc = operand + acc;
+            break;
+        case Operation::SubtractFromSlot:
+            acc = operand - acc;
+            break;
+        case Operation::MultiplyFromSlot:
+            acc = operand * acc;
+            break;
+        case Operation::DivideFromSlot:
+            acc = operand / acc;
+            break;
+        case Operation::PowerFromSlot:
+            acc = std::pow(operand, acc);
+            break;
+        case Operation::BinaryFromSlot:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand, acc);
             break;
         default:
             // The compiler emits nothing else; this spares the range check.

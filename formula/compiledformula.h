@@ -81,6 +81,12 @@ private:
         PushUnarySlot, // push acc, acc = f(slot)
         BinarySlot,    // acc = f(acc, slot)
         BinaryPop,     // acc = f(popped, acc)
+        AddFromSlot,
+        SubtractFromSlot,
+        MultiplyFromSlot,
+        DivideFromSlot,
+        PowerFromSlot,  // acc = slot op acc
+        BinaryFromSlot, // acc = f(slot, acc)
     };
 
     struct Instruction
@@ -109,11 +115,12 @@ private:
     void CompileGroup();
     void CompileName();
     void CompileCall(QStringView name);
-    void CompileRightOperand(Level level, Operation slotForm, Operation popForm,
-                             std::uint8_t function = 0);
+    void CompileRightOperand(std::size_t leftFirst, Level level, Operation slotForm,
+                             Operation popForm, std::uint8_t function = 0);
     bool EnterNesting();
     bool At(char16_t c) const { return cursor < spanEnd && chars[cursor] == c; }
     bool IsLoneLoad(std::size_t first) const;
+    static Operation FromSlotForm(Operation slotForm);
     void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0);
     std::uint32_t ConstantSlot(double value);
     std::uint32_t VariableSlot(QStringView name);
