@@ -302,15 +302,8 @@ void FormulaParser::Bind(ValueTable &inputs, ValueTable &results)
         compiled.Unbind();
 }
 
-bool FormulaParser::EvaluateBound()
+bool FormulaParser::EvaluateBoundByName()
 {
-    // A new Parse drops the binding with the programs; a text or statement
-    // table changed since is interpreted.
-    if (errorCode == 0 && compiled.IsBound() && compiled.Matches(text, statements)) {
-        compiled.EvaluateBound(randomState);
-        spanEnd = cursor = compiled.LastSpanEnd();
-        return true;
-    }
     return boundInputs && boundResults && EvaluateAll(*boundInputs, *boundResults);
 }
 

@@ -36,7 +36,18 @@ public:
     // caller adds or removes no key of either table and neither copies nor
     // assigns them; values may change, by name or through references.
     void Bind(ValueTable &inputs, ValueTable &results);
-    bool EvaluateBound();
+    // Inline: for a short formula the call is a good part of the cost.
+    bool EvaluateBound()
+    {
+        // A new Parse drops the binding with the programs; a text or
+        // statement table changed since is interpreted.
+        if (errorCode == 0 && compiled.IsBound() && compiled.Matches(text, statements)) {
+            compiled.EvaluateBound(randomState);
+            spanEnd = cursor = compiled.LastSpanEnd();
+            return true;
+        }
+        return EvaluateBoundByName();
+    }
     void Unbind();
     // True when EvaluateAll with these tables runs the compiled programs.
     bool EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const;
@@ -88,6 +99,7 @@ private:
     double LookUpInTree(ValueTable &table, QStringView name);
     double AddVariable(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
+    bool EvaluateBoundByName();
     int CheckStatements(ValueTable &inputs, ValueTable &results, QStringList &checkedNames);
 
     int depth = 0;
