@@ -121,9 +121,10 @@ bool CompiledFormula::IsLoneLoad(std::size_t first) const
     return code.size() == first + 1 && code[first].operation == Operation::Load;
 }
 
-void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot)
+void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot,
+                           std::uint32_t secondSlot)
 {
-    code.push_back(Instruction{operation, function, slot});
+    code.push_back(Instruction{operation, function, slot, secondSlot});
 }
 
 std::uint32_t CompiledFormula::ConstantSlot(double value)
@@ -171,39 +172,21 @@ void CompiledFormula::LayOutSlots()
     slotValues.insert(slotValues.end(), constants.begin(), constants.end());
     std::size_t depthNow = 0;
     std::size_t deepest = 0;
+    const auto remap = [&](std::uint32_t slot) {
+        return (slot & constantTag)
+                   ? static_cast<std::uint32_t>(variableCount) + (slot & ~constantTag)
+                   : position[slot];
+    };
     for (Instruction &instruction : code) {
-        switch (instruction.operation) {
-        case Operation::Load:
-        case Operation::PushLoad:
-        case Operation::AddSlot:
-        case Operation::SubtractSlot:
-        case Operation::MultiplySlot:
-        case Operation::DivideSlot:
-        case Operation::PowerSlot:
-        case Operation::UnarySlot:
-        case Operation::PushUnarySlot:
-        case Operation::BinarySlot:
-        case Operation::AddFromSlot:
-        case Operation::SubtractFromSlot:
-        case Operation::MultiplyFromSlot:
-        case Operation::DivideFromSlot:
-        case Operation::PowerFromSlot:
-        case Operation::BinaryFromSlot:
-            instruction.slot =
-                (instruction.slot & constantTag)
-                    ? static_cast<std::uint32_t>(variableCount) + (instruction.slot & ~constantTag)
-                    : position[instruction.slot];
-            break;
-        default:
-            break;
-        }
-        if (instruction.operation == Operation::PushLoad ||
-            instruction.operation == Operation::PushUnarySlot)
+        if (ReadsSlot(instruction.operation))
+            instruction.slot = remap(instruction.slot);
+        if (ReadsSecondSlot(instruction.operation))
+            instruction.secondSlot = remap(instruction.secondSlot);
+        if (Pushes(instruction.operation))
             deepest = std::max(deepest, ++depthNow);
-        else if (instruction.operation >= Operation::AddPop &&
-                 instruction.operation <= Operation::PowerPop)
-            --depthNow;
-        else if (instruction.operation == Operation::BinaryPop)
+        else if ((instruction.operation >= Operation::AddPop &&
+                  instruction.operation <= Operation::PowerPop) ||
+                 instruction.operation == Operation::BinaryPop)
             --depthNow;
     }
     stack.assign(deepest, 0.0);
@@ -211,6 +194,68 @@ void CompiledFormula::LayOutSlots()
     variablesInOrderOfUse.clear();
     constantIndex.clear();
     variableIndex.clear();
+}
+
+bool CompiledFormula::ReadsSlot(Operation operation)
+{
+    switch (operation) {
+    case Operation::AddPop:
+    case Operation::SubtractPop:
+    case Operation::MultiplyPop:
+    case Operation::DividePop:
+    case Operation::PowerPop:
+    case Operation::Negate:
+    case Operation::Unary:
+    case Operation::BinaryPop:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CompiledFormula::ReadsSecondSlot(Operation operation)
+{
+    return operation >= Operation::AddSlots && operation <= Operation::PushBinarySlots;
+}
+
+bool CompiledFormula::Pushes(Operation operation)
+{
+    return operation == Operation::PushLoad || operation == Operation::PushUnarySlot ||
+           (operation >= Operation::PushAddSlots && operation <= Operation::PushBinarySlots);
+}
+
+// The form of an expression's first step that pushes acc first.
+CompiledFormula::Operation CompiledFormula::PushForm(Operation first)
+{
+    switch (first) {
+    case Operation::Load:
+        return Operation::PushLoad;
+    case Operation::UnarySlot:
+        return Operation::PushUnarySlot;
+    default:
+        return static_cast<Operation>(
+            static_cast<int>(first) +
+            (static_cast<int>(Operation::PushAddSlots) - static_cast<int>(Operation::AddSlots)));
+    }
+}
+
+// The form that reads both operands from their slots.
+CompiledFormula::Operation CompiledFormula::SlotsForm(Operation slotForm)
+{
+    switch (slotForm) {
+    case Operation::AddSlot:
+        return Operation::AddSlots;
+    case Operation::SubtractSlot:
+        return Operation::SubtractSlots;
+    case Operation::MultiplySlot:
+        return Operation::MultiplySlots;
+    case Operation::DivideSlot:
+        return Operation::DivideSlots;
+    case Operation::PowerSlot:
+        return Operation::PowerSlots;
+    default:
+        return Operation::BinarySlots;
+    }
 }
 
 CompiledFormula::Operation CompiledFormula::FromSlotForm(Operation slotForm)
@@ -249,8 +294,7 @@ void CompiledFormula::CompileRightOperand(std::size_t leftFirst, Level level, Op
     if (IsLoneLoad(first)) {
         const std::uint32_t rightSlot = code[first].slot;
         if (leftIsLone) {
-            code[first].slot = leftSlot;
-            Emit(slotForm, function, rightSlot);
+            code[first] = Instruction{SlotsForm(slotForm), function, leftSlot, rightSlot};
             return;
         }
         code[first].operation = slotForm;
@@ -261,10 +305,9 @@ void CompiledFormula::CompileRightOperand(std::size_t leftFirst, Level level, Op
         Emit(FromSlotForm(slotForm), function, leftSlot);
         return;
     }
-    // Every compiled expression starts by setting acc from a slot, so that
-    // step can push the left operand first.
-    code[first].operation =
-        code[first].operation == Operation::Load ? Operation::PushLoad : Operation::PushUnarySlot;
+    // Every compiled expression starts by setting acc from slots alone, so
+    // that step can push the left operand first.
+    code[first].operation = PushForm(code[first].operation);
     Emit(popForm, function);
 }
 
@@ -606,6 +649,43 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             break;
         case Operation::BinaryFromSlot:
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand, acc);
+            break;
+        case Operation::PushAddSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::AddSlots:
+            acc = operand + slot[instruction->secondSlot];
+            break;
+        case Operation::PushSubtractSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::SubtractSlots:
+            acc = operand - slot[instruction->secondSlot];
+            break;
+        case Operation::PushMultiplySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::MultiplySlots:
+            acc = operand * slot[instruction->secondSlot];
+            break;
+        case Operation::PushDivideSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::DivideSlots:
+            acc = operand / slot[instruction->secondSlot];
+            break;
+        case Operation::PushPowerSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::PowerSlots:
+            acc = std::pow(operand, slot[instruction->secondSlot]);
+            break;
+        case Operation::PushBinarySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::BinarySlots:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand,
+                              slot[instruction->secondSlot]);
             break;
         default:
             // The compiler emits nothing else; this spares the range check.

@@ -87,6 +87,18 @@ private:
         DivideFromSlot,
         PowerFromSlot,  // acc = slot op acc
         BinaryFromSlot, // acc = f(slot, acc)
+        AddSlots,
+        SubtractSlots,
+        MultiplySlots,
+        DivideSlots,
+        PowerSlots,  // acc = slot op second slot
+        BinarySlots, // acc = f(slot, second slot)
+        PushAddSlots,
+        PushSubtractSlots,
+        PushMultiplySlots,
+        PushDivideSlots,
+        PushPowerSlots,
+        PushBinarySlots, // push acc, then as above
     };
 
     struct Instruction
@@ -94,6 +106,7 @@ private:
         Operation operation;
         std::uint8_t function; // UnaryFunction or BinaryFunction
         std::uint32_t slot;
+        std::uint32_t secondSlot;
     };
 
     struct Program
@@ -121,7 +134,13 @@ private:
     bool At(char16_t c) const { return cursor < spanEnd && chars[cursor] == c; }
     bool IsLoneLoad(std::size_t first) const;
     static Operation FromSlotForm(Operation slotForm);
-    void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0);
+    static Operation SlotsForm(Operation slotForm);
+    static Operation PushForm(Operation first);
+    static bool ReadsSlot(Operation operation);
+    static bool ReadsSecondSlot(Operation operation);
+    static bool Pushes(Operation operation);
+    void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0,
+              std::uint32_t secondSlot = 0);
     std::uint32_t ConstantSlot(double value);
     std::uint32_t VariableSlot(QStringView name);
     void LayOutSlots();
