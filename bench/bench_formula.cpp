@@ -118,8 +118,16 @@ std::vector<FormulaCase> Cases()
     };
 }
 
-void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCase, bool compiled)
+enum class Path
 {
+    Interpreted,
+    Compiled,
+    Bound, // the compiled programs bound to the tables, as a traced curve runs them
+};
+
+void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCase, Path path)
+{
+    const bool compiled = path != Path::Interpreted;
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
@@ -139,6 +147,16 @@ void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCas
         inputs[QString::fromStdString(name)] = value;
     double &sample = inputs[QString::fromStdString(formulaCase.independent)];
     const double &first = results.first();
+    if (path == Path::Bound) {
+        parser.Bind(inputs, results);
+        for (auto _ : state) {
+            sample = Advance(sample);
+            parser.EvaluateBound();
+            benchmark::DoNotOptimize(first);
+        }
+        parser.Unbind();
+        return;
+    }
     for (auto _ : state) {
         sample = Advance(sample);
         parser.EvaluateAll(inputs, results);
@@ -192,9 +210,11 @@ void RegisterAll()
     static const std::vector<FormulaCase> cases = Cases();
     for (const FormulaCase &formulaCase : cases) {
         benchmark::RegisterBenchmark(("interpreter/" + formulaCase.name).c_str(),
-                                     EvaluateAllPerSample, formulaCase, false);
+                                     EvaluateAllPerSample, formulaCase, Path::Interpreted);
         benchmark::RegisterBenchmark(("compiled/" + formulaCase.name).c_str(), EvaluateAllPerSample,
-                                     formulaCase, true);
+                                     formulaCase, Path::Compiled);
+        benchmark::RegisterBenchmark(("bound/" + formulaCase.name).c_str(), EvaluateAllPerSample,
+                                     formulaCase, Path::Bound);
         benchmark::RegisterBenchmark(("muparser/" + formulaCase.name).c_str(), LibraryPerSample,
                                      formulaCase);
         benchmark::RegisterBenchmark(("native/" + formulaCase.name).c_str(), NativePerSample,

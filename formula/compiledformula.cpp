@@ -49,6 +49,8 @@ void CompiledFormula::Clear()
     variableNames.clear();
     stack.clear();
     resultEntries.clear();
+    variableEntries.clear();
+    bound = false;
     constants.clear();
     variablesInOrderOfUse.clear();
     constantIndex.clear();
@@ -88,6 +90,7 @@ void CompiledFormula::Compile(const QString &text, const StatementTable &stateme
     for (QString &name : variableNames)
         name = KeyOf(inputs, name);
     resultEntries.assign(programs.size(), nullptr);
+    variableEntries.assign(variableNames.size(), nullptr);
     compiledText = text;
     compiledStatements = statements;
 }
@@ -118,9 +121,10 @@ bool CompiledFormula::IsLoneLoad(std::size_t first) const
     return code.size() == first + 1 && code[first].operation == Operation::Load;
 }
 
-void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot)
+void CompiledFormula::Emit(Operation operation, std::uint8_t function, std::uint32_t slot,
+                           std::uint32_t secondSlot)
 {
-    code.push_back(Instruction{operation, function, slot});
+    code.push_back(Instruction{operation, function, slot, secondSlot});
 }
 
 std::uint32_t CompiledFormula::ConstantSlot(double value)
@@ -168,33 +172,21 @@ void CompiledFormula::LayOutSlots()
     slotValues.insert(slotValues.end(), constants.begin(), constants.end());
     std::size_t depthNow = 0;
     std::size_t deepest = 0;
+    const auto remap = [&](std::uint32_t slot) {
+        return (slot & constantTag)
+                   ? static_cast<std::uint32_t>(variableCount) + (slot & ~constantTag)
+                   : position[slot];
+    };
     for (Instruction &instruction : code) {
-        switch (instruction.operation) {
-        case Operation::Load:
-        case Operation::PushLoad:
-        case Operation::AddSlot:
-        case Operation::SubtractSlot:
-        case Operation::MultiplySlot:
-        case Operation::DivideSlot:
-        case Operation::PowerSlot:
-        case Operation::UnarySlot:
-        case Operation::PushUnarySlot:
-        case Operation::BinarySlot:
-            instruction.slot =
-                (instruction.slot & constantTag)
-                    ? static_cast<std::uint32_t>(variableCount) + (instruction.slot & ~constantTag)
-                    : position[instruction.slot];
-            break;
-        default:
-            break;
-        }
-        if (instruction.operation == Operation::PushLoad ||
-            instruction.operation == Operation::PushUnarySlot)
+        if (ReadsSlot(instruction.operation))
+            instruction.slot = remap(instruction.slot);
+        if (ReadsSecondSlot(instruction.operation))
+            instruction.secondSlot = remap(instruction.secondSlot);
+        if (Pushes(instruction.operation))
             deepest = std::max(deepest, ++depthNow);
-        else if (instruction.operation >= Operation::AddPop &&
-                 instruction.operation <= Operation::PowerPop)
-            --depthNow;
-        else if (instruction.operation == Operation::BinaryPop)
+        else if ((instruction.operation >= Operation::AddPop &&
+                  instruction.operation <= Operation::PowerPop) ||
+                 instruction.operation == Operation::BinaryPop)
             --depthNow;
     }
     stack.assign(deepest, 0.0);
@@ -204,31 +196,125 @@ void CompiledFormula::LayOutSlots()
     variableIndex.clear();
 }
 
-// The right operand of a binary operation, then the operation. A lone
-// constant or variable is folded into the operation; anything else is
-// computed with the left operand pushed.
-void CompiledFormula::CompileRightOperand(Level level, Operation slotForm, Operation popForm,
-                                          std::uint8_t function)
+bool CompiledFormula::ReadsSlot(Operation operation)
 {
+    switch (operation) {
+    case Operation::AddPop:
+    case Operation::SubtractPop:
+    case Operation::MultiplyPop:
+    case Operation::DividePop:
+    case Operation::PowerPop:
+    case Operation::Negate:
+    case Operation::Unary:
+    case Operation::BinaryPop:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CompiledFormula::ReadsSecondSlot(Operation operation)
+{
+    return operation >= Operation::AddSlots && operation <= Operation::PushBinarySlots;
+}
+
+bool CompiledFormula::Pushes(Operation operation)
+{
+    return operation == Operation::PushLoad || operation == Operation::PushUnarySlot ||
+           (operation >= Operation::PushAddSlots && operation <= Operation::PushBinarySlots);
+}
+
+// The form of an expression's first step that pushes acc first.
+CompiledFormula::Operation CompiledFormula::PushForm(Operation first)
+{
+    switch (first) {
+    case Operation::Load:
+        return Operation::PushLoad;
+    case Operation::UnarySlot:
+        return Operation::PushUnarySlot;
+    default:
+        return static_cast<Operation>(
+            static_cast<int>(first) +
+            (static_cast<int>(Operation::PushAddSlots) - static_cast<int>(Operation::AddSlots)));
+    }
+}
+
+// The form that reads both operands from their slots.
+CompiledFormula::Operation CompiledFormula::SlotsForm(Operation slotForm)
+{
+    switch (slotForm) {
+    case Operation::AddSlot:
+        return Operation::AddSlots;
+    case Operation::SubtractSlot:
+        return Operation::SubtractSlots;
+    case Operation::MultiplySlot:
+        return Operation::MultiplySlots;
+    case Operation::DivideSlot:
+        return Operation::DivideSlots;
+    case Operation::PowerSlot:
+        return Operation::PowerSlots;
+    default:
+        return Operation::BinarySlots;
+    }
+}
+
+CompiledFormula::Operation CompiledFormula::FromSlotForm(Operation slotForm)
+{
+    switch (slotForm) {
+    case Operation::AddSlot:
+        return Operation::AddFromSlot;
+    case Operation::SubtractSlot:
+        return Operation::SubtractFromSlot;
+    case Operation::MultiplySlot:
+        return Operation::MultiplyFromSlot;
+    case Operation::DivideSlot:
+        return Operation::DivideFromSlot;
+    case Operation::PowerSlot:
+        return Operation::PowerFromSlot;
+    default:
+        return Operation::BinaryFromSlot;
+    }
+}
+
+// The right operand of a binary operation, then the operation. A lone
+// constant or variable is folded into the operation that uses it; anything
+// else is computed with the left operand pushed, unless the left is lone:
+// it then waits in its slot, which nothing can change meanwhile.
+void CompiledFormula::CompileRightOperand(std::size_t leftFirst, Level level, Operation slotForm,
+                                          Operation popForm, std::uint8_t function)
+{
+    const bool leftIsLone = IsLoneLoad(leftFirst);
+    const std::uint32_t leftSlot = leftIsLone ? code[leftFirst].slot : 0;
+    if (leftIsLone)
+        code.pop_back();
     const std::size_t first = code.size();
     (this->*level)();
     if (failed)
         return;
     if (IsLoneLoad(first)) {
+        const std::uint32_t rightSlot = code[first].slot;
+        if (leftIsLone) {
+            code[first] = Instruction{SlotsForm(slotForm), function, leftSlot, rightSlot};
+            return;
+        }
         code[first].operation = slotForm;
         code[first].function = function;
         return;
     }
-    // Every compiled expression starts by setting acc from a slot, so that
-    // step can push the left operand first.
-    code[first].operation =
-        code[first].operation == Operation::Load ? Operation::PushLoad : Operation::PushUnarySlot;
+    if (leftIsLone) {
+        Emit(FromSlotForm(slotForm), function, leftSlot);
+        return;
+    }
+    // Every compiled expression starts by setting acc from slots alone, so
+    // that step can push the left operand first.
+    code[first].operation = PushForm(code[first].operation);
     Emit(popForm, function);
 }
 
 /* sum = product {("+" | "-") product} */
 void CompiledFormula::CompileSum()
 {
+    const std::size_t first = code.size();
     CompileProduct();
     while (!failed && cursor < spanEnd) {
         const char16_t op = chars[cursor];
@@ -236,10 +322,10 @@ void CompiledFormula::CompileSum()
             break;
         ++cursor;
         if (op == u'+')
-            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::AddSlot,
+            CompileRightOperand(first, &CompiledFormula::CompileProduct, Operation::AddSlot,
                                 Operation::AddPop);
         else
-            CompileRightOperand(&CompiledFormula::CompileProduct, Operation::SubtractSlot,
+            CompileRightOperand(first, &CompiledFormula::CompileProduct, Operation::SubtractSlot,
                                 Operation::SubtractPop);
     }
 }
@@ -247,6 +333,7 @@ void CompiledFormula::CompileSum()
 /* product = power {("*" | "/") power} */
 void CompiledFormula::CompileProduct()
 {
+    const std::size_t first = code.size();
     CompilePower();
     while (!failed && cursor < spanEnd) {
         const char16_t op = chars[cursor];
@@ -254,10 +341,10 @@ void CompiledFormula::CompileProduct()
             break;
         ++cursor;
         if (op == u'*')
-            CompileRightOperand(&CompiledFormula::CompilePower, Operation::MultiplySlot,
+            CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::MultiplySlot,
                                 Operation::MultiplyPop);
         else
-            CompileRightOperand(&CompiledFormula::CompilePower, Operation::DivideSlot,
+            CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::DivideSlot,
                                 Operation::DividePop);
     }
 }
@@ -265,13 +352,15 @@ void CompiledFormula::CompileProduct()
 /* power = operand ["^" power] */
 void CompiledFormula::CompilePower()
 {
+    const std::size_t first = code.size();
     CompileOperand();
     if (failed || !At(u'^'))
         return;
     if (!EnterNesting())
         return;
     ++cursor;
-    CompileRightOperand(&CompiledFormula::CompilePower, Operation::PowerSlot, Operation::PowerPop);
+    CompileRightOperand(first, &CompiledFormula::CompilePower, Operation::PowerSlot,
+                        Operation::PowerPop);
     --depth;
 }
 
@@ -365,7 +454,7 @@ void CompiledFormula::CompileCall(QStringView name)
             failed = true;
             return;
         }
-        CompileRightOperand(&CompiledFormula::CompileSum, Operation::BinarySlot,
+        CompileRightOperand(first, &CompiledFormula::CompileSum, Operation::BinarySlot,
                             Operation::BinaryPop, static_cast<std::uint8_t>(function));
     } else {
         UnaryFunction function;
@@ -543,6 +632,61 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             --top;
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), *top, acc);
             break;
+        case Operation::AddFromSlot:
+            acc = operand + acc;
+            break;
+        case Operation::SubtractFromSlot:
+            acc = operand - acc;
+            break;
+        case Operation::MultiplyFromSlot:
+            acc = operand * acc;
+            break;
+        case Operation::DivideFromSlot:
+            acc = operand / acc;
+            break;
+        case Operation::PowerFromSlot:
+            acc = std::pow(operand, acc);
+            break;
+        case Operation::BinaryFromSlot:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand, acc);
+            break;
+        case Operation::PushAddSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::AddSlots:
+            acc = operand + slot[instruction->secondSlot];
+            break;
+        case Operation::PushSubtractSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::SubtractSlots:
+            acc = operand - slot[instruction->secondSlot];
+            break;
+        case Operation::PushMultiplySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::MultiplySlots:
+            acc = operand * slot[instruction->secondSlot];
+            break;
+        case Operation::PushDivideSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::DivideSlots:
+            acc = operand / slot[instruction->secondSlot];
+            break;
+        case Operation::PushPowerSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::PowerSlots:
+            acc = std::pow(operand, slot[instruction->secondSlot]);
+            break;
+        case Operation::PushBinarySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::BinarySlots:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand,
+                              slot[instruction->secondSlot]);
+            break;
         default:
             // The compiler emits nothing else; this spares the range check.
             __builtin_unreachable();
@@ -564,4 +708,35 @@ bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
     for (std::size_t i = 0; i < programs.size(); ++i)
         *resultEntries[i] = Run(programs[i], randomState);
     return true;
+}
+
+bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
+{
+    bound = false;
+    if (programs.empty() || &inputs == &results || !FindResults(results))
+        return false;
+    // Unshared, so that a later write to an existing entry by name keeps it
+    // where the binding points.
+    if (!inputs.isDetached())
+        inputs.detach();
+    for (std::size_t i = 0; i < variableNames.size(); ++i) {
+        auto found = inputs.find(variableNames[i]);
+        if (found == inputs.end())
+            found = inputs.insert(variableNames[i], 0.0);
+        variableEntries[i] = &found.value();
+    }
+    bound = true;
+    return true;
+}
+
+void CompiledFormula::EvaluateBound(std::uint32_t &randomState)
+{
+    const std::size_t variableCount = variableEntries.size();
+    double *const slot = slotValues.data();
+    double *const *const entries = variableEntries.data();
+    for (std::size_t i = 0; i < variableCount; ++i)
+        slot[i] = *entries[i];
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
 }

@@ -47,6 +47,15 @@ public:
     // the tables do not fit the programs, returns false having changed
     // nothing.
     bool EvaluateAll(ValueTable &inputs, ValueTable &results, std::uint32_t &randomState);
+    // Finds once the entries the programs read and write, adding a missing
+    // variable with 0.0 as an evaluation would; false, binding nothing, if
+    // the result table does not list exactly the compiled statements.
+    bool Bind(ValueTable &inputs, ValueTable &results);
+    void Unbind() { bound = false; }
+    bool IsBound() const { return bound; }
+    // Where Matches holds and the bound entries still exist: evaluates every
+    // statement through them, with no lookup by name.
+    void EvaluateBound(std::uint32_t &randomState);
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -72,6 +81,24 @@ private:
         PushUnarySlot, // push acc, acc = f(slot)
         BinarySlot,    // acc = f(acc, slot)
         BinaryPop,     // acc = f(popped, acc)
+        AddFromSlot,
+        SubtractFromSlot,
+        MultiplyFromSlot,
+        DivideFromSlot,
+        PowerFromSlot,  // acc = slot op acc
+        BinaryFromSlot, // acc = f(slot, acc)
+        AddSlots,
+        SubtractSlots,
+        MultiplySlots,
+        DivideSlots,
+        PowerSlots,  // acc = slot op second slot
+        BinarySlots, // acc = f(slot, second slot)
+        PushAddSlots,
+        PushSubtractSlots,
+        PushMultiplySlots,
+        PushDivideSlots,
+        PushPowerSlots,
+        PushBinarySlots, // push acc, then as above
     };
 
     struct Instruction
@@ -79,6 +106,7 @@ private:
         Operation operation;
         std::uint8_t function; // UnaryFunction or BinaryFunction
         std::uint32_t slot;
+        std::uint32_t secondSlot;
     };
 
     struct Program
@@ -100,12 +128,19 @@ private:
     void CompileGroup();
     void CompileName();
     void CompileCall(QStringView name);
-    void CompileRightOperand(Level level, Operation slotForm, Operation popForm,
-                             std::uint8_t function = 0);
+    void CompileRightOperand(std::size_t leftFirst, Level level, Operation slotForm,
+                             Operation popForm, std::uint8_t function = 0);
     bool EnterNesting();
     bool At(char16_t c) const { return cursor < spanEnd && chars[cursor] == c; }
     bool IsLoneLoad(std::size_t first) const;
-    void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0);
+    static Operation FromSlotForm(Operation slotForm);
+    static Operation SlotsForm(Operation slotForm);
+    static Operation PushForm(Operation first);
+    static bool ReadsSlot(Operation operation);
+    static bool ReadsSecondSlot(Operation operation);
+    static bool Pushes(Operation operation);
+    void Emit(Operation operation, std::uint8_t function = 0, std::uint32_t slot = 0,
+              std::uint32_t secondSlot = 0);
     std::uint32_t ConstantSlot(double value);
     std::uint32_t VariableSlot(QStringView name);
     void LayOutSlots();
@@ -127,6 +162,8 @@ private:
     std::vector<QString> variableNames;
     std::vector<double> stack;
     std::vector<double *> resultEntries;
+    std::vector<double *> variableEntries;
+    bool bound = false;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

@@ -77,6 +77,9 @@ void CompareFormula(const QString &formula, std::size_t seed)
 {
     FormulaParser compiled;
     FormulaParser interpreted;
+    FormulaParser bound;
+    ValueTable boundInputs;
+    ValueTable boundResults;
     ValueTable compiledInputs;
     ValueTable compiledResults;
     ValueTable interpretedInputs;
@@ -84,8 +87,13 @@ void CompareFormula(const QString &formula, std::size_t seed)
     const int code = compiled.Parse(formula, compiledInputs, compiledResults);
     if (interpreted.Parse(formula, interpretedInputs, interpretedResults) != code)
         Differ(formula, "check");
+    if (bound.Parse(formula, boundInputs, boundResults) != code)
+        Differ(formula, "check");
     if (code != 0)
         return;
+    // The same programs run through entries found once, as a traced curve
+    // runs them.
+    bound.Bind(boundInputs, boundResults);
     // An equal text with data of its own: the interpreter's, as any change
     // behind Parse's back.
     interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
@@ -98,9 +106,12 @@ void CompareFormula(const QString &formula, std::size_t seed)
     for (std::size_t pass = 0; pass < passes; ++pass) {
         std::size_t k = seed + pass * 7;
         auto other = interpretedInputs.begin();
-        for (auto it = compiledInputs.begin(); it != compiledInputs.end(); ++it, ++other, k += 5) {
+        auto third = boundInputs.begin();
+        for (auto it = compiledInputs.begin(); it != compiledInputs.end();
+             ++it, ++other, ++third, k += 5) {
             it.value() = probeValues[k % probeCount];
             other.value() = probeValues[k % probeCount];
+            third.value() = probeValues[k % probeCount];
         }
         const bool compiledOk = compiled.EvaluateAll(compiledInputs, compiledResults);
         const bool interpretedOk = interpreted.EvaluateAll(interpretedInputs, interpretedResults);
@@ -112,6 +123,13 @@ void CompareFormula(const QString &formula, std::size_t seed)
             Differ(formula, "results");
         if (!SameTables(compiledInputs, interpretedInputs))
             Differ(formula, "inputs");
+        if (bound.EvaluateBound() != compiledOk || bound.errorCode != compiled.errorCode ||
+            bound.cursor != compiled.cursor || bound.spanEnd != compiled.spanEnd)
+            Differ(formula, "bound code");
+        if (!SameTables(boundResults, interpretedResults))
+            Differ(formula, "bound results");
+        if (!SameTables(boundInputs, interpretedInputs))
+            Differ(formula, "bound inputs");
     }
 }
 

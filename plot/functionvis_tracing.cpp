@@ -346,8 +346,9 @@ struct SegmentShape
 
 } // namespace
 
-// The curve at any parameter value, evaluated as a sample is: through
-// EvaluateAll with the independent variable's entry set.
+// The curve at any parameter value, evaluated as a sample is: the
+// independent variable's entry set, then all statements evaluated through
+// the entries bound once, as no key of either table changes while it lives.
 class FunctionVis::CurveSampler
 {
 public:
@@ -356,7 +357,12 @@ public:
                  const AxisMapping &vertical)
         : parser(parser), inputs(inputs), results(results), entries(entries),
           horizontal(horizontal), vertical(vertical)
-    {}
+    {
+        parser.Bind(inputs, results);
+    }
+    ~CurveSampler() { parser.Unbind(); }
+    CurveSampler(const CurveSampler &) = delete;
+    CurveSampler &operator=(const CurveSampler &) = delete;
 
     // The world point; not finite for a mode without a point.
     QPointF WorldAt(double s)
@@ -365,7 +371,7 @@ public:
         double y = x;
         if (entries.independent) {
             *entries.independent = s;
-            parser.EvaluateAll(inputs, results);
+            parser.EvaluateBound();
             PointOfMode(entries.mode, s, entries.Values(), x, y);
         }
         return {x, y};

@@ -118,21 +118,27 @@ const double probeValues[] = {0.0,
                               std::numeric_limits<double>::quiet_NaN()};
 constexpr int probeCount = sizeof(probeValues) / sizeof(probeValues[0]);
 
-// One formula twice: run by the compiled programs, and by the interpreter,
-// which an equal text with data of its own brings back, as any change of
-// the text behind Parse's back does.
+// One formula three times: run by the compiled programs, by the same
+// programs bound to their tables as a traced curve runs them, and by the
+// interpreter, which an equal text with data of its own brings back, as any
+// change of the text behind Parse's back does.
 struct TwinParsers
 {
     FormulaParser compiled;
+    FormulaParser bound;
     FormulaParser interpreted;
     ValueTable compiledInputs;
     ValueTable compiledResults;
+    ValueTable boundInputs;
+    ValueTable boundResults;
     ValueTable interpretedInputs;
     ValueTable interpretedResults;
 
     int Parse(const QString &formula)
     {
         const int code = compiled.Parse(formula, compiledInputs, compiledResults);
+        bound.Parse(formula, boundInputs, boundResults);
+        bound.Bind(boundInputs, boundResults);
         interpreted.Parse(formula, interpretedInputs, interpretedResults);
         interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
         return code;
@@ -141,6 +147,7 @@ struct TwinParsers
     void SetInput(const QString &name, double value)
     {
         compiledInputs[name] = value;
+        boundInputs[name] = value;
         interpretedInputs[name] = value;
     }
 
@@ -157,7 +164,16 @@ struct TwinParsers
         if (!results.isEmpty())
             return "results " + results;
         const QString inputs = TableDifference(compiledInputs, interpretedInputs);
-        return inputs.isEmpty() ? QString() : "inputs " + inputs;
+        if (!inputs.isEmpty())
+            return "inputs " + inputs;
+        if (bound.EvaluateBound() != compiledOk || bound.errorCode != compiled.errorCode ||
+            bound.cursor != compiled.cursor || bound.spanEnd != compiled.spanEnd)
+            return "bound: success, code or reader position differs";
+        const QString boundResultDifference = TableDifference(boundResults, interpretedResults);
+        if (!boundResultDifference.isEmpty())
+            return "bound results " + boundResultDifference;
+        const QString boundInputDifference = TableDifference(boundInputs, interpretedInputs);
+        return boundInputDifference.isEmpty() ? QString() : "bound inputs " + boundInputDifference;
     }
 };
 
@@ -229,6 +245,7 @@ private slots:
     void compiledMatchesInterpreter_data();
     void compiledMatchesInterpreter();
     void compiledFollowsChangesBehindParse();
+    void boundEvaluationFollowsChanges();
     void failedParseLeavesReaderAndCode_data();
     void failedParseLeavesReaderAndCode();
     void compiledSizeIsLinear_data();
@@ -939,6 +956,18 @@ void tst_FormulaParser::evaluationDoesNotAllocate()
     QVERIFY(std::isfinite(sum));
     QCOMPARE(parser.errorCode, 0);
 
+    // Bound to the tables, as a traced curve runs it.
+    parser.Bind(inputs, results);
+    const long beforeBound = allocationCount.load();
+    for (int i = 0; i < 10000; ++i) {
+        t = i * 0.001;
+        parser.EvaluateBound();
+        sum += x.value();
+    }
+    QCOMPARE(allocationCount.load() - beforeBound, 0L);
+    QVERIFY(std::isfinite(sum));
+    parser.Unbind();
+
     // The interpreter, which a text changed behind Parse's back brings back.
     parser.text = QString(parser.text.constData(), parser.text.size());
     QVERIFY(!parser.EvaluatesCompiled(inputs, results));
@@ -1088,6 +1117,9 @@ void tst_FormulaParser::compiledMatchesInterpreter_data()
     QTest::newRow("repeated statement name") << "y=x;y=k*3";
     QTest::newRow("statement with the empty name") << "=x+1;y=2";
     QTest::newRow("constant statement") << "y=7";
+    QTest::newRow("lone left operand, longer right one")
+        << "y=2-x*k+k/(x+1)-2^(x*k)*(1-sin(x))+max(1,x*2)+atan(k,-x)+x^-k^2";
+    QTest::newRow("lone left operand before random") << "y=k-random(x)*random(2)+max(x,random(k))";
 }
 
 // Every table entry to the bit, the reader and the code too, over a spread
@@ -1177,6 +1209,62 @@ void tst_FormulaParser::compiledFollowsChangesBehindParse()
     QVERIFY(parser.EvaluateAll(fresh, results));
     QCOMPARE(fresh.keys(), QStringList{"x"});
     QCOMPARE(results["y"], 1.0);
+}
+
+// Bound entries are read and written where they are; a text or table the
+// programs were not made for, and a new Parse, go by name again.
+void tst_FormulaParser::boundEvaluationFollowsChanges()
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QVERIFY(!parser.EvaluateBound());
+
+    QCOMPARE(parser.Parse("y=x*k+1", inputs, results), 0);
+    inputs.remove("k");
+    // A copy shares the tables; binding must not write through it.
+    const ValueTable inputsBefore = inputs;
+    const ValueTable resultsBefore = results;
+    parser.Bind(inputs, results);
+    QCOMPARE(inputs.keys(), (QStringList{"k", "x"}));
+    QCOMPARE(inputsBefore.keys(), QStringList{"x"});
+    inputs["x"] = 2;
+    inputs["k"] = 3;
+    QVERIFY(parser.EvaluateBound());
+    QCOMPARE(results["y"], 7.0);
+    QCOMPARE(resultsBefore["y"], 0.0);
+    double &x = inputs["x"];
+    x = 4;
+    QVERIFY(parser.EvaluateBound());
+    QCOMPARE(results["y"], 13.0);
+
+    // A text changed behind Parse's back is interpreted.
+    parser.text[3] = u'+';
+    QVERIFY(parser.EvaluateBound());
+    QCOMPARE(results["y"], 8.0);
+
+    // A new formula drops the binding with the programs.
+    QCOMPARE(parser.Parse("y=x-1;z=2", inputs, results), 0);
+    inputs["x"] = 10;
+    QVERIFY(parser.EvaluateBound());
+    QCOMPARE(results["y"], 9.0);
+    QCOMPARE(results["z"], 2.0);
+
+    // Result tables that do not fit the programs are evaluated by name.
+    results.clear();
+    QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
+    results["w"] = 5;
+    parser.Bind(inputs, results);
+    QVERIFY(!parser.EvaluateBound());
+    QCOMPARE(parser.errorCode, 7);
+    ValueTable both;
+    QCOMPARE(parser.Parse("x=1;y=x+1", both, both), 0);
+    parser.Bind(both, both);
+    QVERIFY(parser.EvaluateBound());
+    QCOMPARE(both["y"], 2.0);
+
+    parser.Unbind();
+    QVERIFY(!parser.EvaluateBound());
 }
 
 void tst_FormulaParser::failedParseLeavesReaderAndCode_data()
