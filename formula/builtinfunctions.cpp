@@ -1,5 +1,7 @@
 #include "formula/builtinfunctions.h"
 
+#include "formula/formulatext.h"
+
 #include <cstddef>
 
 namespace {
@@ -37,26 +39,11 @@ constexpr NamedBinary binaryFunctions[] = {
     {u"less", BinaryFunction::Less},
 };
 
-// Compared inline, code unit by code unit: the interpreter looks a name up
-// at every call.
-inline bool SameText(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const char16_t *p = a.utf16();
-    const char16_t *q = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (p[i] != q[i])
-            return false;
-    }
-    return true;
-}
-
 template <typename Entry, std::size_t N, typename Function>
 bool Find(const Entry (&table)[N], QStringView name, Function &function)
 {
     for (const Entry &entry : table) {
-        if (SameText(entry.name, name)) {
+        if (SameName(entry.name, name)) {
             function = entry.function;
             return true;
         }
