@@ -355,8 +355,7 @@ public:
     CurveSampler(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
                  const SampleSlots &entries, const AxisMapping &horizontal,
                  const AxisMapping &vertical)
-        : parser(parser), inputs(inputs), results(results), entries(entries),
-          horizontal(horizontal), vertical(vertical)
+        : parser(parser), entries(entries), horizontal(horizontal), vertical(vertical)
     {
         parser.Bind(inputs, results);
     }
@@ -389,8 +388,6 @@ public:
 
 private:
     FormulaParser &parser;
-    ValueTable &inputs;
-    ValueTable &results;
     const SampleSlots &entries;
     const AxisMapping horizontal;
     const AxisMapping vertical;
