@@ -7,6 +7,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "fuzz/formulainput.h"
+#include "tests/samebits.h"
 
 #include <QString>
 
@@ -42,15 +43,6 @@ constexpr double probeValues[] = {
     std::numeric_limits<double>::quiet_NaN(),
 };
 constexpr std::size_t probeCount = sizeof(probeValues) / sizeof(probeValues[0]);
-
-// Equal bits, except that every NaN equals every NaN: the payload of a NaN
-// is left to the compiler, which may swap the operands of + and *.
-bool SameBits(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 bool SameTables(const ValueTable &a, const ValueTable &b)
 {

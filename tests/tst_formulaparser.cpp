@@ -1,5 +1,6 @@
 #include "formula/formulaparser.h"
 #include "tests/allocationcounter.h"
+#include "tests/samebits.h"
 
 #include <QStringList>
 #include <QTest>
@@ -76,15 +77,6 @@ QString SumOfDistinctVariables(int count)
         sum += u'+' + name;
     }
     return sum;
-}
-
-// Equal bits, except that every NaN equals every NaN: the payload of a NaN
-// is left to the compiler, which may swap the operands of + and *.
-bool SameBits(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Empty when both tables hold the same keys with the same bits.
