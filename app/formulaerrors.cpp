@@ -1,5 +1,7 @@
 #include "app/formulaerrors.h"
 
+#include "formula/formulaparser.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -13,22 +15,6 @@ bool IsBlank(QChar c)
     return c.unicode() <= lastBlank;
 }
 
-bool IsNameLetter(QChar c)
-{
-    return c >= u'a' && c <= u'z';
-}
-
-QString BlankFree(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (!IsBlank(c))
-            result += c;
-    }
-    return result;
-}
-
 // Where the statement scan stops for the codes it gives itself (1 to 3):
 // the parser reports them before its reader enters an expression.
 qsizetype StatementErrorIndex(const QString &chars, int code)
@@ -38,15 +24,15 @@ qsizetype StatementErrorIndex(const QString &chars, int code)
     while (i < length) {
         while (i < length && chars[i] == u';')
             ++i;
-        while (i < length && IsNameLetter(chars[i]))
+        while (i < length && IsLetter(chars[i]))
             ++i;
         if (i == length)
-            return code == 1 ? length : -1;
+            return code == FormulaParser::errorNameEnd ? length : -1;
         if (chars[i] != u'=')
-            return code == 2 ? i : -1;
+            return code == FormulaParser::errorNoAssignment ? i : -1;
         const qsizetype start = i + 1;
         if (start == length || chars[start] == u';')
-            return code == 3 ? start : -1;
+            return code == FormulaParser::errorEmptyExpression ? start : -1;
         i = chars.indexOf(u';', start);
         if (i < 0)
             return -1;
@@ -98,27 +84,27 @@ QString ParseErrorMeaning(int code)
         return QCoreApplication::translate("MainWindow", text);
     };
     switch (code) {
-    case 1:
+    case FormulaParser::errorNameEnd:
         return tr("у последнего оператора нет =");
-    case 2:
+    case FormulaParser::errorNoAssignment:
         return tr("после имени стоит не =");
-    case 3:
+    case FormulaParser::errorEmptyExpression:
         return tr("после = ничего нет");
-    case 7:
+    case FormulaParser::errorMissingOperand:
         return tr("не хватает операнда в конце");
-    case 8:
+    case FormulaParser::errorOpenGroup:
         return tr("не закрыта скобка");
-    case 9:
+    case FormulaParser::errorEndAfterArgument:
         return tr("после точки нет цифры или вызов оборван после аргумента");
-    case 10:
+    case FormulaParser::errorSecondArgumentOpen:
         return tr("после e нет цифры или не закрыт вызов с двумя аргументами");
-    case 11:
+    case FormulaParser::errorArgumentOpen:
         return tr("после e- нет цифры или нет такой функции одного аргумента");
-    case 12:
+    case FormulaParser::errorUnknownFunction2:
         return tr("нет такой функции двух аргументов");
-    case 13:
+    case FormulaParser::errorBadOperand:
         return tr("пропущен операнд перед ) или ,");
-    case 14:
+    case FormulaParser::errorStoppedInside:
         return tr("лишние или недопустимые символы");
     default:
         return tr("неизвестная ошибка с кодом %1").arg(code);
@@ -127,10 +113,14 @@ QString ParseErrorMeaning(int code)
 
 qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt)
 {
-    const QString chars = BlankFree(editorText);
+    QString chars = editorText;
+    StripBlanks(chars);
     if (chars.isEmpty())
         return -1;
-    qsizetype index = code >= 1 && code <= 3 ? StatementErrorIndex(chars, code) : stoppedAt;
+    qsizetype index =
+        code >= FormulaParser::errorNameEnd && code <= FormulaParser::errorEmptyExpression
+            ? StatementErrorIndex(chars, code)
+            : stoppedAt;
     if (index < 0)
         return -1;
     // A reader that ran off the end stopped after the last character.
