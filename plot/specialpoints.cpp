@@ -1,0 +1,402 @@
+#include "plot/specialpoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Halvings of a zero's bracket: from a sample step to the last bit of a
+// double takes about fifty.
+constexpr int maxBisections = 64;
+// Golden-section steps: each shrinks the bracket by 0.618, so thirty-odd
+// take a sample step to the square root of the double precision.
+constexpr int maxGoldenSteps = 48;
+// A refinement is not begun with less left than this.
+constexpr int leastUsefulBudget = 8;
+// Crossings or turns closer than this many samples apart are noise: the
+// samples do not resolve the curve there.
+constexpr int resolvedSpacing = 4;
+// Samples looked at again to see whether the curve is a function of its
+// parameter at all.
+constexpr int reproducibilityChecks = 3;
+
+const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
+
+double Coordinate(const QPointF &point, CurveAxis axis)
+{
+    return axis == CurveAxis::X ? point.x() : point.y();
+}
+
+bool IsFinitePoint(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+int Sign(double v)
+{
+    return (v > 0) - (v < 0);
+}
+
+double Middle(double a, double b)
+{
+    return a * 0.5 + b * 0.5;
+}
+
+// The samples with what the search needs to know of each.
+class SampleRuns
+{
+public:
+    SampleRuns(const CurveSamples &samples, const std::vector<CurveBreak> &breaks)
+        : samples(samples), joined(std::max(samples.count - 1, 0), true)
+    {
+        for (int i = 0; i + 1 < samples.count; ++i) {
+            joined[i] = IsFinitePoint(World(i)) && IsFinitePoint(World(i + 1));
+        }
+        for (const CurveBreak &gap : breaks) {
+            if (gap.after >= 0 && gap.after < static_cast<int>(joined.size())) {
+                joined[gap.after] = false;
+            }
+        }
+    }
+
+    int Count() const { return samples.count; }
+    // Whether the curve runs from sample i to sample i + 1.
+    bool Joined(int i) const { return i >= 0 && i < static_cast<int>(joined.size()) && joined[i]; }
+    QPointF World(int i) const { return {samples.x[i], samples.y[i]}; }
+    CurvePoint Point(int i) const { return {samples.parameter[i], World(i)}; }
+    double Value(int i, CurveAxis axis) const { return Coordinate(World(i), axis); }
+
+private:
+    const CurveSamples &samples;
+    std::vector<bool> joined;
+};
+
+// A formula with random() gives another curve at every evaluation: nothing
+// found on it would be there again.
+bool IsReproducible(const SampleRuns &runs, const CurveEvaluation &curve, int &budget)
+{
+    std::vector<int> finite;
+    for (int i = 0; i < runs.Count(); ++i) {
+        if (IsFinitePoint(runs.World(i))) {
+            finite.push_back(i);
+        }
+    }
+    if (finite.empty()) {
+        return true;
+    }
+    for (int k = 0; k < reproducibilityChecks; ++k) {
+        const int i = finite[(finite.size() - 1) * k / (reproducibilityChecks - 1)];
+        const QPointF again = curve(runs.Point(i).parameter);
+        --budget;
+        if (!SameBits(again.x(), runs.World(i).x()) || !SameBits(again.y(), runs.World(i).y())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where a sample sits among its kind: candidates closer than the resolved
+// spacing to a neighbour are dropped together.
+template <typename Candidate>
+std::vector<Candidate> KeepResolved(const std::vector<Candidate> &candidates)
+{
+    std::vector<Candidate> kept;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const int at = candidates[k].index;
+        const bool crowdedBefore = k > 0 && at - candidates[k - 1].index < resolvedSpacing;
+        const bool crowdedAfter =
+            k + 1 < candidates.size() && candidates[k + 1].index - at < resolvedSpacing;
+        if (!crowdedBefore && !crowdedAfter) {
+            kept.push_back(candidates[k]);
+        }
+    }
+    return kept;
+}
+
+bool BracketMeetsWindow(const SampleRuns &runs, int first, int last, const QRectF &window)
+{
+    double left = runs.World(first).x();
+    double right = left;
+    double lowest = runs.World(first).y();
+    double highest = lowest;
+    for (int i = first + 1; i <= last; ++i) {
+        left = std::min(left, runs.World(i).x());
+        right = std::max(right, runs.World(i).x());
+        lowest = std::min(lowest, runs.World(i).y());
+        highest = std::max(highest, runs.World(i).y());
+    }
+    return left <= window.right() && right >= window.left() && lowest <= window.bottom() &&
+           highest >= window.top();
+}
+
+bool InWindow(const QPointF &world, const QRectF &window)
+{
+    return window.left() <= world.x() && world.x() <= window.right() && window.top() <= world.y() &&
+           world.y() <= window.bottom();
+}
+
+// A sign change between samples index and index + 1, or a sample that is
+// zero itself (exact).
+struct CrossingCandidate
+{
+    int index;
+    bool exact;
+};
+
+std::vector<CrossingCandidate> CrossingCandidates(const SampleRuns &runs, CurveAxis axis)
+{
+    std::vector<CrossingCandidate> candidates;
+    for (int i = 0; i < runs.Count(); ++i) {
+        const bool joinedBefore = runs.Joined(i - 1);
+        const bool joinedAfter = runs.Joined(i);
+        if (!joinedBefore && !joinedAfter) {
+            continue;
+        }
+        const double v = runs.Value(i, axis);
+        // A run of zero samples lies on the axis rather than crossing it.
+        const bool zeroBefore = joinedBefore && runs.Value(i - 1, axis) == 0;
+        const bool zeroAfter = joinedAfter && runs.Value(i + 1, axis) == 0;
+        if (v == 0 && !zeroBefore && !zeroAfter) {
+            candidates.push_back({i, true});
+        } else if (joinedAfter && Sign(v) * Sign(runs.Value(i + 1, axis)) < 0) {
+            candidates.push_back({i, false});
+        }
+    }
+    return candidates;
+}
+
+// A turn of one coordinate: the sample (or the middle of a flat run) that
+// is extreme, and the samples that bracket it.
+struct TurnCandidate
+{
+    int index;
+    int first;
+    int last;
+    bool maximum;
+};
+
+std::vector<TurnCandidate> TurnCandidates(const SampleRuns &runs, CurveAxis axis)
+{
+    std::vector<TurnCandidate> candidates;
+    int direction = 0;
+    int flatFrom = -1;
+    for (int i = 0; i + 1 < runs.Count(); ++i) {
+        if (!runs.Joined(i)) {
+            direction = 0;
+            flatFrom = -1;
+            continue;
+        }
+        const int step = Sign(runs.Value(i + 1, axis) - runs.Value(i, axis));
+        if (step == 0) {
+            if (flatFrom < 0) {
+                flatFrom = i;
+            }
+            continue;
+        }
+        if (direction != 0 && step != direction) {
+            const int from = flatFrom >= 0 ? flatFrom : i;
+            candidates.push_back({(from + i) / 2, from - 1, i + 1, direction > 0});
+        }
+        direction = step;
+        flatFrom = -1;
+    }
+    return candidates;
+}
+
+void AddCrossings(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
+                  const QRectF &window, int &budget, std::vector<SpecialPoint> &points)
+{
+    const SpecialPointKind kind =
+        axis == CurveAxis::Y ? SpecialPointKind::XAxisCrossing : SpecialPointKind::YAxisCrossing;
+    for (const CrossingCandidate &candidate : KeepResolved(CrossingCandidates(runs, axis))) {
+        if (candidate.exact) {
+            const CurvePoint at = runs.Point(candidate.index);
+            if (InWindow(at.world, window)) {
+                points.push_back({kind, at.parameter, at.world});
+            }
+            continue;
+        }
+        if (budget < leastUsefulBudget) {
+            return;
+        }
+        if (!BracketMeetsWindow(runs, candidate.index, candidate.index + 1, window)) {
+            continue;
+        }
+        CurvePoint found;
+        if (BisectCrossing(curve, axis, runs.Point(candidate.index),
+                           runs.Point(candidate.index + 1), budget, found) &&
+            InWindow(found.world, window)) {
+            points.push_back({kind, found.parameter, found.world});
+        }
+    }
+}
+
+void AddTurns(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
+              const QRectF &window, int &budget, std::vector<SpecialPoint> &points)
+{
+    for (const TurnCandidate &candidate : KeepResolved(TurnCandidates(runs, axis))) {
+        if (budget < leastUsefulBudget) {
+            return;
+        }
+        if (!BracketMeetsWindow(runs, candidate.first, candidate.last, window)) {
+            continue;
+        }
+        CurvePoint found;
+        if (!GoldenSectionExtremum(curve, axis, candidate.maximum,
+                                   runs.Point(candidate.first).parameter,
+                                   runs.Point(candidate.last).parameter, budget, found)) {
+            continue;
+        }
+        // A search that ends no further out than the bracket's ends found
+        // the side of a slope, not a turn.
+        const double sign = candidate.maximum ? 1 : -1;
+        const double value = sign * Coordinate(found.world, axis);
+        if (value < sign * runs.Value(candidate.first, axis) ||
+            value < sign * runs.Value(candidate.last, axis) || !InWindow(found.world, window)) {
+            continue;
+        }
+        const SpecialPointKind kind =
+            candidate.maximum ? SpecialPointKind::Maximum : SpecialPointKind::Minimum;
+        points.push_back({kind, found.parameter, found.world});
+    }
+}
+
+// A pole is marked on the axis it stands on, kept inside the window; a jump
+// halfway between its two sides.
+void AddBreaks(const std::vector<CurveBreak> &breaks, CurveAxis across, const QRectF &window,
+               std::vector<SpecialPoint> &points)
+{
+    for (const CurveBreak &gap : breaks) {
+        if (gap.kind == BreakKind::DomainEdge) {
+            continue;
+        }
+        QPointF at = (gap.before + gap.beyond) / 2;
+        if (gap.kind == BreakKind::Pole) {
+            if (across == CurveAxis::Y) {
+                at.setY(std::clamp(0.0, window.top(), window.bottom()));
+            } else {
+                at.setX(std::clamp(0.0, window.left(), window.right()));
+            }
+        }
+        if (IsFinitePoint(at) && InWindow(at, window)) {
+            const SpecialPointKind kind =
+                gap.kind == BreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
+            points.push_back({kind, 0, at});
+        }
+    }
+}
+
+} // namespace
+
+bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
+                    int &budget, CurvePoint &found)
+{
+    double fa = Coordinate(a.world, axis);
+    double fb = Coordinate(b.world, axis);
+    if (!(Sign(fa) * Sign(fb) < 0)) {
+        return false;
+    }
+    const double startSize = std::min(std::fabs(fa), std::fabs(fb));
+    for (int k = 0; k < maxBisections && budget > 0; ++k) {
+        const double sm = Middle(a.parameter, b.parameter);
+        if (sm == a.parameter || sm == b.parameter) {
+            break;
+        }
+        const CurvePoint m{sm, curve(sm)};
+        --budget;
+        const double fm = Coordinate(m.world, axis);
+        if (!IsFinitePoint(m.world)) {
+            return false;
+        }
+        if (fm == 0) {
+            found = m;
+            return true;
+        }
+        if (Sign(fm) == Sign(fa)) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+            fb = fm;
+        }
+    }
+    // Toward a zero the values shrink; toward a pole they grow.
+    if (std::min(std::fabs(fa), std::fabs(fb)) > startSize) {
+        return false;
+    }
+    found = std::fabs(fa) <= std::fabs(fb) ? a : b;
+    return true;
+}
+
+bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool maximum, double a,
+                           double b, int &budget, CurvePoint &found)
+{
+    const double shrink = (std::sqrt(5.0) - 1) / 2;
+    const double sign = maximum ? -1 : 1;
+    // Minimises sign times the coordinate; false for a point without a number.
+    const auto probe = [&](double s, CurvePoint &point, double &cost) {
+        point = {s, curve(s)};
+        --budget;
+        cost = sign * Coordinate(point.world, axis);
+        return IsFinitePoint(point.world);
+    };
+    const double tolerance = sqrtEpsilon * std::max(std::fabs(Middle(a, b)), std::fabs(b - a));
+    CurvePoint c;
+    CurvePoint d;
+    double costC = 0;
+    double costD = 0;
+    if (budget < 2 || !probe(b - shrink * (b - a), c, costC) ||
+        !probe(a + shrink * (b - a), d, costD)) {
+        return false;
+    }
+    for (int k = 0; k < maxGoldenSteps && std::fabs(b - a) > tolerance; ++k) {
+        if (budget <= 0) {
+            return false;
+        }
+        if (costC < costD) {
+            b = d.parameter;
+            d = c;
+            costD = costC;
+            if (!probe(b - shrink * (b - a), c, costC)) {
+                return false;
+            }
+        } else {
+            a = c.parameter;
+            c = d;
+            costC = costD;
+            if (!probe(a + shrink * (b - a), d, costD)) {
+                return false;
+            }
+        }
+    }
+    found = costC < costD ? c : d;
+    return true;
+}
+
+std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
+                                            const std::vector<CurveBreak> &breaks,
+                                            const CurveEvaluation &curve,
+                                            const SpecialPointSearch &search)
+{
+    std::vector<SpecialPoint> points;
+    if (samples.count <= 0) {
+        return points;
+    }
+    const SampleRuns runs(samples, breaks);
+    int budget = search.budget;
+    if (!IsReproducible(runs, curve, budget)) {
+        return points;
+    }
+    AddCrossings(runs, curve, CurveAxis::Y, search.window, budget, points);
+    AddCrossings(runs, curve, CurveAxis::X, search.window, budget, points);
+    AddTurns(runs, curve, search.extremaOf, search.window, budget, points);
+    AddBreaks(breaks, search.extremaOf, search.window, points);
+    return points;
+}

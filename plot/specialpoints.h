@@ -1,0 +1,113 @@
+#ifndef SPECIALPOINTS_H
+#define SPECIALPOINTS_H
+
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+// The points of a traced curve that a reader looks for: where it crosses
+// the axes, its local extrema, its poles and jumps. They are found from the
+// samples a trace already has (sign changes, slope sign changes) and each
+// refined with a few dozen evaluations of the curve, within a fixed total,
+// so that a paint's cost stays bounded whatever the formula.
+
+// The samples of one trace, in order of the parameter: views of arrays the
+// caller keeps, each of count values. A sample whose x or y is not finite
+// is a gap.
+struct CurveSamples
+{
+    const double *parameter = nullptr;
+    const double *x = nullptr;
+    const double *y = nullptr;
+    int count = 0;
+};
+
+enum class BreakKind
+{
+    Pole,
+    Jump,
+    DomainEdge
+};
+
+// Where the curve is not joined between samples `after` and `after` + 1,
+// with the innermost world points found on either side of it.
+struct CurveBreak
+{
+    int after = 0;
+    BreakKind kind = BreakKind::Jump;
+    QPointF before;
+    QPointF beyond;
+};
+
+enum class SpecialPointKind
+{
+    XAxisCrossing, // y = 0
+    YAxisCrossing, // x = 0
+    Minimum,
+    Maximum,
+    Pole,
+    Jump
+};
+
+struct SpecialPoint
+{
+    SpecialPointKind kind = SpecialPointKind::XAxisCrossing;
+    double parameter = 0;
+    QPointF world;
+};
+
+// The world point of the curve at a parameter value; not finite where the
+// curve has none.
+using CurveEvaluation = std::function<QPointF(double parameter)>;
+
+enum class CurveAxis
+{
+    X,
+    Y
+};
+
+struct SpecialPointSearch
+{
+    // Only points inside this world rectangle are wanted: x from left() to
+    // right(), y from top() (the lowest) to bottom() (the highest).
+    QRectF window;
+    // The coordinate whose extrema are wanted: y for a graph of x and for
+    // curves in general, x for a graph of y.
+    CurveAxis extremaOf = CurveAxis::Y;
+    // Evaluations the whole search may spend.
+    int budget = 8192;
+};
+
+// One point of the curve with the parameter value it belongs to.
+struct CurvePoint
+{
+    double parameter = 0;
+    QPointF world;
+};
+
+// Bisection on a sign change of one coordinate between a and b: the point
+// where it is zero, to the last bit the doubles give or within a few dozen
+// halvings. Each evaluation takes one from budget. Fails when the bracket
+// holds no zero: a value without a number inside it, or values that grow
+// toward the sign change, which is a pole.
+bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
+                    int &budget, CurvePoint &found);
+
+// Golden-section search for the extremum of one coordinate on [a, b], to
+// about the square root of the double precision relative to the parameter.
+// Fails when a value inside the bracket has no number or the budget runs out.
+bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool maximum, double a,
+                           double b, int &budget, CurvePoint &found);
+
+// Every special point of the curve inside the search window, in order of
+// the parameter within each kind. None for a curve that is noise at pixel
+// scale: one that does not give the same value twice at one parameter, or
+// whose crossings and turns lie closer than a few samples apart.
+std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
+                                            const std::vector<CurveBreak> &breaks,
+                                            const CurveEvaluation &curve,
+                                            const SpecialPointSearch &search);
+
+#endif // SPECIALPOINTS_H

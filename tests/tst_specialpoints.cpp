@@ -1,0 +1,338 @@
+#include "plot/specialpoints.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+using Function = std::function<double(double)>;
+
+// A graph y = f(x) sampled as a trace samples it, with its evaluation.
+struct SampledGraph
+{
+    std::vector<double> parameter;
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<CurveBreak> breaks;
+    CurveEvaluation curve;
+    int evaluations = 0;
+
+    SampledGraph(Function f, double from, double to, int segments)
+    {
+        curve = [this, f](double s) {
+            ++evaluations;
+            return QPointF(s, f(s));
+        };
+        const double step = (to - from) * (1.0 / segments);
+        for (int i = 0; i <= segments; ++i) {
+            const double s = from + i * step;
+            parameter.push_back(s);
+            x.push_back(s);
+            y.push_back(f(s));
+        }
+    }
+
+    CurveSamples Samples() const
+    {
+        return {parameter.data(), x.data(), y.data(), static_cast<int>(parameter.size())};
+    }
+
+    std::vector<SpecialPoint> Find(QRectF window, int budget = 8192)
+    {
+        SpecialPointSearch search;
+        search.window = window;
+        search.budget = budget;
+        evaluations = 0;
+        return FindSpecialPoints(Samples(), breaks, curve, search);
+    }
+};
+
+// World x from -10 to 10, y from -10 to 10.
+const QRectF defaultWindow(QPointF(-10, -10), QPointF(10, 10));
+
+std::vector<SpecialPoint> OfKind(const std::vector<SpecialPoint> &points, SpecialPointKind kind)
+{
+    std::vector<SpecialPoint> found;
+    for (const SpecialPoint &point : points) {
+        if (point.kind == kind) {
+            found.push_back(point);
+        }
+    }
+    return found;
+}
+
+// A generator that never repeats itself at one x, like the formula's random().
+struct Noise
+{
+    std::uint32_t state = 1;
+    double operator()(double)
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 16) & 0x7fff) / 32767.0;
+    }
+};
+
+} // namespace
+
+class tst_SpecialPoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zerosOfSineAreMultiplesOfPi();
+    void minimumOfParabola();
+    void extremaOfSine();
+    void zeroOnASample();
+    void polesAreNotZeros_data();
+    void polesAreNotZeros();
+    void jumpIsListed();
+    void axisCrossingsOfACircle();
+    void noPointsOnNoise_data();
+    void noPointsOnNoise();
+    void flatCurves_data();
+    void flatCurves();
+    void nothingOutsideTheWindow();
+    void budgetIsKept();
+    void bisectionReachesTheLastBit();
+};
+
+void tst_SpecialPoints::zerosOfSineAreMultiplesOfPi()
+{
+    SampledGraph graph([](double x) { return std::sin(x); }, -10, 10, 1000);
+    const std::vector<SpecialPoint> zeros =
+        OfKind(graph.Find(defaultWindow), SpecialPointKind::XAxisCrossing);
+    QCOMPARE(zeros.size(), std::size_t(7));
+    for (std::size_t k = 0; k < zeros.size(); ++k) {
+        const double expected = (static_cast<double>(k) - 3) * pi;
+        QVERIFY2(std::fabs(zeros[k].world.x() - expected) <= 1e-12,
+                 qPrintable(QString::number(zeros[k].world.x(), 'g', 17)));
+        QVERIFY(std::fabs(zeros[k].world.y()) <= 1e-12);
+    }
+}
+
+void tst_SpecialPoints::minimumOfParabola()
+{
+    SampledGraph graph([](double x) { return (x - 1) * (x - 1) + 2; }, -10, 10, 1000);
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    const std::vector<SpecialPoint> minima = OfKind(points, SpecialPointKind::Minimum);
+    QCOMPARE(minima.size(), std::size_t(1));
+    QVERIFY(std::fabs(minima[0].world.x() - 1) <= 1e-7);
+    QVERIFY(std::fabs(minima[0].world.y() - 2) <= 1e-7);
+    QVERIFY(OfKind(points, SpecialPointKind::Maximum).empty());
+    QVERIFY(OfKind(points, SpecialPointKind::XAxisCrossing).empty());
+    // The y axis is crossed at f(0) = 3.
+    const std::vector<SpecialPoint> onYAxis = OfKind(points, SpecialPointKind::YAxisCrossing);
+    QCOMPARE(onYAxis.size(), std::size_t(1));
+    QVERIFY(std::fabs(onYAxis[0].world.x()) <= 1e-12);
+    QVERIFY(std::fabs(onYAxis[0].world.y() - 3) <= 1e-9);
+}
+
+void tst_SpecialPoints::extremaOfSine()
+{
+    SampledGraph graph([](double x) { return std::sin(x); }, -10, 10, 1000);
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    const std::vector<SpecialPoint> maxima = OfKind(points, SpecialPointKind::Maximum);
+    const std::vector<SpecialPoint> minima = OfKind(points, SpecialPointKind::Minimum);
+    // Maxima at pi/2 + 2k pi, minima at -pi/2 + 2k pi, inside -10..10.
+    QCOMPARE(maxima.size(), std::size_t(3));
+    QCOMPARE(minima.size(), std::size_t(3));
+    for (const SpecialPoint &point : maxima) {
+        const double turns = (point.world.x() - pi / 2) / (2 * pi);
+        QVERIFY(std::fabs(turns - std::round(turns)) * 2 * pi <= 1e-7);
+        QVERIFY(std::fabs(point.world.y() - 1) <= 1e-14);
+    }
+    for (const SpecialPoint &point : minima) {
+        QVERIFY(std::fabs(point.world.y() + 1) <= 1e-14);
+    }
+}
+
+// A sample that lands on the zero is the zero; x^2 touches the axis there.
+void tst_SpecialPoints::zeroOnASample()
+{
+    SampledGraph graph([](double x) { return x * x; }, -2, 2, 4);
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    const std::vector<SpecialPoint> zeros = OfKind(points, SpecialPointKind::XAxisCrossing);
+    QCOMPARE(zeros.size(), std::size_t(1));
+    QCOMPARE(zeros[0].world, QPointF(0, 0));
+    QCOMPARE(OfKind(points, SpecialPointKind::Minimum).size(), std::size_t(1));
+}
+
+void tst_SpecialPoints::polesAreNotZeros_data()
+{
+    QTest::addColumn<bool>("breaksGiven");
+    QTest::newRow("the trace found the breaks") << true;
+    // The bisection alone tells a pole's sign change from a zero's.
+    QTest::newRow("no break given") << false;
+}
+
+void tst_SpecialPoints::polesAreNotZeros()
+{
+    QFETCH(bool, breaksGiven);
+    SampledGraph graph([](double x) { return std::tan(x); }, -10, 10, 1000);
+    if (breaksGiven) {
+        for (int k = -3; k <= 2; ++k) {
+            const double pole = pi / 2 + k * pi;
+            const int after = static_cast<int>(std::floor((pole + 10) / 0.02));
+            graph.breaks.push_back(
+                {after, BreakKind::Pole, QPointF(pole, 1e6), QPointF(pole, -1e6)});
+        }
+    }
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    for (const SpecialPoint &zero : OfKind(points, SpecialPointKind::XAxisCrossing)) {
+        const double turns = zero.world.x() / pi;
+        QVERIFY2(std::fabs(turns - std::round(turns)) <= 1e-12,
+                 qPrintable(QString::number(zero.world.x(), 'g', 17)));
+    }
+    QCOMPARE(OfKind(points, SpecialPointKind::XAxisCrossing).size(), std::size_t(7));
+    const std::vector<SpecialPoint> poles = OfKind(points, SpecialPointKind::Pole);
+    QCOMPARE(poles.size(), std::size_t(breaksGiven ? 6 : 0));
+    for (const SpecialPoint &pole : poles) {
+        QVERIFY(std::fabs(std::remainder(pole.world.x() - pi / 2, pi)) <= 1e-12);
+        QCOMPARE(pole.world.y(), 0.0);
+    }
+}
+
+void tst_SpecialPoints::jumpIsListed()
+{
+    SampledGraph graph([](double x) { return std::floor(x); }, -0.5, 1.5, 4);
+    graph.breaks.push_back({2, BreakKind::Jump, QPointF(1, 0), QPointF(1, 1)});
+    graph.breaks.push_back({3, BreakKind::DomainEdge, QPointF(1.2, 1), QPointF(1.3, 1)});
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    const std::vector<SpecialPoint> jumps = OfKind(points, SpecialPointKind::Jump);
+    QCOMPARE(jumps.size(), std::size_t(1));
+    QCOMPARE(jumps[0].world, QPointF(1, 0.5));
+    QVERIFY(OfKind(points, SpecialPointKind::Pole).empty());
+}
+
+// A parametric circle crosses each axis twice and has a top and a bottom.
+void tst_SpecialPoints::axisCrossingsOfACircle()
+{
+    std::vector<double> t;
+    std::vector<double> x;
+    std::vector<double> y;
+    constexpr int segments = 1000;
+    for (int i = 0; i <= segments; ++i) {
+        const double s = 0.1 + i * (2 * pi / segments);
+        t.push_back(s);
+        x.push_back(2 * std::cos(s));
+        y.push_back(2 * std::sin(s));
+    }
+    const CurveEvaluation curve = [](double s) {
+        return QPointF(2 * std::cos(s), 2 * std::sin(s));
+    };
+    SpecialPointSearch search;
+    search.window = defaultWindow;
+    const std::vector<SpecialPoint> points =
+        FindSpecialPoints({t.data(), x.data(), y.data(), segments + 1}, {}, curve, search);
+    QCOMPARE(OfKind(points, SpecialPointKind::XAxisCrossing).size(), std::size_t(2));
+    QCOMPARE(OfKind(points, SpecialPointKind::YAxisCrossing).size(), std::size_t(2));
+    const std::vector<SpecialPoint> top = OfKind(points, SpecialPointKind::Maximum);
+    QCOMPARE(top.size(), std::size_t(1));
+    QVERIFY(std::fabs(top[0].world.y() - 2) <= 1e-14);
+    QVERIFY(std::fabs(top[0].parameter - pi / 2) <= 1e-7);
+    QCOMPARE(OfKind(points, SpecialPointKind::Minimum).size(), std::size_t(1));
+}
+
+void tst_SpecialPoints::noPointsOnNoise_data()
+{
+    QTest::addColumn<Function>("f");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("quietWithin");
+
+    QTest::newRow("random values") << Function(Noise()) << -10.0 << 10.0 << 10.0;
+    QTest::newRow("no value anywhere")
+        << Function([](double) { return notANumber; }) << -10.0 << 10.0 << 10.0;
+    QTest::newRow("sampled faster than it turns")
+        << Function([](double x) { return std::sin(1e4 * x); }) << -10.0 << 10.0 << 10.0;
+    // Away from 0 it is a plain curve; close to 0 it turns between samples.
+    QTest::newRow("sin(1/x) near 0")
+        << Function([](double x) { return std::sin(1 / x); }) << -10.0 << 10.0 << 0.1;
+}
+
+void tst_SpecialPoints::noPointsOnNoise()
+{
+    QFETCH(Function, f);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, quietWithin);
+    SampledGraph graph(f, from, to, 1000);
+    for (const SpecialPoint &point : graph.Find(defaultWindow)) {
+        // Where a graph meets the y axis depends on x alone, never noise.
+        if (point.kind == SpecialPointKind::YAxisCrossing && point.world.x() == 0) {
+            continue;
+        }
+        QVERIFY2(std::fabs(point.world.x()) > quietWithin, qPrintable(QString("kind %1 at %2, %3")
+                                                                          .arg(int(point.kind))
+                                                                          .arg(point.world.x())
+                                                                          .arg(point.world.y())));
+    }
+}
+
+void tst_SpecialPoints::flatCurves_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::newRow("above the axis") << 3.0;
+    // Lying on the x axis is not crossing it.
+    QTest::newRow("on the axis") << 0.0;
+}
+
+// A flat curve has no turns; it crosses only the y axis.
+void tst_SpecialPoints::flatCurves()
+{
+    QFETCH(double, level);
+    SampledGraph graph([level](double) { return level; }, -10, 10, 1000);
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    QCOMPARE(points.size(), std::size_t(1));
+    QCOMPARE(points[0].kind, SpecialPointKind::YAxisCrossing);
+    QCOMPARE(points[0].world.y(), level);
+    QVERIFY(std::fabs(points[0].world.x()) <= 1e-12);
+}
+
+void tst_SpecialPoints::nothingOutsideTheWindow()
+{
+    SampledGraph graph([](double x) { return std::sin(x); }, -10, 10, 1000);
+    const QRectF rightHalf(QPointF(0.5, -0.5), QPointF(10, 0.5));
+    const std::vector<SpecialPoint> points = graph.Find(rightHalf);
+    // The zeros pi, 2 pi and 3 pi; the extrema lie above and below.
+    QCOMPARE(points.size(), std::size_t(3));
+    for (const SpecialPoint &point : points) {
+        QCOMPARE(point.kind, SpecialPointKind::XAxisCrossing);
+        QVERIFY(rightHalf.contains(point.world));
+    }
+}
+
+void tst_SpecialPoints::budgetIsKept()
+{
+    SampledGraph graph([](double x) { return std::sin(10 * x); }, -10, 10, 10000);
+    QVERIFY(graph.Find(defaultWindow).size() > 100);
+    QVERIFY(graph.evaluations <= 8192);
+    const std::size_t found = graph.Find(defaultWindow, 300).size();
+    QVERIFY(graph.evaluations <= 300);
+    QVERIFY(found > 0);
+}
+
+void tst_SpecialPoints::bisectionReachesTheLastBit()
+{
+    const CurveEvaluation curve = [](double s) { return QPointF(s, std::sin(s)); };
+    int budget = 1000;
+    CurvePoint found;
+    QVERIFY(BisectCrossing(curve, CurveAxis::Y, {3, curve(3)}, {3.5, curve(3.5)}, budget, found));
+    // The zero of the double sine lies between this and its neighbour.
+    const double next = std::nextafter(found.parameter, 4.0);
+    const double previous = std::nextafter(found.parameter, 2.0);
+    QVERIFY(std::sin(previous) * std::sin(next) <= 0 ||
+            std::sin(found.parameter) * std::sin(next) <= 0);
+    QVERIFY(1000 - budget <= 64);
+}
+
+QTEST_GUILESS_MAIN(tst_SpecialPoints)
+#include "tst_specialpoints.moc"
