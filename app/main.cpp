@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     {
         // The window goes before the application object.
         MainWindow window;
+        window.KeepSettingsBetweenRuns();
         window.show();
         exitCode = app.exec();
     }

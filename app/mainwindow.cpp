@@ -2,6 +2,7 @@
 
 #include "app/formulaerrors.h"
 #include "app/readupto.h"
+#include "plot/exploremode.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace {
 
@@ -59,9 +61,27 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
+    AddExploreButton();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::KeepSettingsBetweenRuns()
+{
+    VisWnd->explore->KeepBetweenRuns();
+}
+
+// The explore mode's switch sits after the view buttons, checked while on.
+void MainWindow::AddExploreButton()
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("button_explore"));
+    button->setDefaultAction(VisWnd->explore->action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    const int afterLast = gridLayout_3->columnCount();
+    gridLayout_3->addWidget(button, 1, afterLast, 2, 1);
+}
 
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()

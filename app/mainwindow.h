@@ -31,6 +31,9 @@ public:
     // A save or load of a file the user chose: a failure is shown to the user.
     void SaveChosenFile(const QString &fileName);
     void LoadChosenFile(const QString &fileName);
+    // Settings of the user's that outlive a run (the explore mode) are read
+    // now and written on every change; a window never asked keeps none.
+    void KeepSettingsBetweenRuns();
 
     // The longest formula the window traces, in characters other than blanks:
     // every sample evaluates every term, so a paint of the most samples takes
@@ -59,6 +62,7 @@ public slots:
 private:
     void LoadHelp();
     void AddPictureShortcuts();
+    void AddExploreButton();
     void KeepFormulaPaneWidth();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);

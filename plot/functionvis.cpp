@@ -1,9 +1,11 @@
 #include "plot/functionvis.h"
 
+#include "plot/exploremode.h"
 #include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -33,6 +35,7 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
     pictureActions = new PictureActions(*this);
+    explore = new ExploreMode(*this);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -86,8 +89,13 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
 
 void FunctionVis::ZoomBy(double fx, double fy)
 {
-    const double cx = (plotLeft + plotRight) / 2;
-    const double cy = (plotTop + plotBottom) / 2;
+    ZoomAt(fx, fy, QPointF((plotLeft + plotRight) / 2, (plotTop + plotBottom) / 2));
+}
+
+void FunctionVis::ZoomAt(double fx, double fy, const QPointF &fixedPixel)
+{
+    const double cx = fixedPixel.x();
+    const double cy = fixedPixel.y();
     const double wx = HorizontalMapping().toWorld(cx);
     const double wv = VerticalMapping().toWorld(cy);
     double newScaleX = fx * scaleX;
@@ -266,9 +274,13 @@ void FunctionVis::b_axes(bool b)
     repaint();
 }
 
-// The picture does not follow the mouse; a held button only refreshes it.
+// Outside the explore mode the picture does not follow the mouse; a held
+// button only refreshes it.
 void FunctionVis::mousePressEvent(QMouseEvent *event)
 {
+    if (explore->MousePress(*event)) {
+        return;
+    }
     if (event->buttons() != Qt::NoButton) {
         repaint();
     }
@@ -276,7 +288,12 @@ void FunctionVis::mousePressEvent(QMouseEvent *event)
 
 void FunctionVis::mouseReleaseEvent(QMouseEvent *event)
 {
-    mousePressEvent(event);
+    if (explore->MouseRelease(*event)) {
+        return;
+    }
+    if (event->buttons() != Qt::NoButton) {
+        repaint();
+    }
 }
 
 void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
@@ -286,7 +303,26 @@ void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
 
 void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 {
-    mousePressEvent(event);
+    if (explore->MouseMove(*event)) {
+        return;
+    }
+    if (event->buttons() != Qt::NoButton) {
+        repaint();
+    }
+}
+
+void FunctionVis::keyPressEvent(QKeyEvent *event)
+{
+    if (explore->Key(*event)) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FunctionVis::leaveEvent(QEvent *event)
+{
+    explore->Leave();
+    QWidget::leaveEvent(event);
 }
 
 // Comes after the press of the right button, which has repainted already.
@@ -295,7 +331,8 @@ void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
     const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos(),
+                              {explore->action});
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)
@@ -308,6 +345,10 @@ void FunctionVis::wheelEvent(QWheelEvent *event)
     }
     if (notches < 0) {
         factor = 1 / factor;
+    }
+    if (explore->IsOn()) {
+        ZoomAt(factor, factor, event->position());
+        return;
     }
     ZoomBy(factor, factor);
 }

@@ -3,6 +3,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/tracedcurve.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <vector>
 
+class ExploreMode;
 class PictureActions;
 class QDataStream;
 class QPainter;
@@ -37,6 +39,8 @@ public:
 
     void SetViewRange(double xa, double va, double xb, double vb);
     void ZoomBy(double fx, double fy);
+    // Zooms keeping the world point under the given pixel where it is.
+    void ZoomAt(double fx, double fy, const QPointF &fixedPixel);
     void PanBy(double dx, double dy);
     bool IsInPlotArea(double px, double py) const;
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
@@ -103,6 +107,8 @@ public:
     double boxMaxY = 0;
     // Save and copy the picture; the view's context menu offers them.
     PictureActions *pictureActions = nullptr;
+    // Reading values off the curve and navigating with the mouse, when on.
+    ExploreMode *explore = nullptr;
 
 public slots:
     void ChangeH(double c, double m);
@@ -134,6 +140,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     // The visible world window: x at the left and right edges of the plot
@@ -218,6 +226,12 @@ private:
     bool collectingSegments = false;
 
     WheelNotches wheelNotches;
+
+    // Where a trace keeps its samples for the explore mode; null while the
+    // mode is off.
+    TracedCurve *traceRecord = nullptr;
+    void RecordBreak(const QPointF &beforePixel, const QPointF &beyondPixel);
+    void PaintExploreOverlay(QPainter &painter);
 
     // Short segments in a row that lie on one line, to within a small
     // fraction of a pixel, are drawn as one: thousands of sub-pixel lines

@@ -1,6 +1,7 @@
 #include "plot/functionvis.h"
 
 #include "plot/axislinepainter.h"
+#include "plot/exploremode.h"
 
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
@@ -69,10 +70,19 @@ void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
         DrawBackdropLayers(painter);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // The explore mode reads the screen's curve; a picture is made without it.
+    traceRecord = source == Backdrop::Cached ? explore->Record() : nullptr;
+    if (traceRecord) {
+        traceRecord->Clear();
+    }
     if (formulaValid) {
         activePainter = &painter;
         TraceCurve();
         activePainter = nullptr;
+    }
+    if (traceRecord) {
+        PaintExploreOverlay(painter);
+        traceRecord = nullptr;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "plot/functionvis.h"
 
+#include "plot/exploremode.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
@@ -619,6 +621,9 @@ void FunctionVis::TraceCurve()
     double x = std::numeric_limits<double>::quiet_NaN();
     double y = x;
     EvaluatePoint(sampleStart, x, y);
+    if (traceRecord) {
+        traceRecord->Add(sampleStart, {x, y});
+    }
     boxMinX = boxMaxX = boxMinY = boxMaxY = std::numeric_limits<double>::quiet_NaN();
     ExtendBoundingBox(x, y);
     QPointF previous = ToPixel(x, y, horizontal, vertical);
@@ -639,6 +644,9 @@ void FunctionVis::TraceCurve()
     for (int i = 1; i <= n; ++i) {
         s = sampleStart + i * step;
         const QPointF world = sampler.WorldAt(s);
+        if (traceRecord) {
+            traceRecord->Add(s, world);
+        }
         ExtendBoundingBox(world.x(), world.y());
         const QPointF current = sampler.PixelOf(world);
         const bool currentUsable = IsUsablePixel(current);
@@ -704,6 +712,9 @@ bool FunctionVis::JoinSamples(CurveSampler &sampler, double s0, const QPointF &p
     if (shape.continuous) {
         DrawClippedSegment(p0.x(), p0.y(), p1.x(), p1.y());
         return true;
+    }
+    if (traceRecord) {
+        RecordBreak(shape.beforeBreak, shape.afterBreak);
     }
     // Each side runs up to a jump, but not after a pole toward infinity.
     if (IsNearPlotArea(shape.beforeBreak)) {
@@ -825,4 +836,33 @@ void FunctionVis::FlushSegments()
 {
     activePainter->drawLines(pendingSegments.data(), static_cast<int>(pendingSegments.size()));
     pendingSegments.clear();
+}
+
+// A side that runs off far beyond the plot goes toward a pole.
+void FunctionVis::RecordBreak(const QPointF &beforePixel, const QPointF &beyondPixel)
+{
+    const AxisMapping horizontal = HorizontalMapping();
+    const AxisMapping vertical = VerticalMapping();
+    const auto world = [&](const QPointF &pixel) {
+        return QPointF(horizontal.toWorld(pixel.x()), -vertical.toWorld(pixel.y()));
+    };
+    const bool toInfinity = !IsNearPlotArea(beforePixel) || !IsNearPlotArea(beyondPixel);
+    traceRecord->AddBreak(toInfinity ? BreakKind::Pole : BreakKind::Jump, world(beforePixel),
+                          world(beyondPixel));
+}
+
+// Refines on the formula the way a sample is evaluated; afterwards the
+// tables hold what the last sample gave again.
+void FunctionVis::PaintExploreOverlay(QPainter &painter)
+{
+    const CurveEvaluation curve = [this](double s) {
+        double x = std::numeric_limits<double>::quiet_NaN();
+        double y = x;
+        EvaluatePoint(s, x, y);
+        return QPointF(x, y);
+    };
+    explore->PaintOverlay(painter, curve);
+    if (formulaValid && traceRecord->Count() > 0) {
+        curve(traceRecord->parameter.back());
+    }
 }

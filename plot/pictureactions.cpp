@@ -96,10 +96,14 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
     return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
 }
 
-QMenu *PictureActions::PopUpMenu(const QPoint &globalPosition)
+QMenu *PictureActions::PopUpMenu(const QPoint &globalPosition, const QList<QAction *> &viewActions)
 {
     auto *menu = new QMenu(&view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!viewActions.isEmpty()) {
+        menu->addActions(viewActions);
+        menu->addSeparator();
+    }
     menu->addAction(saveAction);
     menu->addAction(copyAction);
     menu->popup(globalPosition);

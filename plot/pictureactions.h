@@ -61,8 +61,9 @@ public:
     static PictureTarget ResolveTarget(const QString &fileName, const PictureChoice &chosen);
     static QString Suffix(PictureFormat format);
 
-    // Opens the context menu at a global position without waiting for it.
-    QMenu *PopUpMenu(const QPoint &globalPosition);
+    // Opens the context menu at a global position without waiting for it;
+    // the view's own actions come first.
+    QMenu *PopUpMenu(const QPoint &globalPosition, const QList<QAction *> &viewActions = {});
 
     QAction *saveAction = nullptr;
     QAction *copyAction = nullptr;

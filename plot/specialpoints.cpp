@@ -270,8 +270,8 @@ void AddTurns(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
 
 // A pole is marked on the axis it stands on, kept inside the window; a jump
 // halfway between its two sides.
-void AddBreaks(const std::vector<CurveBreak> &breaks, CurveAxis across, const QRectF &window,
-               std::vector<SpecialPoint> &points)
+void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks, CurveAxis across,
+               const QRectF &window, std::vector<SpecialPoint> &points)
 {
     for (const CurveBreak &gap : breaks) {
         if (gap.kind == BreakKind::DomainEdge) {
@@ -288,7 +288,11 @@ void AddBreaks(const std::vector<CurveBreak> &breaks, CurveAxis across, const QR
         if (IsFinitePoint(at) && InWindow(at, window)) {
             const SpecialPointKind kind =
                 gap.kind == BreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
-            points.push_back({kind, 0, at});
+            const double parameter =
+                gap.after >= 0 && gap.after + 1 < runs.Count()
+                    ? Middle(runs.Point(gap.after).parameter, runs.Point(gap.after + 1).parameter)
+                    : 0;
+            points.push_back({kind, parameter, at});
         }
     }
 }
@@ -335,17 +339,15 @@ bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, 
     return true;
 }
 
-bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool maximum, double a,
-                           double b, int &budget, CurvePoint &found)
+bool GoldenSectionMinimum(const CurveEvaluation &curve, const PointCost &cost, double a, double b,
+                          int &budget, CurvePoint &found)
 {
     const double shrink = (std::sqrt(5.0) - 1) / 2;
-    const double sign = maximum ? -1 : 1;
-    // Minimises sign times the coordinate; false for a point without a number.
-    const auto probe = [&](double s, CurvePoint &point, double &cost) {
+    const auto probe = [&](double s, CurvePoint &point, double &value) {
         point = {s, curve(s)};
         --budget;
-        cost = sign * Coordinate(point.world, axis);
-        return IsFinitePoint(point.world);
+        value = cost(point.world);
+        return IsFinitePoint(point.world) && !std::isnan(value);
     };
     const double tolerance = sqrtEpsilon * std::max(std::fabs(Middle(a, b)), std::fabs(b - a));
     CurvePoint c;
@@ -380,6 +382,15 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
     return true;
 }
 
+bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool maximum, double a,
+                           double b, int &budget, CurvePoint &found)
+{
+    const double sign = maximum ? -1 : 1;
+    return GoldenSectionMinimum(
+        curve, [axis, sign](const QPointF &world) { return sign * Coordinate(world, axis); }, a, b,
+        budget, found);
+}
+
 std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
                                             const std::vector<CurveBreak> &breaks,
                                             const CurveEvaluation &curve,
@@ -397,6 +408,6 @@ std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
     AddCrossings(runs, curve, CurveAxis::Y, search.window, budget, points);
     AddCrossings(runs, curve, CurveAxis::X, search.window, budget, points);
     AddTurns(runs, curve, search.extremaOf, search.window, budget, points);
-    AddBreaks(breaks, search.extremaOf, search.window, points);
+    AddBreaks(runs, breaks, search.extremaOf, search.window, points);
     return points;
 }

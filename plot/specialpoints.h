@@ -95,9 +95,14 @@ struct CurvePoint
 bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
                     int &budget, CurvePoint &found);
 
-// Golden-section search for the extremum of one coordinate on [a, b], to
-// about the square root of the double precision relative to the parameter.
-// Fails when a value inside the bracket has no number or the budget runs out.
+// Golden-section search for the point of the curve on [a, b] where cost is
+// least, to about the square root of the double precision relative to the
+// parameter. Fails when a point inside the bracket has no number or the
+// budget runs out.
+using PointCost = std::function<double(const QPointF &world)>;
+bool GoldenSectionMinimum(const CurveEvaluation &curve, const PointCost &cost, double a, double b,
+                          int &budget, CurvePoint &found);
+// The extremum of one coordinate, by the same search.
 bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool maximum, double a,
                            double b, int &budget, CurvePoint &found);
 

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "plot/exploremode.h"
 #include "plot/functionvis.h"
 #include "plot/pictureactions.h"
 
@@ -95,7 +96,9 @@ QStringList ActionTexts(const QMenu &menu)
     return texts;
 }
 
-const QStringList menuTexts = {QStringLiteral("Сохранить рисунок..."),
+// The explore mode's switch, a separator, the two picture commands.
+const QStringList menuTexts = {QStringLiteral("Исследовать"), QString(),
+                               QStringLiteral("Сохранить рисунок..."),
                                QStringLiteral("Копировать рисунок")};
 
 } // namespace
@@ -269,8 +272,9 @@ void TestPictureActions::contextMenuOffersBothCommands()
     QVERIFY(menu);
     QCOMPARE(ActionTexts(*menu), menuTexts);
     // The menu does not wait for an answer, and its entries are the commands.
-    QCOMPARE(menu->actions().value(0), plot.view.pictureActions->saveAction);
-    QCOMPARE(menu->actions().value(1), plot.view.pictureActions->copyAction);
+    QCOMPARE(menu->actions().value(0), plot.view.explore->action);
+    QCOMPARE(menu->actions().value(2), plot.view.pictureActions->saveAction);
+    QCOMPARE(menu->actions().value(3), plot.view.pictureActions->copyAction);
     menu->close();
     QTRY_VERIFY(!OpenMenu(plot.view));
 

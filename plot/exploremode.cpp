@@ -1,0 +1,246 @@
+#include "plot/exploremode.h"
+
+#include "plot/functionvis.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSettings>
+
+#include <limits>
+
+namespace {
+
+const QString settingsOrganisation = QStringLiteral("funcplot");
+const QString settingsApplication = QStringLiteral("funcplot");
+const QString exploreKey = QStringLiteral("plot/explore");
+
+// A box narrower or lower than this is a click, not a zoom.
+constexpr double leastBoxSide = 3;
+
+} // namespace
+
+ExploreMode::ExploreMode(FunctionVis &view) : QObject(&view), view(view)
+{
+    action = new QAction(tr("Исследовать"), this);
+    action->setCheckable(true);
+    action->setToolTip(
+        tr("Исследовать график (E): точка на кривой под мышью с её координатами, нули, "
+           "экстремумы, пересечения с осями, полюсы и разрывы; перетаскивание двигает вид, "
+           "колесо масштабирует у мыши, Shift и рамка увеличивают выделенное. Esc — выйти."));
+    action->setShortcut(QKeySequence(Qt::Key_E));
+    // E types a letter elsewhere in the window; only the plot takes it.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    view.addAction(action);
+    connect(action, &QAction::toggled, this, &ExploreMode::SetOn);
+}
+
+bool ExploreMode::IsOn() const
+{
+    return action->isChecked();
+}
+
+void ExploreMode::KeepBetweenRuns()
+{
+    const QSettings settings(settingsOrganisation, settingsApplication);
+    SetOn(settings.value(exploreKey, false).toBool());
+    connect(action, &QAction::toggled, this, [](bool on) {
+        QSettings(settingsOrganisation, settingsApplication).setValue(exploreKey, on);
+    });
+}
+
+void ExploreMode::SetOn(bool on)
+{
+    if (action->isChecked() != on) {
+        // Comes back here through the action's signal.
+        action->setChecked(on);
+        return;
+    }
+    // Moves without a button reach the view only while the mode wants them.
+    view.setMouseTracking(on);
+    if (on) {
+        view.setCursor(Qt::CrossCursor);
+    } else {
+        view.unsetCursor();
+    }
+    request = TraceRequest();
+    drag = Drag::None;
+    overlay.zoomBox = QRectF();
+    record.Clear();
+    view.repaint();
+}
+
+bool ExploreMode::MousePress(const QMouseEvent &event)
+{
+    if (!IsOn() || event.button() != Qt::LeftButton) {
+        return false;
+    }
+    dragFrom = event.position();
+    request = TraceRequest();
+    if (event.modifiers() & Qt::ShiftModifier) {
+        drag = Drag::Box;
+        overlay.zoomBox = QRectF(dragFrom, dragFrom);
+    } else {
+        drag = Drag::Pan;
+        view.setCursor(Qt::ClosedHandCursor);
+    }
+    view.update();
+    return true;
+}
+
+bool ExploreMode::MouseMove(const QMouseEvent &event)
+{
+    if (!IsOn()) {
+        return false;
+    }
+    const QPointF at = event.position();
+    switch (drag) {
+    case Drag::Pan: {
+        const QPointF moved = at - dragFrom;
+        dragFrom = at;
+        view.PanBy(moved.x(), moved.y());
+        return true;
+    }
+    case Drag::Box: {
+        const QRectF area(QPointF(view.plotLeft, view.plotTop),
+                          QPointF(view.plotRight, view.plotBottom));
+        overlay.zoomBox = QRectF(dragFrom, at).normalized().intersected(area);
+        view.update();
+        return true;
+    }
+    case Drag::None:
+        break;
+    }
+    if (event.buttons() != Qt::NoButton) {
+        return false;
+    }
+    request.kind = TraceRequest::Kind::Mouse;
+    request.pixel = at;
+    view.update();
+    return true;
+}
+
+bool ExploreMode::MouseRelease(const QMouseEvent &event)
+{
+    if (!IsOn() || event.button() != Qt::LeftButton || drag == Drag::None) {
+        return false;
+    }
+    const Drag ended = drag;
+    drag = Drag::None;
+    view.setCursor(Qt::CrossCursor);
+    if (ended == Drag::Box) {
+        ZoomIntoBox();
+    }
+    request.kind = TraceRequest::Kind::Mouse;
+    request.pixel = event.position();
+    view.update();
+    return true;
+}
+
+void ExploreMode::ZoomIntoBox()
+{
+    const QRectF box = overlay.zoomBox;
+    overlay.zoomBox = QRectF();
+    if (box.width() < leastBoxSide || box.height() < leastBoxSide) {
+        return;
+    }
+    const AxisMapping horizontal = view.HorizontalMapping();
+    const AxisMapping vertical = view.VerticalMapping();
+    view.SetViewRange(horizontal.toWorld(box.left()), vertical.toWorld(box.top()),
+                      horizontal.toWorld(box.right()), vertical.toWorld(box.bottom()));
+}
+
+bool ExploreMode::Key(const QKeyEvent &event)
+{
+    if (!IsOn()) {
+        return false;
+    }
+    if (event.matches(QKeySequence::Copy)) {
+        CopyReading();
+        return true;
+    }
+    if (event.modifiers() & ~Qt::KeypadModifier) {
+        return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        SetOn(false);
+        return true;
+    case Qt::Key_Left:
+        StepTrace(-1);
+        return true;
+    case Qt::Key_Right:
+        StepTrace(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExploreMode::Leave()
+{
+    if (IsOn() && drag == Drag::None && request.kind == TraceRequest::Kind::Mouse) {
+        request = TraceRequest();
+        view.update();
+    }
+}
+
+void ExploreMode::StepTrace(int direction)
+{
+    const Reading &reading = overlay.Trace();
+    const double from =
+        reading.valid ? reading.point.parameter : std::numeric_limits<double>::quiet_NaN();
+    double next = 0;
+    if (!overlay.StepFrom(from, direction, next)) {
+        return;
+    }
+    request.kind = TraceRequest::Kind::Parameter;
+    request.parameter = next;
+    view.repaint();
+}
+
+void ExploreMode::CopyReading() const
+{
+    const Reading &reading = overlay.Trace();
+    if (reading.valid) {
+        QGuiApplication::clipboard()->setText(reading.copyText);
+    }
+}
+
+TracedCurve *ExploreMode::Record()
+{
+    return IsOn() ? &record : nullptr;
+}
+
+ExploreScene ExploreMode::Scene(const CurveEvaluation &curve) const
+{
+    ExploreScene scene;
+    scene.curve = view.formulaValid ? &record : nullptr;
+    scene.evaluate = curve;
+    scene.horizontal = view.HorizontalMapping();
+    scene.vertical = view.VerticalMapping();
+    scene.plotArea =
+        QRectF(QPointF(view.plotLeft, view.plotTop), QPointF(view.plotRight, view.plotBottom));
+    switch (view.usedMask) {
+    case LetterX:
+        scene.form = TraceForm::GraphOfX;
+        break;
+    case LetterY:
+        scene.form = TraceForm::GraphOfY;
+        break;
+    default:
+        scene.form = TraceForm::Curve;
+        break;
+    }
+    scene.parameterName = VariableLetterName(view.usedMask);
+    scene.font = view.font();
+    return scene;
+}
+
+void ExploreMode::PaintOverlay(QPainter &painter, const CurveEvaluation &curve)
+{
+    overlay.Update(Scene(curve), request);
+    overlay.Paint(painter);
+}

@@ -1,0 +1,416 @@
+#include "plot/exploreoverlay.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A dot under the mouse within this many pixels is read instead of the curve.
+constexpr double hoverReach = 6;
+constexpr double dotRadius = 3.5;
+constexpr double traceRadius = 5;
+// The box sits this far from the point it reads.
+constexpr double boxGap = 10;
+constexpr double boxPadding = 4;
+// Evaluations that find the point nearest the mouse on a curve.
+constexpr int nearestBudget = 48;
+// The most digits a double holds.
+constexpr int doubleDigits = 17;
+
+const QColor crossingColour(0, 90, 200);
+const QColor extremumColour(200, 70, 0);
+const QColor breakColour(130, 0, 170);
+const QColor traceColour(200, 0, 0);
+const QColor boxBorderColour(120, 120, 120);
+const QColor boxFillColour(255, 255, 240, 235);
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("ExploreOverlay", text);
+}
+
+double PixelDistance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+bool IsFinitePoint(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+QPointF ToPixel(const ExploreScene &scene, const QPointF &world)
+{
+    return {scene.horizontal.toPixel(world.x()), scene.vertical.toPixel(-world.y())};
+}
+
+// The visible world: x from left() to right(), y from top() (the lowest)
+// to bottom() (the highest).
+QRectF WorldWindow(const ExploreScene &scene)
+{
+    const QRectF &area = scene.plotArea;
+    return QRectF(
+        QPointF(scene.horizontal.toWorld(area.left()), -scene.vertical.toWorld(area.bottom())),
+        QPointF(scene.horizontal.toWorld(area.right()), -scene.vertical.toWorld(area.top())));
+}
+
+bool SameSamples(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+bool SameBreaks(const std::vector<CurveBreak> &a, const std::vector<CurveBreak> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CurveBreak &p, const CurveBreak &q) {
+                          return p.after == q.after && p.kind == q.kind && p.before == q.before &&
+                                 p.beyond == q.beyond;
+                      });
+}
+
+QString Line(const QString &name, const QString &value)
+{
+    return name + QStringLiteral(" = ") + value;
+}
+
+QString Precise(double value, int digits)
+{
+    return QString::number(value, 'g', digits);
+}
+
+} // namespace
+
+QString TextAtResolution(double value, double resolution)
+{
+    if (!std::isfinite(value) || !(resolution > 0) || !std::isfinite(resolution)) {
+        return QString::number(value, 'g', 6);
+    }
+    const int place = static_cast<int>(std::floor(std::log10(resolution)));
+    const double magnitude = std::fabs(value);
+    const int leading = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : place;
+    if (leading < place) {
+        return QStringLiteral("0");
+    }
+    const int significant = std::min(leading - place + 1, doubleDigits);
+    QString text;
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        const int decimals = std::clamp(-place, 0, doubleDigits - 1 - leading);
+        // Whole tens, hundreds and so on when a pixel spans more than one.
+        const double unit = place > 0 ? std::pow(10.0, place) : 1;
+        text = QString::number(place > 0 ? std::round(value / unit) * unit : value, 'f', decimals);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0'))) {
+                text.chop(1);
+            }
+            if (text.endsWith(QLatin1Char('.'))) {
+                text.chop(1);
+            }
+        }
+    } else {
+        text = QString::number(value, 'e', significant - 1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &request)
+{
+    font = scene.font;
+    parameters.clear();
+    finite.clear();
+    if (scene.curve) {
+        parameters = scene.curve->parameter;
+        for (int i = 0; i < scene.curve->Count(); ++i) {
+            finite.push_back(IsFinitePoint(scene.curve->World(i)));
+        }
+    }
+    UpdatePoints(scene);
+    reading = Reading();
+    if (request.kind == TraceRequest::Kind::Mouse && ReadSpecialPoint(scene, request.pixel)) {
+        PlaceBox(scene);
+        return;
+    }
+    CurvePoint point;
+    if (!scene.curve || !ReadTrace(scene, request, point)) {
+        return;
+    }
+    reading.valid = true;
+    reading.point = point;
+    reading.pixel = ToPixel(scene, point.world);
+    const double pixelX = 1 / scene.horizontal.scale;
+    const double pixelY = 1 / scene.vertical.scale;
+    const QString x = TextAtResolution(point.world.x(), pixelX);
+    const QString y = TextAtResolution(point.world.y(), pixelY);
+    QStringList lines;
+    if (scene.form == TraceForm::Curve) {
+        // One pixel along the curve near the point, in the parameter.
+        double step = 0;
+        double next = 0;
+        if (StepFrom(point.parameter, 1, next) || StepFrom(point.parameter, -1, next)) {
+            const QPointF there = ToPixel(scene, scene.evaluate(next));
+            step = std::fabs(next - point.parameter) /
+                   std::max(1.0, PixelDistance(there, reading.pixel));
+        }
+        lines << Line(scene.parameterName, TextAtResolution(point.parameter, step));
+    }
+    lines << Line(QStringLiteral("x"), x) << Line(QStringLiteral("y"), y);
+    reading.text = lines.join(QLatin1Char('\n'));
+    reading.copyText = x + QStringLiteral(", ") + y;
+    PlaceBox(scene);
+}
+
+void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
+{
+    const QRectF window = WorldWindow(scene);
+    if (!scene.curve) {
+        points.clear();
+        pointPixels.clear();
+        foundFrom.Clear();
+        return;
+    }
+    if (!PointsAreCurrent(scene, window)) {
+        SpecialPointSearch search;
+        search.window = window;
+        search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        points =
+            FindSpecialPoints(scene.curve->Samples(), scene.curve->breaks, scene.evaluate, search);
+        foundFrom = *scene.curve;
+        foundIn = window;
+        foundFor = scene.form;
+    }
+    pointPixels.clear();
+    for (const SpecialPoint &point : points) {
+        pointPixels.push_back(ToPixel(scene, point.world));
+    }
+}
+
+bool ExploreOverlay::PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const
+{
+    const TracedCurve &curve = *scene.curve;
+    return foundIn == window && foundFor == scene.form &&
+           SameSamples(foundFrom.parameter, curve.parameter) && SameSamples(foundFrom.x, curve.x) &&
+           SameSamples(foundFrom.y, curve.y) && SameBreaks(foundFrom.breaks, curve.breaks);
+}
+
+bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse)
+{
+    int nearest = -1;
+    double nearestDistance = hoverReach;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double distance = PixelDistance(pointPixels[i], mouse);
+        if (distance <= nearestDistance) {
+            nearest = static_cast<int>(i);
+            nearestDistance = distance;
+        }
+    }
+    if (nearest < 0) {
+        return false;
+    }
+    const SpecialPoint &point = points[nearest];
+    reading.valid = true;
+    reading.point = {point.parameter, point.world};
+    reading.pixel = pointPixels[nearest];
+    reading.text = PointText(scene, point, reading.copyText);
+    return true;
+}
+
+QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint &point,
+                                  QString &copy) const
+{
+    // Crossings are found to the last bit, extrema to about half the digits;
+    // a break is known to the pixel.
+    constexpr int crossingDigits = 15;
+    constexpr int extremumDigits = 8;
+    const double pixelX = 1 / scene.horizontal.scale;
+    const double pixelY = 1 / scene.vertical.scale;
+    QString kind;
+    QString x;
+    QString y;
+    const bool graphOfY = scene.form == TraceForm::GraphOfY;
+    switch (point.kind) {
+    case SpecialPointKind::XAxisCrossing:
+        kind = scene.form == TraceForm::GraphOfX ? Tr("нуль") : Tr("пересечение с осью x");
+        x = Precise(point.world.x(), crossingDigits);
+        y = QStringLiteral("0");
+        break;
+    case SpecialPointKind::YAxisCrossing:
+        kind = graphOfY ? Tr("нуль") : Tr("пересечение с осью y");
+        x = QStringLiteral("0");
+        y = Precise(point.world.y(), crossingDigits);
+        break;
+    case SpecialPointKind::Minimum:
+    case SpecialPointKind::Maximum:
+        kind = point.kind == SpecialPointKind::Minimum ? Tr("минимум") : Tr("максимум");
+        x = Precise(point.world.x(), graphOfY ? crossingDigits : extremumDigits);
+        y = Precise(point.world.y(), graphOfY ? extremumDigits : crossingDigits);
+        break;
+    case SpecialPointKind::Pole:
+    case SpecialPointKind::Jump:
+        kind = point.kind == SpecialPointKind::Pole ? Tr("полюс") : Tr("разрыв");
+        x = TextAtResolution(point.world.x(), pixelX);
+        y = TextAtResolution(point.world.y(), pixelY);
+        if (point.kind == SpecialPointKind::Pole) {
+            // A pole has no value: only where it stands.
+            copy = graphOfY ? y : x;
+            return kind + QLatin1Char('\n') +
+                   (graphOfY ? Line(QStringLiteral("y"), y) : Line(QStringLiteral("x"), x));
+        }
+        break;
+    }
+    copy = x + QStringLiteral(", ") + y;
+    return kind + QLatin1Char('\n') + Line(QStringLiteral("x"), x) + QLatin1Char('\n') +
+           Line(QStringLiteral("y"), y);
+}
+
+bool ExploreOverlay::ReadTrace(const ExploreScene &scene, const TraceRequest &request,
+                               CurvePoint &point) const
+{
+    const TracedCurve &curve = *scene.curve;
+    if (curve.Count() == 0) {
+        return false;
+    }
+    double s = 0;
+    switch (request.kind) {
+    case TraceRequest::Kind::None:
+        return false;
+    case TraceRequest::Kind::Parameter:
+        s = request.parameter;
+        break;
+    case TraceRequest::Kind::Mouse:
+        if (scene.form == TraceForm::Curve) {
+            return NearestOnCurve(scene, request.pixel, point);
+        }
+        s = scene.form == TraceForm::GraphOfX ? scene.horizontal.toWorld(request.pixel.x())
+                                              : -scene.vertical.toWorld(request.pixel.y());
+        break;
+    }
+    const auto [lowest, highest] = std::minmax(curve.parameter.front(), curve.parameter.back());
+    if (!(lowest <= s && s <= highest)) {
+        return false;
+    }
+    point = {s, scene.evaluate(s)};
+    return IsFinitePoint(point.world);
+}
+
+// The sample nearest the mouse, then the point between its neighbours that
+// is nearer still.
+bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mouse,
+                                    CurvePoint &point) const
+{
+    const TracedCurve &curve = *scene.curve;
+    int nearest = -1;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < curve.Count(); ++i) {
+        const double distance = PixelDistance(ToPixel(scene, curve.World(i)), mouse);
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest < 0) {
+        return false;
+    }
+    point = {curve.parameter[nearest], curve.World(nearest)};
+    const int first = nearest > 0 && finite[nearest - 1] ? nearest - 1 : nearest;
+    const int last = nearest + 1 < curve.Count() && finite[nearest + 1] ? nearest + 1 : nearest;
+    if (first == last) {
+        return true;
+    }
+    int budget = nearestBudget;
+    CurvePoint refined;
+    const auto distanceToMouse = [&scene, &mouse](const QPointF &world) {
+        return PixelDistance(ToPixel(scene, world), mouse);
+    };
+    if (GoldenSectionMinimum(scene.evaluate, distanceToMouse, curve.parameter[first],
+                             curve.parameter[last], budget, refined) &&
+        distanceToMouse(refined.world) < nearestDistance) {
+        point = refined;
+    }
+    return true;
+}
+
+bool ExploreOverlay::StepFrom(double parameter, int direction, double &next) const
+{
+    const int count = static_cast<int>(parameters.size());
+    if (count == 0) {
+        return false;
+    }
+    // Samples run in one direction of the parameter, up or down.
+    const double order = parameters.back() >= parameters.front() ? 1 : -1;
+    const auto after = [&](int i) {
+        return std::isnan(parameter) || order * (parameters[i] - parameter) * direction > 0;
+    };
+    int i = direction > 0 ? 0 : count - 1;
+    while (i >= 0 && i < count && !(after(i) && finite[i])) {
+        i += direction;
+    }
+    if (i < 0 || i >= count) {
+        return false;
+    }
+    next = parameters[i];
+    return true;
+}
+
+void ExploreOverlay::PlaceBox(const ExploreScene &scene)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF text =
+        metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, reading.text);
+    const QSizeF size(text.width() + 2 * boxPadding, text.height() + 2 * boxPadding);
+    const QRectF &area = scene.plotArea;
+    QPointF corner(reading.pixel.x() + boxGap, reading.pixel.y() - boxGap - size.height());
+    if (corner.x() + size.width() > area.right()) {
+        corner.setX(reading.pixel.x() - boxGap - size.width());
+    }
+    if (corner.y() < area.top()) {
+        corner.setY(reading.pixel.y() + boxGap);
+    }
+    // Whatever the point, the box stays inside the plot.
+    corner.setX(
+        std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    corner.setY(
+        std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    reading.box = QRectF(corner, size);
+}
+
+void ExploreOverlay::Paint(QPainter &painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SpecialPointKind kind = points[i].kind;
+        const bool isBreak = kind == SpecialPointKind::Pole || kind == SpecialPointKind::Jump;
+        const bool isCrossing =
+            kind == SpecialPointKind::XAxisCrossing || kind == SpecialPointKind::YAxisCrossing;
+        const QColor colour =
+            isBreak ? breakColour : (isCrossing ? crossingColour : extremumColour);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(isBreak ? QBrush(Qt::white) : QBrush(colour));
+        painter.drawEllipse(pointPixels[i], dotRadius, dotRadius);
+    }
+    if (reading.valid) {
+        painter.setPen(QPen(traceColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(reading.pixel, traceRadius, traceRadius);
+        painter.setPen(QPen(boxBorderColour, 0));
+        painter.setBrush(boxFillColour);
+        painter.drawRect(reading.box);
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.drawText(reading.box.adjusted(boxPadding, boxPadding, -boxPadding, -boxPadding),
+                         Qt::AlignLeft | Qt::AlignTop, reading.text);
+    }
+    if (!zoomBox.isEmpty()) {
+        painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        painter.setBrush(QColor(0, 90, 200, 40));
+        painter.drawRect(zoomBox);
+    }
+    painter.restore();
+}

@@ -1,0 +1,120 @@
+#ifndef EXPLOREOVERLAY_H
+#define EXPLOREOVERLAY_H
+
+#include "plot/specialpoints.h"
+#include "plot/tracedcurve.h"
+#include "widgets/axismapping.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// How the trace point follows the mouse: on a graph of x it is the point at
+// the mouse's abscissa, on a graph of y the one at its ordinate, on any
+// other curve the point nearest the mouse.
+enum class TraceForm
+{
+    GraphOfX,
+    GraphOfY,
+    Curve
+};
+
+// Where the user wants the trace point: under the mouse, or at a parameter
+// value the arrow keys stepped to.
+struct TraceRequest
+{
+    enum class Kind
+    {
+        None,
+        Mouse,
+        Parameter
+    };
+    Kind kind = Kind::None;
+    QPointF pixel;
+    double parameter = 0;
+};
+
+// What one paint of the explore mode shows, taken from that paint's trace.
+struct ExploreScene
+{
+    // Null when no curve was traced.
+    const TracedCurve *curve = nullptr;
+    CurveEvaluation evaluate;
+    AxisMapping horizontal;
+    // Maps the downward value v = -y.
+    AxisMapping vertical;
+    // Edges included, in pixels.
+    QRectF plotArea;
+    TraceForm form = TraceForm::GraphOfX;
+    // The independent variable's letter, shown for curves that are no graph.
+    QString parameterName;
+    QFont font;
+};
+
+// The point read off the curve and the box that shows it.
+struct Reading
+{
+    bool valid = false;
+    CurvePoint point;
+    QPointF pixel;
+    QString text;
+    // The coordinates as Ctrl+C copies them.
+    QString copyText;
+    QRectF box;
+};
+
+// The text of a coordinate with as many digits as tell apart two values one
+// resolution apart, and no more.
+QString TextAtResolution(double value, double resolution);
+
+// The picture of the explore mode over the curve: the special points as
+// dots, the trace point with its coordinates (or the coordinates of the dot
+// under the mouse), and the box of a zoom being drawn. Update computes what
+// to draw, as data a test can read; Paint draws exactly that.
+class ExploreOverlay
+{
+public:
+    void Update(const ExploreScene &scene, const TraceRequest &request);
+    void Paint(QPainter &painter) const;
+
+    const std::vector<SpecialPoint> &Points() const { return points; }
+    const Reading &Trace() const { return reading; }
+    // The sample next to a parameter value in a direction (+1 or -1) that
+    // has a point, as a parameter; false past the ends. From a parameter
+    // without a number, the first such sample from that direction's start.
+    bool StepFrom(double parameter, int direction, double &next) const;
+
+    // The zoom box being drawn, in pixels; empty when none.
+    QRectF zoomBox;
+
+private:
+    void UpdatePoints(const ExploreScene &scene);
+    bool PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const;
+    bool ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse);
+    bool ReadTrace(const ExploreScene &scene, const TraceRequest &request, CurvePoint &point) const;
+    bool NearestOnCurve(const ExploreScene &scene, const QPointF &mouse, CurvePoint &point) const;
+    void PlaceBox(const ExploreScene &scene);
+    QString PointText(const ExploreScene &scene, const SpecialPoint &point, QString &copy) const;
+
+    std::vector<SpecialPoint> points;
+    std::vector<QPointF> pointPixels;
+    Reading reading;
+    QFont font;
+
+    // What the special points were found from: the same samples, breaks and
+    // window give the same points, so hovering costs no refinement.
+    TracedCurve foundFrom;
+    QRectF foundIn;
+    TraceForm foundFor = TraceForm::GraphOfX;
+
+    // The samples of the last update, for stepping with the arrow keys.
+    std::vector<double> parameters;
+    std::vector<bool> finite;
+};
+
+#endif // EXPLOREOVERLAY_H
