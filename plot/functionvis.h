@@ -8,6 +8,7 @@
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/viewtransform.h"
 
 #include <QFont>
 #include <QImage>
@@ -42,6 +43,9 @@ public:
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
     AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
+    // The scales, offsets and plot area as one value: what tracing, painting
+    // and export convert with.
+    ViewTransform Transform() const;
 
     static int CountBits(int m);
     // The pen the curve is drawn with.
@@ -136,16 +140,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // The visible world window: x at the left and right edges of the plot
-    // area, v = -y at its top and bottom edges.
-    struct ViewWindow
-    {
-        double left;
-        double top;
-        double right;
-        double bottom;
-    };
-
     // One axis of the grid: the power-of-ten step and the indices of the
     // lines that fall in the plot area; usable is false when the scale or
     // the window cannot give a bounded set of lines.
@@ -226,7 +220,5 @@ private:
     std::array<QPointF, longestStraightRun> straightRun{};
     int straightRunLength = 0;
 };
-
-bool IsFinitePair(double a, double b);
 
 #endif // FUNCTIONVIS_H
