@@ -4,6 +4,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/curvetracer.h"
+#include "plot/plotpainters.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
@@ -143,17 +144,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // One axis of the grid: the power-of-ten step and the indices of the
-    // lines that fall in the plot area; usable is false when the scale or
-    // the window cannot give a bounded set of lines.
-    struct GridAxis
-    {
-        bool usable = false;
-        double step = 0;
-        long long first = 0;
-        long long last = 0;
-    };
-
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
@@ -177,18 +167,13 @@ private:
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
     void DrawBackdropLayers(QPainter &painter);
-    static GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
-    void FillPlotArea();
-    void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
-    void DrawXTicks(const GridAxis &xAxis);
-    void DrawYTicks(const GridAxis &yAxis);
-    void DrawAxisLines();
+    void PaintGridAndAxes(QPainter &painter) const;
+    void TraceLastCurve();
     QRectF LabelArea() const;
     QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
     QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
     QList<TickLabel> LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
                                       double labelSign, LabelStrip strip) const;
-    void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with
     // the view, while most paints (a parameter, the sample count) change

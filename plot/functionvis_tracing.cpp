@@ -70,6 +70,13 @@ void FunctionVis::EvaluatePoint(double s, double &x, double &y)
 
 void FunctionVis::TraceCurve()
 {
+    TraceLastCurve();
+    PaintCurve(*activePainter, lastTrace);
+}
+
+// The curve of the current view into lastTrace, and its box into the members.
+void FunctionVis::TraceLastCurve()
+{
     ComputeSampleRange();
     {
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
@@ -79,7 +86,6 @@ void FunctionVis::TraceCurve()
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
     boxMaxY = lastTrace.box.maxY;
-    PaintCurve(*activePainter, lastTrace);
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
