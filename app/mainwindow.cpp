@@ -66,10 +66,11 @@ MainWindow::~MainWindow() = default;
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()
 {
-    QAction *save = VisWnd->pictureActions->saveAction;
+    pictureActions = new PictureActions(*VisWnd);
+    QAction *save = pictureActions->saveAction;
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addAction(save);
-    QAction *copy = VisWnd->pictureActions->copyAction;
+    QAction *copy = pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
 }

@@ -1,9 +1,9 @@
 #include "plot/functionvis.h"
 
-#include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -27,7 +27,6 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
-    pictureActions = new PictureActions(*this);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -289,11 +288,26 @@ void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 
 // Comes after the press of the right button, which has repainted already.
 // From the menu key the mouse may be anywhere: the menu opens on the plot.
+// It offers the actions added to the view, such as the picture commands.
 void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
     const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+    if (actions().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+}
+
+// Does not wait for the menu: it closes and deletes itself.
+QMenu *FunctionVis::PopUpMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(globalPosition);
+    return menu;
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)

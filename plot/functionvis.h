@@ -20,8 +20,8 @@
 #include <array>
 #include <vector>
 
-class PictureActions;
 class QDataStream;
+class QMenu;
 class QPainter;
 class QPen;
 
@@ -76,6 +76,9 @@ public:
     // Paints the plot area, as the screen shows it, in the view's coordinates.
     void PaintPlot(QPainter &painter, Backdrop source);
 
+    // Opens the context menu of the view's actions at a global position.
+    QMenu *PopUpMenu(const QPoint &globalPosition);
+
     void WriteState(QDataStream &stream) const;
     void ReadState(QDataStream &stream);
 
@@ -109,8 +112,6 @@ public:
     double boxMaxX = 0;
     double boxMinY = 0;
     double boxMaxY = 0;
-    // Save and copy the picture; the view's context menu offers them.
-    PictureActions *pictureActions = nullptr;
 
 public slots:
     void ChangeH(double c, double m);
