@@ -71,25 +71,26 @@ void MainWindow::KeepSettingsBetweenRuns()
     VisWnd->explore->KeepBetweenRuns();
 }
 
-// The explore mode's switch sits after the view buttons, checked while on.
+// The explore mode's switch, checked while it is on. It sits on the status
+// line, where the narrow pane has room: beside the view buttons it would
+// make the plot narrower at the window's first size.
 void MainWindow::AddExploreButton()
 {
     auto *button = new QToolButton(this);
     button->setObjectName(QStringLiteral("button_explore"));
     button->setDefaultAction(VisWnd->explore->action);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    const int afterLast = gridLayout_3->columnCount();
-    gridLayout_3->addWidget(button, 1, afterLast, 2, 1);
+    horizontalLayout->insertWidget(horizontalLayout->indexOf(pushButton_help), button);
 }
 
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()
 {
-    QAction *save = VisWnd->pictureActions->saveAction;
+    pictureActions = new PictureActions(*VisWnd);
+    QAction *save = pictureActions->saveAction;
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addAction(save);
-    QAction *copy = VisWnd->pictureActions->copyAction;
+    QAction *copy = pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
 }

@@ -11,6 +11,7 @@
 
 class ControlRange;
 class ControlSimple;
+class PictureActions;
 
 // The plotter's one window. Each edit of the formula checks it, reports the
 // outcome in the status line and rebuilds the parameter controls from the
@@ -44,6 +45,10 @@ public:
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
     static constexpr qint64 maxStateFileSize = 16 * 1024 * 1024;
+
+    // Save and copy the plot's picture, from its context menu and the
+    // window's shortcuts; owned by the plot view.
+    PictureActions *pictureActions = nullptr;
 
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;

@@ -34,6 +34,10 @@ ExploreMode::ExploreMode(FunctionVis &view) : QObject(&view), view(view)
     // E types a letter elsewhere in the window; only the plot takes it.
     action->setShortcutContext(Qt::WidgetShortcut);
     view.addAction(action);
+    // Apart from the commands that come after it in the view's menu.
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    view.addAction(separator);
     connect(action, &QAction::toggled, this, &ExploreMode::SetOn);
 }
 
@@ -68,7 +72,6 @@ void ExploreMode::SetOn(bool on)
     request = TraceRequest();
     drag = Drag::None;
     overlay.zoomBox = QRectF();
-    record.Clear();
     view.repaint();
 }
 
@@ -209,15 +212,10 @@ void ExploreMode::CopyReading() const
     }
 }
 
-TracedCurve *ExploreMode::Record()
-{
-    return IsOn() ? &record : nullptr;
-}
-
-ExploreScene ExploreMode::Scene(const CurveEvaluation &curve) const
+ExploreScene ExploreMode::Scene(const CurveTrace *trace, const CurveEvaluation &curve) const
 {
     ExploreScene scene;
-    scene.curve = view.formulaValid ? &record : nullptr;
+    scene.curve = trace;
     scene.evaluate = curve;
     scene.horizontal = view.HorizontalMapping();
     scene.vertical = view.VerticalMapping();
@@ -239,8 +237,9 @@ ExploreScene ExploreMode::Scene(const CurveEvaluation &curve) const
     return scene;
 }
 
-void ExploreMode::PaintOverlay(QPainter &painter, const CurveEvaluation &curve)
+void ExploreMode::PaintOverlay(QPainter &painter, const CurveTrace *trace,
+                               const CurveEvaluation &curve)
 {
-    overlay.Update(Scene(curve), request);
+    overlay.Update(Scene(trace, curve), request);
     overlay.Paint(painter);
 }

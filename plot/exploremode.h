@@ -2,7 +2,6 @@
 #define EXPLOREMODE_H
 
 #include "plot/exploreoverlay.h"
-#include "plot/tracedcurve.h"
 
 #include <QObject>
 #include <QPointF>
@@ -39,11 +38,9 @@ public:
     bool Key(const QKeyEvent &event);
     void Leave();
 
-    // Where the view's trace keeps its samples during a paint; null while
-    // the mode is off, so that a paint then keeps nothing.
-    TracedCurve *Record();
-    // Draws the mode over the painted curve, refining on the given curve.
-    void PaintOverlay(QPainter &painter, const CurveEvaluation &curve);
+    // Draws the mode over the curve the paint traced (null when none),
+    // refining on the given evaluation.
+    void PaintOverlay(QPainter &painter, const CurveTrace *trace, const CurveEvaluation &curve);
 
     const ExploreOverlay &Overlay() const { return overlay; }
     const TraceRequest &Request() const { return request; }
@@ -64,13 +61,11 @@ private:
     void StepTrace(int direction);
     void CopyReading() const;
     void ZoomIntoBox();
-    ExploreScene Scene(const CurveEvaluation &curve) const;
+    ExploreScene Scene(const CurveTrace *trace, const CurveEvaluation &curve) const;
 
     FunctionVis &view;
     ExploreOverlay overlay;
     TraceRequest request;
-    TracedCurve record;
-    bool recorded = false;
     Drag drag = Drag::None;
     QPointF dragFrom;
 };

@@ -61,19 +61,26 @@ QRectF WorldWindow(const ExploreScene &scene)
         QPointF(scene.horizontal.toWorld(area.right()), -scene.vertical.toWorld(area.top())));
 }
 
-bool SameSamples(const std::vector<double> &a, const std::vector<double> &b)
+// To the bit: a sample without a number is the same only as itself.
+bool SameSamples(const std::vector<CurveSample> &a, const std::vector<CurveSample> &b)
 {
+    static_assert(sizeof(CurveSample) == 3 * sizeof(double), "samples are compared as bytes");
     return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CurveSample)) == 0);
 }
 
 bool SameBreaks(const std::vector<CurveBreak> &a, const std::vector<CurveBreak> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const CurveBreak &p, const CurveBreak &q) {
-                          return p.after == q.after && p.kind == q.kind && p.before == q.before &&
-                                 p.beyond == q.beyond;
+                          return p.kind == q.kind && p.sample == q.sample && p.before == q.before &&
+                                 p.after == q.after;
                       });
+}
+
+QPointF World(const CurveSample &sample)
+{
+    return {sample.x, sample.y};
 }
 
 QString Line(const QString &name, const QString &value)
@@ -126,9 +133,9 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
     parameters.clear();
     finite.clear();
     if (scene.curve) {
-        parameters = scene.curve->parameter;
-        for (int i = 0; i < scene.curve->Count(); ++i) {
-            finite.push_back(IsFinitePoint(scene.curve->World(i)));
+        for (const CurveSample &sample : scene.curve->samples) {
+            parameters.push_back(sample.parameter);
+            finite.push_back(IsFinitePoint(World(sample)));
         }
     }
     UpdatePoints(scene);
@@ -172,7 +179,8 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
     if (!scene.curve) {
         points.clear();
         pointPixels.clear();
-        foundFrom.Clear();
+        foundFromSamples.clear();
+        foundFromBreaks.clear();
         return;
     }
     if (!PointsAreCurrent(scene, window)) {
@@ -180,8 +188,9 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
         points =
-            FindSpecialPoints(scene.curve->Samples(), scene.curve->breaks, scene.evaluate, search);
-        foundFrom = *scene.curve;
+            FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
+        foundFromSamples = scene.curve->samples;
+        foundFromBreaks = scene.curve->breaks;
         foundIn = window;
         foundFor = scene.form;
     }
@@ -193,10 +202,9 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
 
 bool ExploreOverlay::PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const
 {
-    const TracedCurve &curve = *scene.curve;
     return foundIn == window && foundFor == scene.form &&
-           SameSamples(foundFrom.parameter, curve.parameter) && SameSamples(foundFrom.x, curve.x) &&
-           SameSamples(foundFrom.y, curve.y) && SameBreaks(foundFrom.breaks, curve.breaks);
+           SameSamples(foundFromSamples, scene.curve->samples) &&
+           SameBreaks(foundFromBreaks, scene.curve->breaks);
 }
 
 bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse)
@@ -272,8 +280,8 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
 bool ExploreOverlay::ReadTrace(const ExploreScene &scene, const TraceRequest &request,
                                CurvePoint &point) const
 {
-    const TracedCurve &curve = *scene.curve;
-    if (curve.Count() == 0) {
+    const std::vector<CurveSample> &samples = scene.curve->samples;
+    if (samples.empty()) {
         return false;
     }
     double s = 0;
@@ -291,7 +299,7 @@ bool ExploreOverlay::ReadTrace(const ExploreScene &scene, const TraceRequest &re
                                               : -scene.vertical.toWorld(request.pixel.y());
         break;
     }
-    const auto [lowest, highest] = std::minmax(curve.parameter.front(), curve.parameter.back());
+    const auto [lowest, highest] = std::minmax(samples.front().parameter, samples.back().parameter);
     if (!(lowest <= s && s <= highest)) {
         return false;
     }
@@ -304,11 +312,12 @@ bool ExploreOverlay::ReadTrace(const ExploreScene &scene, const TraceRequest &re
 bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mouse,
                                     CurvePoint &point) const
 {
-    const TracedCurve &curve = *scene.curve;
+    const std::vector<CurveSample> &samples = scene.curve->samples;
+    const int count = static_cast<int>(samples.size());
     int nearest = -1;
     double nearestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < curve.Count(); ++i) {
-        const double distance = PixelDistance(ToPixel(scene, curve.World(i)), mouse);
+    for (int i = 0; i < count; ++i) {
+        const double distance = PixelDistance(ToPixel(scene, World(samples[i])), mouse);
         if (distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
@@ -317,9 +326,9 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
     if (nearest < 0) {
         return false;
     }
-    point = {curve.parameter[nearest], curve.World(nearest)};
+    point = {samples[nearest].parameter, World(samples[nearest])};
     const int first = nearest > 0 && finite[nearest - 1] ? nearest - 1 : nearest;
-    const int last = nearest + 1 < curve.Count() && finite[nearest + 1] ? nearest + 1 : nearest;
+    const int last = nearest + 1 < count && finite[nearest + 1] ? nearest + 1 : nearest;
     if (first == last) {
         return true;
     }
@@ -328,8 +337,8 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
     const auto distanceToMouse = [&scene, &mouse](const QPointF &world) {
         return PixelDistance(ToPixel(scene, world), mouse);
     };
-    if (GoldenSectionMinimum(scene.evaluate, distanceToMouse, curve.parameter[first],
-                             curve.parameter[last], budget, refined) &&
+    if (GoldenSectionMinimum(scene.evaluate, distanceToMouse, samples[first].parameter,
+                             samples[last].parameter, budget, refined) &&
         distanceToMouse(refined.world) < nearestDistance) {
         point = refined;
     }

@@ -1,8 +1,8 @@
 #ifndef EXPLOREOVERLAY_H
 #define EXPLOREOVERLAY_H
 
+#include "plot/curvetracer.h"
 #include "plot/specialpoints.h"
-#include "plot/tracedcurve.h"
 #include "widgets/axismapping.h"
 
 #include <QFont>
@@ -43,7 +43,7 @@ struct TraceRequest
 struct ExploreScene
 {
     // Null when no curve was traced.
-    const TracedCurve *curve = nullptr;
+    const CurveTrace *curve = nullptr;
     CurveEvaluation evaluate;
     AxisMapping horizontal;
     // Maps the downward value v = -y.
@@ -108,7 +108,8 @@ private:
 
     // What the special points were found from: the same samples, breaks and
     // window give the same points, so hovering costs no refinement.
-    TracedCurve foundFrom;
+    std::vector<CurveSample> foundFromSamples;
+    std::vector<CurveBreak> foundFromBreaks;
     QRectF foundIn;
     TraceForm foundFor = TraceForm::GraphOfX;
 

@@ -1,11 +1,11 @@
 #include "plot/functionvis.h"
 
 #include "plot/exploremode.h"
-#include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -21,11 +21,6 @@ bool IsUsableScale(double scale)
 
 } // namespace
 
-bool IsFinitePair(double a, double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
 FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -34,7 +29,6 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
-    pictureActions = new PictureActions(*this);
     explore = new ExploreMode(*this);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
@@ -42,12 +36,14 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
 
 FunctionVis::~FunctionVis() = default;
 
-FunctionVis::ViewWindow FunctionVis::VisibleWindow() const
+ViewTransform FunctionVis::Transform() const
 {
-    const AxisMapping horizontal = HorizontalMapping();
-    const AxisMapping vertical = VerticalMapping();
-    return {horizontal.toWorld(plotLeft), vertical.toWorld(plotTop), horizontal.toWorld(plotRight),
-            vertical.toWorld(plotBottom)};
+    return {HorizontalMapping(), VerticalMapping(), plotLeft, plotTop, plotRight, plotBottom};
+}
+
+ViewWindow FunctionVis::VisibleWindow() const
+{
+    return Transform().VisibleWindow();
 }
 
 void FunctionVis::UpdateRulersAndRepaint()
@@ -89,15 +85,16 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
 
 void FunctionVis::ZoomBy(double fx, double fy)
 {
-    ZoomAt(fx, fy, QPointF((plotLeft + plotRight) / 2, (plotTop + plotBottom) / 2));
+    ZoomAt(fx, fy, Transform().Centre());
 }
 
 void FunctionVis::ZoomAt(double fx, double fy, const QPointF &fixedPixel)
 {
+    const ViewTransform transform = Transform();
     const double cx = fixedPixel.x();
     const double cy = fixedPixel.y();
-    const double wx = HorizontalMapping().toWorld(cx);
-    const double wv = VerticalMapping().toWorld(cy);
+    const double wx = transform.horizontal.toWorld(cx);
+    const double wv = transform.vertical.toWorld(cy);
     double newScaleX = fx * scaleX;
     double newScaleY = fy * scaleY;
     if (aspectLocked) {
@@ -119,7 +116,7 @@ void FunctionVis::PanBy(double dx, double dy)
 
 bool FunctionVis::IsInPlotArea(double px, double py) const
 {
-    return plotLeft <= px && px <= plotRight && plotTop <= py && py <= plotBottom;
+    return Transform().Contains(px, py);
 }
 
 void FunctionVis::ChangeH(double c, double m)
@@ -327,12 +324,26 @@ void FunctionVis::leaveEvent(QEvent *event)
 
 // Comes after the press of the right button, which has repainted already.
 // From the menu key the mouse may be anywhere: the menu opens on the plot.
+// It offers the actions added to the view, such as the picture commands.
 void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
     const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos(),
-                              {explore->action});
+    if (actions().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+}
+
+// Does not wait for the menu: it closes and deletes itself.
+QMenu *FunctionVis::PopUpMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(globalPosition);
+    return menu;
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)

@@ -3,12 +3,14 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
-#include "plot/tracedcurve.h"
+#include "plot/curvetracer.h"
+#include "plot/plotpainters.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/viewtransform.h"
 
 #include <QFont>
 #include <QImage>
@@ -19,8 +21,8 @@
 #include <vector>
 
 class ExploreMode;
-class PictureActions;
 class QDataStream;
+class QMenu;
 class QPainter;
 class QPen;
 
@@ -46,10 +48,15 @@ public:
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
     AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
+    // The scales, offsets and plot area as one value: what tracing, painting
+    // and export convert with.
+    ViewTransform Transform() const;
 
     static int CountBits(int m);
     // The pen the curve is drawn with.
     static const QPen &CurvePen();
+    // What the last paint's trace found: its samples, lines, breaks and box.
+    const CurveTrace &LastTrace() const { return lastTrace; }
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
@@ -71,6 +78,9 @@ public:
     };
     // Paints the plot area, as the screen shows it, in the view's coordinates.
     void PaintPlot(QPainter &painter, Backdrop source);
+
+    // Opens the context menu of the view's actions at a global position.
+    QMenu *PopUpMenu(const QPoint &globalPosition);
 
     void WriteState(QDataStream &stream) const;
     void ReadState(QDataStream &stream);
@@ -105,8 +115,6 @@ public:
     double boxMaxX = 0;
     double boxMinY = 0;
     double boxMaxY = 0;
-    // Save and copy the picture; the view's context menu offers them.
-    PictureActions *pictureActions = nullptr;
     // Reading values off the curve and navigating with the mouse, when on.
     ExploreMode *explore = nullptr;
 
@@ -144,47 +152,12 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // The visible world window: x at the left and right edges of the plot
-    // area, v = -y at its top and bottom edges.
-    struct ViewWindow
-    {
-        double left;
-        double top;
-        double right;
-        double bottom;
-    };
-
-    // One axis of the grid: the power-of-ten step and the indices of the
-    // lines that fall in the plot area; usable is false when the scale or
-    // the window cannot give a bounded set of lines.
-    struct GridAxis
-    {
-        bool usable = false;
-        double step = 0;
-        long long first = 0;
-        long long last = 0;
-    };
-
-    // Evaluates the curve between samples; defined with the tracing.
-    class CurveSampler;
-
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
     static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
-    void ExtendBoundingBox(double x, double y);
-    QRectF DrawableArea() const;
-    bool IsNearPlotArea(const QPointF &pixel) const;
-    bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
-    bool JoinSamples(CurveSampler &sampler, double s0, const QPointF &p0, double s1,
-                     const QPointF &p1);
-    bool ReachDomainEdge(CurveSampler &sampler, double sFinite, const QPointF &finite, double sGap);
-    void AddCurveSegment(const QPointF &from, const QPointF &to);
-    bool ExtendsStraightRun(const QPointF &to) const;
-    void FlushStraightRun();
-    void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey
@@ -202,18 +175,13 @@ private:
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
     void DrawBackdropLayers(QPainter &painter);
-    static GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
-    void FillPlotArea();
-    void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
-    void DrawXTicks(const GridAxis &xAxis);
-    void DrawYTicks(const GridAxis &yAxis);
-    void DrawAxisLines();
+    void PaintGridAndAxes(QPainter &painter) const;
+    void TraceLastCurve();
     QRectF LabelArea() const;
     QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
     QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
     QList<TickLabel> LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
                                       double labelSign, LabelStrip strip) const;
-    void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with
     // the view, while most paints (a parameter, the sample count) change
@@ -221,26 +189,12 @@ private:
     QImage backdrop;
     BackdropKey backdropKey;
 
-    // While a trace runs, segments are collected here and drawn together.
-    std::vector<QLineF> pendingSegments;
-    bool collectingSegments = false;
-
     WheelNotches wheelNotches;
 
-    // Where a trace keeps its samples for the explore mode; null while the
-    // mode is off.
-    TracedCurve *traceRecord = nullptr;
-    void RecordBreak(const QPointF &beforePixel, const QPointF &beyondPixel);
+    // Kept from paint to paint, so that its buffers are reused.
+    CurveTrace lastTrace;
+
     void PaintExploreOverlay(QPainter &painter);
-
-    // Short segments in a row that lie on one line, to within a small
-    // fraction of a pixel, are drawn as one: thousands of sub-pixel lines
-    // would cost the painter several times the formula's evaluations.
-    static constexpr int longestStraightRun = 16;
-    std::array<QPointF, longestStraightRun> straightRun{};
-    int straightRunLength = 0;
 };
-
-bool IsFinitePair(double a, double b);
 
 #endif // FUNCTIONVIS_H

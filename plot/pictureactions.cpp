@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -38,6 +37,8 @@ PictureActions::PictureActions(FunctionVis &view) : QObject(&view), view(view)
         return AskWithDialog(parent, filters, selectedFilter);
     };
     reportFailure = &PictureActions::ShowFailure;
+    view.addAction(saveAction);
+    view.addAction(copyAction);
 }
 
 QString PictureActions::Suffix(PictureFormat format)
@@ -94,20 +95,6 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
     }
     const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
-}
-
-QMenu *PictureActions::PopUpMenu(const QPoint &globalPosition, const QList<QAction *> &viewActions)
-{
-    auto *menu = new QMenu(&view);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!viewActions.isEmpty()) {
-        menu->addActions(viewActions);
-        menu->addSeparator();
-    }
-    menu->addAction(saveAction);
-    menu->addAction(copyAction);
-    menu->popup(globalPosition);
-    return menu;
 }
 
 void PictureActions::SavePicture()

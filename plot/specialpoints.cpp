@@ -53,28 +53,28 @@ double Middle(double a, double b)
 class SampleRuns
 {
 public:
-    SampleRuns(const CurveSamples &samples, const std::vector<CurveBreak> &breaks)
-        : samples(samples), joined(std::max(samples.count - 1, 0), true)
+    SampleRuns(const std::vector<CurveSample> &samples, const std::vector<CurveBreak> &breaks)
+        : samples(samples), joined(samples.empty() ? 0 : samples.size() - 1, true)
     {
-        for (int i = 0; i + 1 < samples.count; ++i) {
+        for (int i = 0; i + 1 < Count(); ++i) {
             joined[i] = IsFinitePoint(World(i)) && IsFinitePoint(World(i + 1));
         }
         for (const CurveBreak &gap : breaks) {
-            if (gap.after >= 0 && gap.after < static_cast<int>(joined.size())) {
-                joined[gap.after] = false;
+            if (gap.sample >= 1 && gap.sample < Count()) {
+                joined[gap.sample - 1] = false;
             }
         }
     }
 
-    int Count() const { return samples.count; }
+    int Count() const { return static_cast<int>(samples.size()); }
     // Whether the curve runs from sample i to sample i + 1.
     bool Joined(int i) const { return i >= 0 && i < static_cast<int>(joined.size()) && joined[i]; }
-    QPointF World(int i) const { return {samples.x[i], samples.y[i]}; }
-    CurvePoint Point(int i) const { return {samples.parameter[i], World(i)}; }
+    QPointF World(int i) const { return {samples[i].x, samples[i].y}; }
+    CurvePoint Point(int i) const { return {samples[i].parameter, World(i)}; }
     double Value(int i, CurveAxis axis) const { return Coordinate(World(i), axis); }
 
 private:
-    const CurveSamples &samples;
+    const std::vector<CurveSample> &samples;
     std::vector<bool> joined;
 };
 
@@ -269,30 +269,36 @@ void AddTurns(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
 }
 
 // A pole is marked on the axis it stands on, kept inside the window; a jump
-// halfway between its two sides.
-void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks, CurveAxis across,
-               const QRectF &window, std::vector<SpecialPoint> &points)
+// halfway between its two sides. Both sides are evaluated where the trace
+// found them.
+void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &curve,
+               CurveAxis across, const QRectF &window, int &budget,
+               std::vector<SpecialPoint> &points)
 {
     for (const CurveBreak &gap : breaks) {
-        if (gap.kind == BreakKind::DomainEdge) {
+        if (gap.kind == CurveBreakKind::DomainEdge) {
             continue;
         }
-        QPointF at = (gap.before + gap.beyond) / 2;
-        if (gap.kind == BreakKind::Pole) {
+        if (budget < 2) {
+            return;
+        }
+        budget -= 2;
+        const QPointF before = curve(gap.before);
+        const QPointF after = curve(gap.after);
+        QPointF at = (before + after) / 2;
+        if (gap.kind == CurveBreakKind::Pole) {
             if (across == CurveAxis::Y) {
-                at.setY(std::clamp(0.0, window.top(), window.bottom()));
+                at = QPointF(before.x() / 2 + after.x() / 2,
+                             std::clamp(0.0, window.top(), window.bottom()));
             } else {
-                at.setX(std::clamp(0.0, window.left(), window.right()));
+                at = QPointF(std::clamp(0.0, window.left(), window.right()),
+                             before.y() / 2 + after.y() / 2);
             }
         }
         if (IsFinitePoint(at) && InWindow(at, window)) {
             const SpecialPointKind kind =
-                gap.kind == BreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
-            const double parameter =
-                gap.after >= 0 && gap.after + 1 < runs.Count()
-                    ? Middle(runs.Point(gap.after).parameter, runs.Point(gap.after + 1).parameter)
-                    : 0;
-            points.push_back({kind, parameter, at});
+                gap.kind == CurveBreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
+            points.push_back({kind, Middle(gap.before, gap.after), at});
         }
     }
 }
@@ -391,13 +397,13 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
         budget, found);
 }
 
-std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
+std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samples,
                                             const std::vector<CurveBreak> &breaks,
                                             const CurveEvaluation &curve,
                                             const SpecialPointSearch &search)
 {
     std::vector<SpecialPoint> points;
-    if (samples.count <= 0) {
+    if (samples.empty()) {
         return points;
     }
     const SampleRuns runs(samples, breaks);
@@ -405,9 +411,10 @@ std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
     if (!IsReproducible(runs, curve, budget)) {
         return points;
     }
+    // The breaks first: they cost two evaluations each, the rest dozens.
+    AddBreaks(breaks, curve, search.extremaOf, search.window, budget, points);
     AddCrossings(runs, curve, CurveAxis::Y, search.window, budget, points);
     AddCrossings(runs, curve, CurveAxis::X, search.window, budget, points);
     AddTurns(runs, curve, search.extremaOf, search.window, budget, points);
-    AddBreaks(runs, breaks, search.extremaOf, search.window, points);
     return points;
 }

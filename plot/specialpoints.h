@@ -1,6 +1,8 @@
 #ifndef SPECIALPOINTS_H
 #define SPECIALPOINTS_H
 
+#include "plot/curvetracer.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -11,35 +13,9 @@
 // the axes, its local extrema, its poles and jumps. They are found from the
 // samples a trace already has (sign changes, slope sign changes) and each
 // refined with a few dozen evaluations of the curve, within a fixed total,
-// so that a paint's cost stays bounded whatever the formula.
-
-// The samples of one trace, in order of the parameter: views of arrays the
-// caller keeps, each of count values. A sample whose x or y is not finite
-// is a gap.
-struct CurveSamples
-{
-    const double *parameter = nullptr;
-    const double *x = nullptr;
-    const double *y = nullptr;
-    int count = 0;
-};
-
-enum class BreakKind
-{
-    Pole,
-    Jump,
-    DomainEdge
-};
-
-// Where the curve is not joined between samples `after` and `after` + 1,
-// with the innermost world points found on either side of it.
-struct CurveBreak
-{
-    int after = 0;
-    BreakKind kind = BreakKind::Jump;
-    QPointF before;
-    QPointF beyond;
-};
+// so that a paint's cost stays bounded whatever the formula. The samples
+// and breaks are a trace's (CurveTrace); a sample whose x or y is not
+// finite is a gap.
 
 enum class SpecialPointKind
 {
@@ -110,7 +86,7 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
 // the parameter within each kind. None for a curve that is noise at pixel
 // scale: one that does not give the same value twice at one parameter, or
 // whose crossings and turns lie closer than a few samples apart.
-std::vector<SpecialPoint> FindSpecialPoints(const CurveSamples &samples,
+std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samples,
                                             const std::vector<CurveBreak> &breaks,
                                             const CurveEvaluation &curve,
                                             const SpecialPointSearch &search);

@@ -34,6 +34,8 @@ protected:
 struct AnsweredPlot
 {
     FunctionVis view;
+    // Made from outside the view, as the window makes its own.
+    PictureActions *actions = new PictureActions(view);
     PictureFileAnswer answer;
     int questions = 0;
     QStringList filtersAsked;
@@ -49,7 +51,7 @@ struct AnsweredPlot
         }
         view.showGrid = true;
         view.showAxes = true;
-        Answer(view.pictureActions);
+        Answer(actions);
     }
 
     void Answer(PictureActions *actions)
@@ -68,7 +70,7 @@ struct AnsweredPlot
 
     QString Filter(PictureFormat format, double scale) const
     {
-        for (const PictureChoice &choice : view.pictureActions->Choices()) {
+        for (const PictureChoice &choice : actions->Choices()) {
             if (choice.format == format && choice.scale == scale) {
                 return choice.filter;
             }
@@ -171,7 +173,7 @@ void TestPictureActions::resolveTarget()
 void TestPictureActions::dialogOffersEveryType()
 {
     AnsweredPlot plot;
-    plot.view.pictureActions->saveAction->trigger();
+    plot.actions->saveAction->trigger();
     QCOMPARE(plot.questions, 1);
     QCOMPARE(plot.filtersAsked, QStringList({"Рисунок PNG, 2× (*.png)", "Рисунок PNG, 1× (*.png)",
                                              "Рисунок PNG, 4× (*.png)", "Рисунок SVG (*.svg)",
@@ -180,7 +182,7 @@ void TestPictureActions::dialogOffersEveryType()
 
     // A view too large for a scale names the cap in that type.
     plot.view.resize(3000, 2000);
-    plot.view.pictureActions->saveAction->trigger();
+    plot.actions->saveAction->trigger();
     QCOMPARE(plot.filtersAsked.value(0), QStringLiteral("Рисунок PNG, 2× (*.png)"));
     QCOMPARE(plot.filtersAsked.value(2),
              QStringLiteral("Рисунок PNG, 4×, но не больше 64 мегапикселей: "
@@ -210,7 +212,7 @@ void TestPictureActions::saveWritesTheChosenType()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     plot.answer = {folder.filePath("picture"), plot.Filter(format, scale)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{expectedFile});
     QFile file(folder.filePath(expectedFile));
@@ -228,7 +230,7 @@ void TestPictureActions::cancelledDialogDoesNothing()
     QVERIFY(folder.isValid());
     QVERIFY(QDir::setCurrent(folder.path()));
     plot.answer = {QString(), plot.Filter(PictureFormat::Svg, 1)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.questions, 1);
     QVERIFY(plot.failures.isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty());
@@ -241,7 +243,7 @@ void TestPictureActions::failedSaveSaysWhy()
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir("taken.svg"));
     plot.answer = {folder.filePath("taken.svg"), plot.Filter(PictureFormat::Svg, 1)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.failures.size(), 1);
     const QString message = plot.failures.first();
     QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
@@ -256,7 +258,7 @@ void TestPictureActions::copyPutsTheImageOnTheClipboard()
 {
     AnsweredPlot plot;
     QApplication::clipboard()->clear();
-    plot.view.pictureActions->copyAction->trigger();
+    plot.actions->copyAction->trigger();
     const QImage image = QApplication::clipboard()->image();
     QCOMPARE(image.size(), plot.view.size() * PictureActions::clipboardScale);
     QVERIFY(plot.failures.isEmpty());
@@ -273,8 +275,8 @@ void TestPictureActions::contextMenuOffersBothCommands()
     QCOMPARE(ActionTexts(*menu), menuTexts);
     // The menu does not wait for an answer, and its entries are the commands.
     QCOMPARE(menu->actions().value(0), plot.view.explore->action);
-    QCOMPARE(menu->actions().value(2), plot.view.pictureActions->saveAction);
-    QCOMPARE(menu->actions().value(3), plot.view.pictureActions->copyAction);
+    QCOMPARE(menu->actions().value(2), plot.actions->saveAction);
+    QCOMPARE(menu->actions().value(3), plot.actions->copyAction);
     menu->close();
     QTRY_VERIFY(!OpenMenu(plot.view));
 
@@ -315,12 +317,12 @@ void TestPictureActions::windowShortcuts()
     QVERIFY(QDir::setCurrent(folder.path()));
     MainWindow window;
     AnsweredPlot answers;
-    answers.Answer(window.VisWnd->pictureActions);
+    answers.Answer(window.pictureActions);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    PictureActions &actions = *window.VisWnd->pictureActions;
+    PictureActions &actions = *window.pictureActions;
     QVERIFY(window.actions().contains(actions.saveAction));
     QVERIFY(window.actions().contains(actions.copyAction));
     QCOMPARE(actions.saveAction->shortcut(), QKeySequence("Ctrl+Shift+S"));

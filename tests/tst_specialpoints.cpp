@@ -18,9 +18,7 @@ using Function = std::function<double(double)>;
 // A graph y = f(x) sampled as a trace samples it, with its evaluation.
 struct SampledGraph
 {
-    std::vector<double> parameter;
-    std::vector<double> x;
-    std::vector<double> y;
+    std::vector<CurveSample> samples;
     std::vector<CurveBreak> breaks;
     CurveEvaluation curve;
     int evaluations = 0;
@@ -34,15 +32,8 @@ struct SampledGraph
         const double step = (to - from) * (1.0 / segments);
         for (int i = 0; i <= segments; ++i) {
             const double s = from + i * step;
-            parameter.push_back(s);
-            x.push_back(s);
-            y.push_back(f(s));
+            samples.push_back({s, s, f(s)});
         }
-    }
-
-    CurveSamples Samples() const
-    {
-        return {parameter.data(), x.data(), y.data(), static_cast<int>(parameter.size())};
     }
 
     std::vector<SpecialPoint> Find(QRectF window, int budget = 8192)
@@ -51,7 +42,7 @@ struct SampledGraph
         search.window = window;
         search.budget = budget;
         evaluations = 0;
-        return FindSpecialPoints(Samples(), breaks, curve, search);
+        return FindSpecialPoints(samples, breaks, curve, search);
     }
 };
 
@@ -180,9 +171,12 @@ void tst_SpecialPoints::polesAreNotZeros()
     if (breaksGiven) {
         for (int k = -3; k <= 2; ++k) {
             const double pole = pi / 2 + k * pi;
-            const int after = static_cast<int>(std::floor((pole + 10) / 0.02));
-            graph.breaks.push_back(
-                {after, BreakKind::Pole, QPointF(pole, 1e6), QPointF(pole, -1e6)});
+            CurveBreak gap;
+            gap.kind = CurveBreakKind::Pole;
+            gap.sample = static_cast<int>(std::floor((pole + 10) / 0.02)) + 1;
+            gap.before = std::nextafter(pole, 0.0 - 10);
+            gap.after = std::nextafter(pole, 10.0);
+            graph.breaks.push_back(gap);
         }
     }
     const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
@@ -203,8 +197,9 @@ void tst_SpecialPoints::polesAreNotZeros()
 void tst_SpecialPoints::jumpIsListed()
 {
     SampledGraph graph([](double x) { return std::floor(x); }, -0.5, 1.5, 4);
-    graph.breaks.push_back({2, BreakKind::Jump, QPointF(1, 0), QPointF(1, 1)});
-    graph.breaks.push_back({3, BreakKind::DomainEdge, QPointF(1.2, 1), QPointF(1.3, 1)});
+    // Between the samples at 0.5 and 1; a domain edge is no point.
+    graph.breaks.push_back({CurveBreakKind::Jump, 3, std::nextafter(1.0, 0.0), 1.0, {}, {}});
+    graph.breaks.push_back({CurveBreakKind::DomainEdge, 4, 1.2, 1.3, {}, {}});
     const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
     const std::vector<SpecialPoint> jumps = OfKind(points, SpecialPointKind::Jump);
     QCOMPARE(jumps.size(), std::size_t(1));
@@ -215,23 +210,18 @@ void tst_SpecialPoints::jumpIsListed()
 // A parametric circle crosses each axis twice and has a top and a bottom.
 void tst_SpecialPoints::axisCrossingsOfACircle()
 {
-    std::vector<double> t;
-    std::vector<double> x;
-    std::vector<double> y;
+    std::vector<CurveSample> samples;
     constexpr int segments = 1000;
     for (int i = 0; i <= segments; ++i) {
         const double s = 0.1 + i * (2 * pi / segments);
-        t.push_back(s);
-        x.push_back(2 * std::cos(s));
-        y.push_back(2 * std::sin(s));
+        samples.push_back({s, 2 * std::cos(s), 2 * std::sin(s)});
     }
     const CurveEvaluation curve = [](double s) {
         return QPointF(2 * std::cos(s), 2 * std::sin(s));
     };
     SpecialPointSearch search;
     search.window = defaultWindow;
-    const std::vector<SpecialPoint> points =
-        FindSpecialPoints({t.data(), x.data(), y.data(), segments + 1}, {}, curve, search);
+    const std::vector<SpecialPoint> points = FindSpecialPoints(samples, {}, curve, search);
     QCOMPARE(OfKind(points, SpecialPointKind::XAxisCrossing).size(), std::size_t(2));
     QCOMPARE(OfKind(points, SpecialPointKind::YAxisCrossing).size(), std::size_t(2));
     const std::vector<SpecialPoint> top = OfKind(points, SpecialPointKind::Maximum);
