@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace {
 // A dot under the mouse within this many pixels is read instead of the curve.
 constexpr double hoverReach = 6;
 constexpr double dotRadius = 3.5;
+// The square a dot is drawn in, with room for its pen.
+constexpr double dotSide = 2 * dotRadius + 3;
 constexpr double traceRadius = 5;
 // The box sits this far from the point it reads.
 constexpr double boxGap = 10;
@@ -130,14 +133,7 @@ QString TextAtResolution(double value, double resolution)
 void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &request)
 {
     font = scene.font;
-    parameters.clear();
-    finite.clear();
-    if (scene.curve) {
-        for (const CurveSample &sample : scene.curve->samples) {
-            parameters.push_back(sample.parameter);
-            finite.push_back(IsFinitePoint(World(sample)));
-        }
-    }
+    lastCurve = scene.curve;
     UpdatePoints(scene);
     reading = Reading();
     if (request.kind == TraceRequest::Kind::Mouse && ReadSpecialPoint(scene, request.pixel)) {
@@ -327,8 +323,9 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
         return false;
     }
     point = {samples[nearest].parameter, World(samples[nearest])};
-    const int first = nearest > 0 && finite[nearest - 1] ? nearest - 1 : nearest;
-    const int last = nearest + 1 < count && finite[nearest + 1] ? nearest + 1 : nearest;
+    const auto finite = [&samples](int i) { return IsFinitePoint(World(samples[i])); };
+    const int first = nearest > 0 && finite(nearest - 1) ? nearest - 1 : nearest;
+    const int last = nearest + 1 < count && finite(nearest + 1) ? nearest + 1 : nearest;
     if (first == last) {
         return true;
     }
@@ -347,32 +344,41 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
 
 bool ExploreOverlay::StepFrom(double parameter, int direction, double &next) const
 {
-    const int count = static_cast<int>(parameters.size());
-    if (count == 0) {
+    if (!lastCurve || lastCurve->samples.empty()) {
         return false;
     }
+    const std::vector<CurveSample> &samples = lastCurve->samples;
+    const int count = static_cast<int>(samples.size());
     // Samples run in one direction of the parameter, up or down.
-    const double order = parameters.back() >= parameters.front() ? 1 : -1;
-    const auto after = [&](int i) {
-        return std::isnan(parameter) || order * (parameters[i] - parameter) * direction > 0;
+    const double order = samples.back().parameter >= samples.front().parameter ? 1 : -1;
+    const auto isNext = [&](int i) {
+        const bool after =
+            std::isnan(parameter) || order * (samples[i].parameter - parameter) * direction > 0;
+        return after && IsFinitePoint(World(samples[i]));
     };
     int i = direction > 0 ? 0 : count - 1;
-    while (i >= 0 && i < count && !(after(i) && finite[i])) {
+    while (i >= 0 && i < count && !isNext(i)) {
         i += direction;
     }
     if (i < 0 || i >= count) {
         return false;
     }
-    next = parameters[i];
+    next = samples[i].parameter;
     return true;
 }
 
 void ExploreOverlay::PlaceBox(const ExploreScene &scene)
 {
-    const QFontMetricsF metrics(font);
-    const QRectF text =
-        metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, reading.text);
-    const QSizeF size(text.width() + 2 * boxPadding, text.height() + 2 * boxPadding);
+    // Measured again only for a new text: laying text out costs more than
+    // the rest of the overlay.
+    if (measuredText != reading.text || measuredFont != font) {
+        const QRectF text = QFontMetricsF(font).boundingRect(
+            QRectF(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, reading.text);
+        measuredSize = QSizeF(text.width() + 2 * boxPadding, text.height() + 2 * boxPadding);
+        measuredText = reading.text;
+        measuredFont = font;
+    }
+    const QSizeF size = measuredSize;
     const QRectF &area = scene.plotArea;
     QPointF corner(reading.pixel.x() + boxGap, reading.pixel.y() - boxGap - size.height());
     if (corner.x() + size.width() > area.right()) {
@@ -389,20 +395,49 @@ void ExploreOverlay::PlaceBox(const ExploreScene &scene)
     reading.box = QRectF(corner, size);
 }
 
-void ExploreOverlay::Paint(QPainter &painter) const
+// A dot of each kind is drawn once into a small image: hundreds of
+// antialiased ellipses would cost a paint more than its curve.
+const QImage &ExploreOverlay::DotSprite(DotStyle style, qreal pixelRatio)
+{
+    if (spriteRatio != pixelRatio) {
+        for (QImage &sprite : dotSprites) {
+            sprite = QImage();
+        }
+        spriteRatio = pixelRatio;
+    }
+    QImage &sprite = dotSprites[static_cast<std::size_t>(style)];
+    if (!sprite.isNull()) {
+        return sprite;
+    }
+    const int pixels = static_cast<int>(std::ceil(dotSide * pixelRatio));
+    sprite = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(pixelRatio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor colour = style == DotStyle::Break
+                              ? breakColour
+                              : (style == DotStyle::Crossing ? crossingColour : extremumColour);
+    painter.setPen(QPen(colour, 1.5));
+    painter.setBrush(style == DotStyle::Break ? QBrush(Qt::white) : QBrush(colour));
+    painter.drawEllipse(QPointF(dotSide / 2, dotSide / 2), dotRadius, dotRadius);
+    return sprite;
+}
+
+void ExploreOverlay::Paint(QPainter &painter)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const SpecialPointKind kind = points[i].kind;
         const bool isBreak = kind == SpecialPointKind::Pole || kind == SpecialPointKind::Jump;
         const bool isCrossing =
             kind == SpecialPointKind::XAxisCrossing || kind == SpecialPointKind::YAxisCrossing;
-        const QColor colour =
-            isBreak ? breakColour : (isCrossing ? crossingColour : extremumColour);
-        painter.setPen(QPen(colour, 1.5));
-        painter.setBrush(isBreak ? QBrush(Qt::white) : QBrush(colour));
-        painter.drawEllipse(pointPixels[i], dotRadius, dotRadius);
+        const DotStyle style =
+            isBreak ? DotStyle::Break : (isCrossing ? DotStyle::Crossing : DotStyle::Extremum);
+        painter.drawImage(pointPixels[i] - QPointF(dotSide / 2, dotSide / 2),
+                          DotSprite(style, ratio));
     }
     if (reading.valid) {
         painter.setPen(QPen(traceColour, 1.5));
@@ -413,8 +448,24 @@ void ExploreOverlay::Paint(QPainter &painter) const
         painter.drawRect(reading.box);
         painter.setPen(Qt::black);
         painter.setFont(font);
-        painter.drawText(reading.box.adjusted(boxPadding, boxPadding, -boxPadding, -boxPadding),
-                         Qt::AlignLeft | Qt::AlignTop, reading.text);
+        // Laid out again only when the text changes, not at every paint.
+        if (boxText != reading.text || boxFont != font) {
+            boxFont = font;
+            boxText = reading.text;
+            boxLines.clear();
+            for (const QString &line : reading.text.split(QLatin1Char('\n'))) {
+                QStaticText prepared(line);
+                prepared.setTextFormat(Qt::PlainText);
+                prepared.prepare(QTransform(), font);
+                boxLines.push_back(prepared);
+            }
+        }
+        const double lineSpacing = QFontMetricsF(font).lineSpacing();
+        QPointF line = reading.box.topLeft() + QPointF(boxPadding, boxPadding);
+        for (const QStaticText &prepared : boxLines) {
+            painter.drawStaticText(line, prepared);
+            line.ry() += lineSpacing;
+        }
     }
     if (!zoomBox.isEmpty()) {
         painter.setPen(QPen(Qt::black, 0, Qt::DashLine));

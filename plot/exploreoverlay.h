@@ -6,10 +6,14 @@
 #include "widgets/axismapping.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
+#include <QStaticText>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -80,7 +84,7 @@ class ExploreOverlay
 {
 public:
     void Update(const ExploreScene &scene, const TraceRequest &request);
-    void Paint(QPainter &painter) const;
+    void Paint(QPainter &painter);
 
     const std::vector<SpecialPoint> &Points() const { return points; }
     const Reading &Trace() const { return reading; }
@@ -93,6 +97,13 @@ public:
     QRectF zoomBox;
 
 private:
+    enum class DotStyle
+    {
+        Crossing,
+        Extremum,
+        Break
+    };
+    const QImage &DotSprite(DotStyle style, qreal pixelRatio);
     void UpdatePoints(const ExploreScene &scene);
     bool PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const;
     bool ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse);
@@ -113,9 +124,20 @@ private:
     QRectF foundIn;
     TraceForm foundFor = TraceForm::GraphOfX;
 
-    // The samples of the last update, for stepping with the arrow keys.
-    std::vector<double> parameters;
-    std::vector<bool> finite;
+    std::array<QImage, 3> dotSprites;
+    qreal spriteRatio = 0;
+
+    // The box's text as last measured and laid out.
+    QString measuredText;
+    QFont measuredFont;
+    QSizeF measuredSize;
+    QString boxText;
+    QFont boxFont;
+    std::vector<QStaticText> boxLines;
+
+    // The trace of the last update, for stepping with the arrow keys; the
+    // view keeps it from paint to paint.
+    const CurveTrace *lastCurve = nullptr;
 };
 
 #endif // EXPLOREOVERLAY_H

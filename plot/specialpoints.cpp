@@ -18,9 +18,6 @@ constexpr int leastUsefulBudget = 8;
 // Crossings or turns closer than this many samples apart are noise: the
 // samples do not resolve the curve there.
 constexpr int resolvedSpacing = 4;
-// Samples looked at again to see whether the curve is a function of its
-// parameter at all.
-constexpr int reproducibilityChecks = 3;
 
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
 
@@ -54,45 +51,63 @@ class SampleRuns
 {
 public:
     SampleRuns(const std::vector<CurveSample> &samples, const std::vector<CurveBreak> &breaks)
-        : samples(samples), joined(samples.empty() ? 0 : samples.size() - 1, true)
+        : samples(samples), count(static_cast<int>(samples.size())),
+          joined(static_cast<std::size_t>(count) + 1, 0)
     {
-        for (int i = 0; i + 1 < Count(); ++i) {
-            joined[i] = IsFinitePoint(World(i)) && IsFinitePoint(World(i + 1));
+        // joined[i + 1] tells whether sample i runs on to sample i + 1, so
+        // that the entry before the first sample reads as not joined too.
+        bool previousFinite = false;
+        for (int i = 0; i < count; ++i) {
+            const bool finite = IsFinitePoint(World(i));
+            if (finite) {
+                lastFinite = i;
+                firstFinite = firstFinite < 0 ? i : firstFinite;
+            }
+            joined[i] = previousFinite && finite;
+            previousFinite = finite;
         }
         for (const CurveBreak &gap : breaks) {
-            if (gap.sample >= 1 && gap.sample < Count()) {
-                joined[gap.sample - 1] = false;
+            if (gap.sample >= 1 && gap.sample < count) {
+                joined[gap.sample] = 0;
             }
         }
     }
 
-    int Count() const { return static_cast<int>(samples.size()); }
-    // Whether the curve runs from sample i to sample i + 1.
-    bool Joined(int i) const { return i >= 0 && i < static_cast<int>(joined.size()) && joined[i]; }
+    int Count() const { return count; }
+    // Whether the curve runs from sample i to sample i + 1, for i from -1 to
+    // Count() - 1.
+    bool Joined(int i) const { return i + 1 < count && joined[i + 1] != 0; }
     QPointF World(int i) const { return {samples[i].x, samples[i].y}; }
     CurvePoint Point(int i) const { return {samples[i].parameter, World(i)}; }
-    double Value(int i, CurveAxis axis) const { return Coordinate(World(i), axis); }
+    double Value(int i, CurveAxis axis) const
+    {
+        return axis == CurveAxis::X ? samples[i].x : samples[i].y;
+    }
+    // -1 when no sample has a point.
+    int FirstFinite() const { return firstFinite; }
+    int LastFinite() const { return lastFinite; }
 
 private:
     const std::vector<CurveSample> &samples;
-    std::vector<bool> joined;
+    const int count;
+    std::vector<unsigned char> joined;
+    int firstFinite = -1;
+    int lastFinite = -1;
 };
 
 // A formula with random() gives another curve at every evaluation: nothing
-// found on it would be there again.
+// found on it would be there again. Looked at in three places: the ends
+// and the first point from the middle on.
 bool IsReproducible(const SampleRuns &runs, const CurveEvaluation &curve, int &budget)
 {
-    std::vector<int> finite;
-    for (int i = 0; i < runs.Count(); ++i) {
-        if (IsFinitePoint(runs.World(i))) {
-            finite.push_back(i);
-        }
-    }
-    if (finite.empty()) {
+    if (runs.FirstFinite() < 0) {
         return true;
     }
-    for (int k = 0; k < reproducibilityChecks; ++k) {
-        const int i = finite[(finite.size() - 1) * k / (reproducibilityChecks - 1)];
+    int middle = (runs.FirstFinite() + runs.LastFinite()) / 2;
+    while (!IsFinitePoint(runs.World(middle))) {
+        ++middle;
+    }
+    for (const int i : {runs.FirstFinite(), middle, runs.LastFinite()}) {
         const QPointF again = curve(runs.Point(i).parameter);
         --budget;
         if (!SameBits(again.x(), runs.World(i).x()) || !SameBits(again.y(), runs.World(i).y())) {
