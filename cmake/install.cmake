@@ -12,6 +12,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/help.htm" DESTINATION "${FUNCPLOT_INSTALL_D
 # The desktop entry starts the program in the data folder, so a first start
 # loads this state and shows a curve.
 install(FILES "${PROJECT_SOURCE_DIR}/startup.state" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)
+# The help page shows the explore mode with this picture, found beside it.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/explore.png" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}/docs"
+        OPTIONAL)
 if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/examples")
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/"
             DESTINATION "${FUNCPLOT_INSTALL_DATADIR}/examples"

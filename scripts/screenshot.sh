@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the README picture docs/screenshot.png from an example state, headless.
+# Regenerates the README pictures docs/screenshot.png and docs/explore.png (the explore
+# mode, the mouse over the first maximum of the wave) from an example state, headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,4 +13,5 @@ cmake --build --preset default --target funcplot_screenshot -j "$(nproc)"
 mkdir -p docs
 # Run from the source tree so that help.htm is where the program looks for it.
 ./build/tools/funcplot_screenshot --size 960x600 "$state" docs/screenshot.png
-echo "funcplot: wrote docs/screenshot.png from $state"
+./build/tools/funcplot_screenshot --size 960x600 --explore 1.5708,3 "$state" docs/explore.png
+echo "funcplot: wrote docs/screenshot.png and docs/explore.png from $state"

@@ -1,20 +1,26 @@
 // Renders the main window with a loaded state file into a PNG without a display.
 //
-//   funcplot_screenshot [--size WxH] STATE PNG
+//   funcplot_screenshot [--size WxH] [--explore X,Y] STATE PNG
 //
 // The window is built in the current working directory, so help.htm and startup.state
 // are looked up there as in the program itself; the given state is loaded afterwards
-// and so decides what the picture shows.
+// and so decides what the picture shows. With --explore the plot is in its explore mode
+// with the mouse over the world point (X, Y), so the picture shows the trace point, its
+// coordinates and the special points.
 
 #include "app/mainwindow.h"
+#include "plot/exploremode.h"
+#include "plot/functionvis.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSize>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -40,6 +46,30 @@ bool ParseSize(const QString &text, QSize &size)
     return true;
 }
 
+bool ParsePoint(const QString &text, QPointF &point)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool okX = false;
+    bool okY = false;
+    point = QPointF(parts[0].toDouble(&okX), parts[1].toDouble(&okY));
+    return okX && okY && std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+// Switches the explore mode on (for this run only: the user's settings are
+// not read or written) and moves the mouse over the world point.
+void Explore(FunctionVis &view, const QPointF &world)
+{
+    view.explore->SetOn(true);
+    const QPointF pixel = view.Transform().ToPixel(world);
+    QMouseEvent move(QEvent::MouseMove, pixel, view.mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    view.repaint();
+}
+
 void Fail(const QString &message)
 {
     std::fprintf(stderr, "funcplot_screenshot: %s\n", qPrintable(message));
@@ -58,6 +88,9 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     const QCommandLineOption sizeOption("size", "Window size in pixels.", "WxH");
     options.addOption(sizeOption);
+    const QCommandLineOption exploreOption(
+        "explore", "Show the explore mode with the mouse over the world point X,Y.", "X,Y");
+    options.addOption(exploreOption);
     options.addPositionalArgument("state", "State file to load.");
     options.addPositionalArgument("png", "Picture to write.");
     options.process(app);
@@ -70,6 +103,11 @@ int main(int argc, char *argv[])
     QSize size;
     if (options.isSet(sizeOption) && !ParseSize(options.value(sizeOption), size)) {
         Fail("bad --size, expected WIDTHxHEIGHT");
+        return 1;
+    }
+    QPointF explored;
+    if (options.isSet(exploreOption) && !ParsePoint(options.value(exploreOption), explored)) {
+        Fail("bad --explore, expected X,Y");
         return 1;
     }
     const QString statePath = args[0];
@@ -96,6 +134,9 @@ int main(int argc, char *argv[])
             Fail(QString("the window needs %1x%2, larger than asked")
                      .arg(window.width())
                      .arg(window.height()));
+        }
+        if (options.isSet(exploreOption)) {
+            Explore(*window.VisWnd, explored);
         }
         if (!window.grab().save(pngPath, "PNG")) {
             Fail(QString("cannot write %1").arg(pngPath));
