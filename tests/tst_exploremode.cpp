@@ -110,6 +110,24 @@ struct ViewState
     }
 };
 
+// Pixels of the blue of the crossing dots, to within a few levels.
+int CrossingDotPixels(const QImage &image)
+{
+    const QColor dot(0, 90, 200);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - dot.red()) + std::abs(pixel.green() - dot.green()) +
+                                 std::abs(pixel.blue() - dot.blue()) <=
+                             6
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
 // Whether the remainder of value / step is within tolerance of 0.
 bool IsMultiple(double value, double step, double tolerance)
 {
@@ -182,8 +200,11 @@ void tst_ExploreMode::switchedOffLooksNeverOn()
     ExplorePlot once;
     once.Explore().SetOn(true);
     once.TraceAt(QPointF(150, 100));
+    QVERIFY(CrossingDotPixels(once.view.grab().toImage()) > 0);
     once.Explore().SetOn(false);
-    QCOMPARE(once.view.grab().toImage(), never.view.grab().toImage());
+    const QImage off = once.view.grab().toImage();
+    QCOMPARE(off, never.view.grab().toImage());
+    QCOMPARE(CrossingDotPixels(off), 0);
     QVERIFY(!once.view.hasMouseTracking());
     QCOMPARE(once.view.cursor().shape(), never.view.cursor().shape());
 }

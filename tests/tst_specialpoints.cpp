@@ -159,14 +159,18 @@ void tst_SpecialPoints::zeroOnASample()
 void tst_SpecialPoints::polesAreNotZeros_data()
 {
     QTest::addColumn<bool>("breaksGiven");
-    QTest::newRow("the trace found the breaks") << true;
-    // The bisection alone tells a pole's sign change from a zero's.
-    QTest::newRow("no break given") << false;
+    QTest::addColumn<double>("height");
+    QTest::newRow("the trace found the breaks") << true << 10.0;
+    // The bisection alone tells a pole's sign change from a zero's, also
+    // where the window reaches up to the values beside the pole.
+    QTest::newRow("no break given") << false << 10.0;
+    QTest::newRow("no break given, the window as tall as can be") << false << 1e300;
 }
 
 void tst_SpecialPoints::polesAreNotZeros()
 {
     QFETCH(bool, breaksGiven);
+    QFETCH(double, height);
     SampledGraph graph([](double x) { return std::tan(x); }, -10, 10, 1000);
     if (breaksGiven) {
         for (int k = -3; k <= 2; ++k) {
@@ -179,7 +183,8 @@ void tst_SpecialPoints::polesAreNotZeros()
             graph.breaks.push_back(gap);
         }
     }
-    const std::vector<SpecialPoint> points = graph.Find(defaultWindow);
+    const std::vector<SpecialPoint> points =
+        graph.Find(QRectF(QPointF(-10, -height), QPointF(10, height)));
     for (const SpecialPoint &zero : OfKind(points, SpecialPointKind::XAxisCrossing)) {
         const double turns = zero.world.x() / pi;
         QVERIFY2(std::fabs(turns - std::round(turns)) <= 1e-12,
