@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "app/formulaeditcycle.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
@@ -13,11 +14,10 @@ class ControlRange;
 class ControlSimple;
 class PictureActions;
 
-// The plotter's one window. Each edit of the formula checks it, reports the
-// outcome in the status line and rebuilds the parameter controls from the
-// values the view keeps per name; each control change copies every value
-// into the view and repaints it. The whole working state goes to and comes
-// from state files.
+// The plotter's one window. Each edit of the formula is checked by the edit
+// cycle; the window reports the outcome in the status line and rebuilds the
+// parameter controls from the values the view keeps per name; each control change copies every
+// value into the view and repaints it. The whole working state goes to and comes from state files.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
     Q_OBJECT
@@ -36,11 +36,8 @@ public:
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
 
-    // The longest formula the window traces, in characters other than blanks:
-    // every sample evaluates every term, so a paint of the most samples takes
-    // time in proportion to it. A longer formula is kept and saved whole but
-    // not checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1280;
+    // The longest formula the window traces, in characters other than blanks.
+    static constexpr int maxTracedFormulaLength = FormulaEditCycle::maxTracedFormulaLength;
     // The largest state file the window loads, in bytes. What the window
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
@@ -73,7 +70,7 @@ private:
     void MarkEditorCharacter(qsizetype position);
     QByteArray StateBytes() const;
     void RemoveControls();
-    void CreateControls(UsedMask independent);
+    void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
 };

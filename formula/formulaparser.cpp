@@ -41,6 +41,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
     errorCode = noError;
+    errorIndex = 0;
     QStringList checkedNames;
     const int code = CheckStatements(inputs, results, checkedNames);
     if (code == noError)
@@ -64,19 +65,19 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         while (i < length && IsLetterCode(chars[i].unicode()))
             ++i;
         if (i == length)
-            return errorNameEnd;
+            return StatementError(errorNameEnd, i);
         if (chars[i] != u'=')
-            return errorNoAssignment;
+            return StatementError(errorNoAssignment, i);
         const QStringView name(chars + nameStart, i - nameStart);
 
         const qsizetype start = i + 1;
         if (start == length)
-            return errorEmptyExpression;
+            return StatementError(errorEmptyExpression, start);
         qsizetype end = text.indexOf(u';', start);
         if (end < 0)
             end = length;
         if (end == start)
-            return errorEmptyExpression;
+            return StatementError(errorEmptyExpression, start);
 
         // The name goes in before the check, so a failing statement is listed too.
         results.insert(name.toString(), 0.0);
@@ -86,8 +87,10 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         EvaluateSpan(inputs, span);
         if (cursor < spanEnd)
             errorCode = errorStoppedInside;
-        if (errorCode != noError)
+        if (errorCode != noError) {
+            errorIndex = cursor;
             return errorCode;
+        }
 
         statements.insert(name.toString(), span);
         checkedNames.append(name.toString());
@@ -95,6 +98,12 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         if (i == length)
             return noError;
     }
+}
+
+int FormulaParser::StatementError(int code, qsizetype at)
+{
+    errorIndex = static_cast<unsigned int>(at);
+    return code;
 }
 
 [[gnu::always_inline]] inline bool FormulaParser::EnterNesting()

@@ -97,6 +97,10 @@ public:
     int errorCode = 0;
     unsigned int spanEnd = 0;
     unsigned int cursor = 0;
+    // Where the last failed Parse stopped, in the blank-free text: the
+    // character the reader could not take (the length when it ran off the
+    // end).
+    unsigned int errorIndex = 0;
 
     // Deepest nesting of "(", calls, negation and "^" the evaluator follows;
     // past it the evaluation fails, so a hostile formula cannot exhaust the
@@ -133,6 +137,7 @@ private:
     double EvaluateSpan(ValueTable &table, StatementSpan span);
     bool EvaluateBoundByName();
     int CheckStatements(ValueTable &inputs, ValueTable &results, QStringList &checkedNames);
+    int StatementError(int code, qsizetype at);
 
     int depth = 0;
     ValueTable *boundInputs = nullptr;

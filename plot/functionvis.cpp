@@ -48,10 +48,12 @@ ViewWindow FunctionVis::VisibleWindow() const
 
 void FunctionVis::UpdateRulersAndRepaint()
 {
-    HRuler->Change(scaleX, offsetX);
+    const AxisMapping horizontal = Transform().horizontal;
+    HRuler->Change(horizontal.scale, horizontal.offset);
     // Read the members again: the first call may have changed them through
     // the rulers' echo.
-    VRuler->Change(scaleY, offsetY);
+    const AxisMapping vertical = Transform().vertical;
+    VRuler->Change(vertical.scale, vertical.offset);
     repaint();
 }
 

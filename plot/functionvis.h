@@ -14,11 +14,9 @@
 
 #include <QFont>
 #include <QImage>
-#include <QLine>
 #include <QWidget>
 
 #include <array>
-#include <vector>
 
 class ExploreMode;
 class QDataStream;
@@ -29,8 +27,9 @@ class QPen;
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
 // windows are passed in the downward form v = -y. Every change of the view
-// tells both rulers and repaints synchronously; each paint traces the curve
-// again from the formula.
+// tells both rulers and repaints synchronously. The view keeps the state;
+// each paint hands the Transform() of it to a CurveTracer, which traces the
+// curve again from the formula, and to the painters, which draw the layers.
 class FunctionVis : public QWidget, public Ui::FunctionVis
 {
     Q_OBJECT
