@@ -165,28 +165,6 @@ struct CrossingCandidate
     bool exact;
 };
 
-std::vector<CrossingCandidate> CrossingCandidates(const SampleRuns &runs, CurveAxis axis)
-{
-    std::vector<CrossingCandidate> candidates;
-    for (int i = 0; i < runs.Count(); ++i) {
-        const bool joinedBefore = runs.Joined(i - 1);
-        const bool joinedAfter = runs.Joined(i);
-        if (!joinedBefore && !joinedAfter) {
-            continue;
-        }
-        const double v = runs.Value(i, axis);
-        // A run of zero samples lies on the axis rather than crossing it.
-        const bool zeroBefore = joinedBefore && runs.Value(i - 1, axis) == 0;
-        const bool zeroAfter = joinedAfter && runs.Value(i + 1, axis) == 0;
-        if (v == 0 && !zeroBefore && !zeroAfter) {
-            candidates.push_back({i, true});
-        } else if (joinedAfter && Sign(v) * Sign(runs.Value(i + 1, axis)) < 0) {
-            candidates.push_back({i, false});
-        }
-    }
-    return candidates;
-}
-
 // A turn of one coordinate: the sample (or the middle of a flat run) that
 // is extreme, and the samples that bracket it.
 struct TurnCandidate
@@ -197,40 +175,72 @@ struct TurnCandidate
     bool maximum;
 };
 
-std::vector<TurnCandidate> TurnCandidates(const SampleRuns &runs, CurveAxis axis)
+// The candidates of a whole trace, gathered in one pass over its samples.
+struct Candidates
 {
-    std::vector<TurnCandidate> candidates;
+    std::vector<CrossingCandidate> ofY;
+    std::vector<CrossingCandidate> ofX;
+    std::vector<TurnCandidate> turns;
+};
+
+// Sample i against its neighbours on one axis: a zero sample (a run of
+// them lies on the axis rather than crossing it), or a sign change to the
+// next sample.
+void CheckCrossing(const SampleRuns &runs, int i, bool joinedBefore, bool joinedAfter,
+                   CurveAxis axis, std::vector<CrossingCandidate> &candidates)
+{
+    const double v = runs.Value(i, axis);
+    const double next = joinedAfter ? runs.Value(i + 1, axis) : 0;
+    if (v == 0) {
+        const bool zeroBefore = joinedBefore && runs.Value(i - 1, axis) == 0;
+        if (!zeroBefore && !(joinedAfter && next == 0)) {
+            candidates.push_back({i, true});
+        }
+    } else if (joinedAfter && ((v < 0 && next > 0) || (v > 0 && next < 0))) {
+        candidates.push_back({i, false});
+    }
+}
+
+Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
+{
+    Candidates found;
     int direction = 0;
     int flatFrom = -1;
-    for (int i = 0; i + 1 < runs.Count(); ++i) {
-        if (!runs.Joined(i)) {
+    for (int i = 0; i < runs.Count(); ++i) {
+        const bool joinedBefore = runs.Joined(i - 1);
+        const bool joinedAfter = runs.Joined(i);
+        if (!joinedBefore && !joinedAfter) {
+            continue;
+        }
+        CheckCrossing(runs, i, joinedBefore, joinedAfter, CurveAxis::Y, found.ofY);
+        CheckCrossing(runs, i, joinedBefore, joinedAfter, CurveAxis::X, found.ofX);
+        if (!joinedAfter) {
             direction = 0;
             flatFrom = -1;
             continue;
         }
-        const int step = Sign(runs.Value(i + 1, axis) - runs.Value(i, axis));
+        const int step = Sign(runs.Value(i + 1, extremaOf) - runs.Value(i, extremaOf));
         if (step == 0) {
-            if (flatFrom < 0) {
-                flatFrom = i;
-            }
+            flatFrom = flatFrom < 0 ? i : flatFrom;
             continue;
         }
         if (direction != 0 && step != direction) {
             const int from = flatFrom >= 0 ? flatFrom : i;
-            candidates.push_back({(from + i) / 2, from - 1, i + 1, direction > 0});
+            found.turns.push_back({(from + i) / 2, from - 1, i + 1, direction > 0});
         }
         direction = step;
         flatFrom = -1;
     }
-    return candidates;
+    return found;
 }
 
-void AddCrossings(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
-                  const QRectF &window, int &budget, std::vector<SpecialPoint> &points)
+void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &candidates,
+                  const CurveEvaluation &curve, CurveAxis axis, const QRectF &window, int &budget,
+                  std::vector<SpecialPoint> &points)
 {
     const SpecialPointKind kind =
         axis == CurveAxis::Y ? SpecialPointKind::XAxisCrossing : SpecialPointKind::YAxisCrossing;
-    for (const CrossingCandidate &candidate : KeepResolved(CrossingCandidates(runs, axis))) {
+    for (const CrossingCandidate &candidate : KeepResolved(candidates)) {
         if (candidate.exact) {
             const CurvePoint at = runs.Point(candidate.index);
             if (InWindow(at.world, window)) {
@@ -253,10 +263,11 @@ void AddCrossings(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxi
     }
 }
 
-void AddTurns(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
-              const QRectF &window, int &budget, std::vector<SpecialPoint> &points)
+void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidates,
+              const CurveEvaluation &curve, CurveAxis axis, const QRectF &window, int &budget,
+              std::vector<SpecialPoint> &points)
 {
-    for (const TurnCandidate &candidate : KeepResolved(TurnCandidates(runs, axis))) {
+    for (const TurnCandidate &candidate : KeepResolved(candidates)) {
         if (budget < leastUsefulBudget) {
             return;
         }
@@ -428,8 +439,9 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     }
     // The breaks first: they cost two evaluations each, the rest dozens.
     AddBreaks(breaks, curve, search.extremaOf, search.window, budget, points);
-    AddCrossings(runs, curve, CurveAxis::Y, search.window, budget, points);
-    AddCrossings(runs, curve, CurveAxis::X, search.window, budget, points);
-    AddTurns(runs, curve, search.extremaOf, search.window, budget, points);
+    const Candidates candidates = ScanSamples(runs, search.extremaOf);
+    AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search.window, budget, points);
+    AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search.window, budget, points);
+    AddTurns(runs, candidates.turns, curve, search.extremaOf, search.window, budget, points);
     return points;
 }
