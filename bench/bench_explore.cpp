@@ -109,6 +109,7 @@ void FindPoints(benchmark::State &state, const char *formula)
     SpecialPointSearch search;
     search.window =
         QRectF(QPointF(window.left, -window.bottom), QPointF(window.right, -window.top));
+    search.pixel = QSizeF(1 / view.scaleX, 1 / view.scaleY);
     CurveTracer tracer(view.parser, view.inputValues, view.resultValues, view.usedMask,
                        view.assignedMask, transform);
     const CurveEvaluation curve = [&tracer](double s) { return tracer.WorldAt(s); };

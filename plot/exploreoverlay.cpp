@@ -183,6 +183,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        search.pixel = QSizeF(1 / scene.horizontal.scale, 1 / scene.vertical.scale);
         points =
             FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
         foundFromSamples = scene.curve->samples;

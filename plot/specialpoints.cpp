@@ -18,6 +18,9 @@ constexpr int leastUsefulBudget = 8;
 // Crossings or turns closer than this many samples apart are noise: the
 // samples do not resolve the curve there.
 constexpr int resolvedSpacing = 4;
+// Nor are they a point apart when closer than this many pixels across the
+// coordinate they belong to: a wave of a pixel's width is noise on screen.
+constexpr double resolvedPixels = 3;
 
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
 
@@ -117,17 +120,31 @@ bool IsReproducible(const SampleRuns &runs, const CurveEvaluation &curve, int &b
     return true;
 }
 
-// Where a sample sits among its kind: candidates closer than the resolved
-// spacing to a neighbour are dropped together.
+// Whether two candidates of one coordinate lie too close to be told apart:
+// in samples, or in pixels along the other coordinate (zeros and turns of y
+// side by side in x, those of x one above the other).
+bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const QSizeF &pixel)
+{
+    if (std::abs(a - b) < resolvedSpacing) {
+        return true;
+    }
+    const CurveAxis across = axis == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
+    const double pixelSize = across == CurveAxis::X ? pixel.width() : pixel.height();
+    return pixelSize > 0 &&
+           std::fabs(runs.Value(a, across) - runs.Value(b, across)) < resolvedPixels * pixelSize;
+}
+
+// Candidates crowded with a neighbour are dropped together.
 template <typename Candidate>
-std::vector<Candidate> KeepResolved(const std::vector<Candidate> &candidates)
+std::vector<Candidate> KeepResolved(const std::vector<Candidate> &candidates,
+                                    const SampleRuns &runs, CurveAxis axis, const QSizeF &pixel)
 {
     std::vector<Candidate> kept;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         const int at = candidates[k].index;
-        const bool crowdedBefore = k > 0 && at - candidates[k - 1].index < resolvedSpacing;
+        const bool crowdedBefore = k > 0 && Crowded(runs, candidates[k - 1].index, at, axis, pixel);
         const bool crowdedAfter =
-            k + 1 < candidates.size() && candidates[k + 1].index - at < resolvedSpacing;
+            k + 1 < candidates.size() && Crowded(runs, at, candidates[k + 1].index, axis, pixel);
         if (!crowdedBefore && !crowdedAfter) {
             kept.push_back(candidates[k]);
         }
@@ -235,12 +252,13 @@ Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
 }
 
 void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &candidates,
-                  const CurveEvaluation &curve, CurveAxis axis, const QRectF &window, int &budget,
-                  std::vector<SpecialPoint> &points)
+                  const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
+                  int &budget, std::vector<SpecialPoint> &points)
 {
     const SpecialPointKind kind =
         axis == CurveAxis::Y ? SpecialPointKind::XAxisCrossing : SpecialPointKind::YAxisCrossing;
-    for (const CrossingCandidate &candidate : KeepResolved(candidates)) {
+    const QRectF &window = search.window;
+    for (const CrossingCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
         if (candidate.exact) {
             const CurvePoint at = runs.Point(candidate.index);
             if (InWindow(at.world, window)) {
@@ -264,10 +282,11 @@ void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &
 }
 
 void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidates,
-              const CurveEvaluation &curve, CurveAxis axis, const QRectF &window, int &budget,
-              std::vector<SpecialPoint> &points)
+              const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
+              int &budget, std::vector<SpecialPoint> &points)
 {
-    for (const TurnCandidate &candidate : KeepResolved(candidates)) {
+    const QRectF &window = search.window;
+    for (const TurnCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
         if (budget < leastUsefulBudget) {
             return;
         }
@@ -440,8 +459,8 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     // The breaks first: they cost two evaluations each, the rest dozens.
     AddBreaks(breaks, curve, search.extremaOf, search.window, budget, points);
     const Candidates candidates = ScanSamples(runs, search.extremaOf);
-    AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search.window, budget, points);
-    AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search.window, budget, points);
-    AddTurns(runs, candidates.turns, curve, search.extremaOf, search.window, budget, points);
+    AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
+    AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
+    AddTurns(runs, candidates.turns, curve, search.extremaOf, search, budget, points);
     return points;
 }

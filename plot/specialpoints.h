@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <functional>
 #include <vector>
@@ -52,6 +53,9 @@ struct SpecialPointSearch
     // The coordinate whose extrema are wanted: y for a graph of x and for
     // curves in general, x for a graph of y.
     CurveAxis extremaOf = CurveAxis::Y;
+    // The world size of one pixel in x and y; points closer than a few
+    // pixels are noise on screen. Empty: only the samples' spacing counts.
+    QSizeF pixel;
     // Evaluations the whole search may spend.
     int budget = 8192;
 };
@@ -85,7 +89,7 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
 // Every special point of the curve inside the search window, in order of
 // the parameter within each kind. None for a curve that is noise at pixel
 // scale: one that does not give the same value twice at one parameter, or
-// whose crossings and turns lie closer than a few samples apart.
+// whose crossings and turns lie closer than a few samples or pixels apart.
 std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samples,
                                             const std::vector<CurveBreak> &breaks,
                                             const CurveEvaluation &curve,

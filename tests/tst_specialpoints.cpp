@@ -36,11 +36,12 @@ struct SampledGraph
         }
     }
 
-    std::vector<SpecialPoint> Find(QRectF window, int budget = 8192)
+    std::vector<SpecialPoint> Find(QRectF window, int budget = 8192, QSizeF pixel = QSizeF())
     {
         SpecialPointSearch search;
         search.window = window;
         search.budget = budget;
+        search.pixel = pixel;
         evaluations = 0;
         return FindSpecialPoints(samples, breaks, curve, search);
     }
@@ -88,6 +89,7 @@ private slots:
     void axisCrossingsOfACircle();
     void noPointsOnNoise_data();
     void noPointsOnNoise();
+    void waveNarrowerThanAPixel();
     void flatCurves_data();
     void flatCurves();
     void nothingOutsideTheWindow();
@@ -270,6 +272,17 @@ void tst_SpecialPoints::noPointsOnNoise()
                                                                           .arg(point.world.x())
                                                                           .arg(point.world.y())));
     }
+}
+
+// Finely sampled, but on screen its waves are a pixel wide: a band, no points.
+void tst_SpecialPoints::waveNarrowerThanAPixel()
+{
+    SampledGraph graph([](double x) { return std::sin(50 * x); }, -10, 10, 10000);
+    QVERIFY(graph.Find(defaultWindow).size() > 100);
+    // 20 pixels to the unit: a wave is 2.5 pixels wide.
+    const std::vector<SpecialPoint> points = graph.Find(defaultWindow, 8192, QSizeF(0.05, 0.05));
+    QCOMPARE(points.size(), std::size_t(1));
+    QCOMPARE(points[0].kind, SpecialPointKind::YAxisCrossing);
 }
 
 void tst_SpecialPoints::flatCurves_data()
