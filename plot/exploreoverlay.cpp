@@ -1,6 +1,5 @@
 #include "plot/exploreoverlay.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -33,11 +32,6 @@ const QColor breakColour(130, 0, 170);
 const QColor traceColour(200, 0, 0);
 const QColor boxBorderColour(120, 120, 120);
 const QColor boxFillColour(255, 255, 240, 235);
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("ExploreOverlay", text);
-}
 
 double PixelDistance(const QPointF &a, const QPointF &b)
 {
@@ -241,24 +235,24 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     const bool graphOfY = scene.form == TraceForm::GraphOfY;
     switch (point.kind) {
     case SpecialPointKind::XAxisCrossing:
-        kind = scene.form == TraceForm::GraphOfX ? Tr("нуль") : Tr("пересечение с осью x");
+        kind = scene.form == TraceForm::GraphOfX ? tr("нуль") : tr("пересечение с осью x");
         x = Precise(point.world.x(), crossingDigits);
         y = QStringLiteral("0");
         break;
     case SpecialPointKind::YAxisCrossing:
-        kind = graphOfY ? Tr("нуль") : Tr("пересечение с осью y");
+        kind = graphOfY ? tr("нуль") : tr("пересечение с осью y");
         x = QStringLiteral("0");
         y = Precise(point.world.y(), crossingDigits);
         break;
     case SpecialPointKind::Minimum:
     case SpecialPointKind::Maximum:
-        kind = point.kind == SpecialPointKind::Minimum ? Tr("минимум") : Tr("максимум");
+        kind = point.kind == SpecialPointKind::Minimum ? tr("минимум") : tr("максимум");
         x = Precise(point.world.x(), graphOfY ? crossingDigits : extremumDigits);
         y = Precise(point.world.y(), graphOfY ? extremumDigits : crossingDigits);
         break;
     case SpecialPointKind::Pole:
     case SpecialPointKind::Jump:
-        kind = point.kind == SpecialPointKind::Pole ? Tr("полюс") : Tr("разрыв");
+        kind = point.kind == SpecialPointKind::Pole ? tr("полюс") : tr("разрыв");
         x = TextAtResolution(point.world.x(), pixelX);
         y = TextAtResolution(point.world.y(), pixelY);
         if (point.kind == SpecialPointKind::Pole) {

@@ -5,6 +5,7 @@
 #include "plot/specialpoints.h"
 #include "widgets/axismapping.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QPointF>
@@ -82,6 +83,8 @@ QString TextAtResolution(double value, double resolution);
 // to draw, as data a test can read; Paint draws exactly that.
 class ExploreOverlay
 {
+    Q_DECLARE_TR_FUNCTIONS(ExploreOverlay)
+
 public:
     void Update(const ExploreScene &scene, const TraceRequest &request);
     void Paint(QPainter &painter);
