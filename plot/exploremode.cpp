@@ -149,10 +149,10 @@ void ExploreMode::ZoomIntoBox()
     if (box.width() < leastBoxSide || box.height() < leastBoxSide) {
         return;
     }
-    const AxisMapping horizontal = view.HorizontalMapping();
-    const AxisMapping vertical = view.VerticalMapping();
-    view.SetViewRange(horizontal.toWorld(box.left()), vertical.toWorld(box.top()),
-                      horizontal.toWorld(box.right()), vertical.toWorld(box.bottom()));
+    const ViewTransform transform = view.Transform();
+    view.SetViewRange(
+        transform.horizontal.toWorld(box.left()), transform.vertical.toWorld(box.top()),
+        transform.horizontal.toWorld(box.right()), transform.vertical.toWorld(box.bottom()));
 }
 
 bool ExploreMode::Key(const QKeyEvent &event)
@@ -217,10 +217,7 @@ ExploreScene ExploreMode::Scene(const CurveTrace *trace, const CurveEvaluation &
     ExploreScene scene;
     scene.curve = trace;
     scene.evaluate = curve;
-    scene.horizontal = view.HorizontalMapping();
-    scene.vertical = view.VerticalMapping();
-    scene.plotArea =
-        QRectF(QPointF(view.plotLeft, view.plotTop), QPointF(view.plotRight, view.plotBottom));
+    scene.transform = view.Transform();
     switch (view.usedMask) {
     case LetterX:
         scene.form = TraceForm::GraphOfX;

@@ -45,17 +45,28 @@ bool IsFinitePoint(const QPointF &point)
 
 QPointF ToPixel(const ExploreScene &scene, const QPointF &world)
 {
-    return {scene.horizontal.toPixel(world.x()), scene.vertical.toPixel(-world.y())};
+    return scene.transform.ToPixel(world);
 }
 
 // The visible world: x from left() to right(), y from top() (the lowest)
 // to bottom() (the highest).
 QRectF WorldWindow(const ExploreScene &scene)
 {
-    const QRectF &area = scene.plotArea;
-    return QRectF(
-        QPointF(scene.horizontal.toWorld(area.left()), -scene.vertical.toWorld(area.bottom())),
-        QPointF(scene.horizontal.toWorld(area.right()), -scene.vertical.toWorld(area.top())));
+    const ViewWindow window = scene.transform.VisibleWindow();
+    return QRectF(QPointF(window.left, -window.bottom), QPointF(window.right, -window.top));
+}
+
+// The plot area in pixels, its edges included.
+QRectF PlotArea(const ExploreScene &scene)
+{
+    const ViewTransform &t = scene.transform;
+    return QRectF(QPointF(t.left, t.top), QPointF(t.right, t.bottom));
+}
+
+// The world size of a pixel in x and y.
+QSizeF PixelSize(const ExploreScene &scene)
+{
+    return QSizeF(1 / scene.transform.horizontal.scale, 1 / scene.transform.vertical.scale);
 }
 
 // To the bit: a sample without a number is the same only as itself.
@@ -141,10 +152,9 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
     reading.valid = true;
     reading.point = point;
     reading.pixel = ToPixel(scene, point.world);
-    const double pixelX = 1 / scene.horizontal.scale;
-    const double pixelY = 1 / scene.vertical.scale;
-    const QString x = TextAtResolution(point.world.x(), pixelX);
-    const QString y = TextAtResolution(point.world.y(), pixelY);
+    const QSizeF pixel = PixelSize(scene);
+    const QString x = TextAtResolution(point.world.x(), pixel.width());
+    const QString y = TextAtResolution(point.world.y(), pixel.height());
     QStringList lines;
     if (scene.form == TraceForm::Curve) {
         // One pixel along the curve near the point, in the parameter.
@@ -177,7 +187,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
-        search.pixel = QSizeF(1 / scene.horizontal.scale, 1 / scene.vertical.scale);
+        search.pixel = PixelSize(scene);
         points =
             FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
         foundFromSamples = scene.curve->samples;
@@ -227,8 +237,7 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     // a break is known to the pixel.
     constexpr int crossingDigits = 15;
     constexpr int extremumDigits = 8;
-    const double pixelX = 1 / scene.horizontal.scale;
-    const double pixelY = 1 / scene.vertical.scale;
+    const QSizeF pixel = PixelSize(scene);
     QString kind;
     QString x;
     QString y;
@@ -253,8 +262,8 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     case SpecialPointKind::Pole:
     case SpecialPointKind::Jump:
         kind = point.kind == SpecialPointKind::Pole ? tr("полюс") : tr("разрыв");
-        x = TextAtResolution(point.world.x(), pixelX);
-        y = TextAtResolution(point.world.y(), pixelY);
+        x = TextAtResolution(point.world.x(), pixel.width());
+        y = TextAtResolution(point.world.y(), pixel.height());
         if (point.kind == SpecialPointKind::Pole) {
             // A pole has no value: only where it stands.
             copy = graphOfY ? y : x;
@@ -286,8 +295,8 @@ bool ExploreOverlay::ReadTrace(const ExploreScene &scene, const TraceRequest &re
         if (scene.form == TraceForm::Curve) {
             return NearestOnCurve(scene, request.pixel, point);
         }
-        s = scene.form == TraceForm::GraphOfX ? scene.horizontal.toWorld(request.pixel.x())
-                                              : -scene.vertical.toWorld(request.pixel.y());
+        const QPointF mouse = scene.transform.ToWorld(request.pixel);
+        s = scene.form == TraceForm::GraphOfX ? mouse.x() : mouse.y();
         break;
     }
     const auto [lowest, highest] = std::minmax(samples.front().parameter, samples.back().parameter);
@@ -374,7 +383,7 @@ void ExploreOverlay::PlaceBox(const ExploreScene &scene)
         measuredFont = font;
     }
     const QSizeF size = measuredSize;
-    const QRectF &area = scene.plotArea;
+    const QRectF area = PlotArea(scene);
     QPointF corner(reading.pixel.x() + boxGap, reading.pixel.y() - boxGap - size.height());
     if (corner.x() + size.width() > area.right()) {
         corner.setX(reading.pixel.x() - boxGap - size.width());

@@ -3,7 +3,7 @@
 
 #include "plot/curvetracer.h"
 #include "plot/specialpoints.h"
-#include "widgets/axismapping.h"
+#include "widgets/viewtransform.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -50,11 +50,8 @@ struct ExploreScene
     // Null when no curve was traced.
     const CurveTrace *curve = nullptr;
     CurveEvaluation evaluate;
-    AxisMapping horizontal;
-    // Maps the downward value v = -y.
-    AxisMapping vertical;
-    // Edges included, in pixels.
-    QRectF plotArea;
+    // The view's map between world and pixels, with its plot area.
+    ViewTransform transform;
     TraceForm form = TraceForm::GraphOfX;
     // The independent variable's letter, shown for curves that are no graph.
     QString parameterName;
