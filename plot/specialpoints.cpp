@@ -348,6 +348,94 @@ void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &cur
     }
 }
 
+// The last point with a value before the domain's edge between a parameter
+// with a point and one without, to the last bit or within the halvings.
+CurvePoint EdgeOfDomain(const CurveEvaluation &curve, CurvePoint inside, double outside,
+                        int &budget)
+{
+    for (int k = 0; k < maxBisections && budget > 0; ++k) {
+        const double sm = Middle(inside.parameter, outside);
+        if (sm == inside.parameter || sm == outside) {
+            break;
+        }
+        const CurvePoint m{sm, curve(sm)};
+        --budget;
+        if (IsFinitePoint(m.world)) {
+            inside = m;
+        } else {
+            outside = sm;
+        }
+    }
+    return inside;
+}
+
+// Whether two points lie within a pixel of each other in both coordinates.
+bool WithinAPixel(const QPointF &a, const QPointF &b, const QSizeF &pixel)
+{
+    return std::fabs(a.x() - b.x()) <= pixel.width() && std::fabs(a.y() - b.y()) <= pixel.height();
+}
+
+bool HasPointNear(const std::vector<SpecialPoint> &points, SpecialPointKind kind,
+                  const QPointF &world, const QSizeF &pixel)
+{
+    return std::any_of(points.begin(), points.end(), [&](const SpecialPoint &point) {
+        return point.kind == kind && WithinAPixel(point.world, world, pixel);
+    });
+}
+
+// Where a curve ends on an axis (a half circle at its rim, sqrt(x) at 0),
+// it meets the axis there without crossing it: that end, found to the last
+// bit, is a crossing when it lies within a pixel of the axis.
+void AddEdgesOnAxes(const std::vector<CurveBreak> &breaks, const CurveEvaluation &curve,
+                    const SpecialPointSearch &search, int &budget,
+                    std::vector<SpecialPoint> &points)
+{
+    for (const CurveBreak &gap : breaks) {
+        if (gap.kind != CurveBreakKind::DomainEdge) {
+            continue;
+        }
+        if (budget < leastUsefulBudget) {
+            return;
+        }
+        CurvePoint before{gap.before, curve(gap.before)};
+        CurvePoint after{gap.after, curve(gap.after)};
+        budget -= 2;
+        if (IsFinitePoint(before.world) == IsFinitePoint(after.world)) {
+            continue;
+        }
+        const CurvePoint &inside = IsFinitePoint(before.world) ? before : after;
+        const double outside = IsFinitePoint(before.world) ? after.parameter : before.parameter;
+        const CurvePoint edge = EdgeOfDomain(curve, inside, outside, budget);
+        if (!InWindow(edge.world, search.window)) {
+            continue;
+        }
+        // A curve that still swings at its edge (sin(1/x) at 0) ends nowhere:
+        // a little way in, twice, it must lie where it ends.
+        const auto settles = [&](double wayIn) {
+            --budget;
+            const double s = edge.parameter + (inside.parameter - edge.parameter) * wayIn;
+            return WithinAPixel(edge.world, curve(s), search.pixel);
+        };
+        if (!settles(1e-6) || !settles(1e-9)) {
+            continue;
+        }
+        const QSizeF &pixel = search.pixel;
+        const struct
+        {
+            SpecialPointKind kind;
+            double distance;
+            double reach;
+        } axes[] = {{SpecialPointKind::XAxisCrossing, edge.world.y(), pixel.height()},
+                    {SpecialPointKind::YAxisCrossing, edge.world.x(), pixel.width()}};
+        for (const auto &axis : axes) {
+            if (std::fabs(axis.distance) <= axis.reach &&
+                !HasPointNear(points, axis.kind, edge.world, pixel)) {
+                points.push_back({axis.kind, edge.parameter, edge.world});
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
@@ -462,5 +550,6 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
     AddTurns(runs, candidates.turns, curve, search.extremaOf, search, budget, points);
+    AddEdgesOnAxes(breaks, curve, search, budget, points);
     return points;
 }

@@ -156,6 +156,8 @@ private slots:
     void zerosOfSine();
     void minimumOfParabola();
     void polesOfTangent();
+    void curveEndsOnTheAxis_data();
+    void curveEndsOnTheAxis();
     void hoverReadsASpecialPoint();
     void noFalsePoints_data();
     void noFalsePoints();
@@ -385,6 +387,29 @@ void tst_ExploreMode::polesOfTangent()
     QCOMPARE(zeros.size(), std::size_t(7));
     for (const SpecialPoint &zero : zeros) {
         QVERIFY(IsMultiple(zero.world.x(), pi, 1e-12));
+    }
+}
+
+void tst_ExploreMode::curveEndsOnTheAxis_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QList<double>>("zeros");
+    QTest::newRow("a half circle") << "r=3+0*x" << QList<double>{-3, 3};
+    QTest::newRow("a square root") << "y=sqrt(x-0.5)" << QList<double>{0.5};
+}
+
+// Where the curve ends on the x axis it meets it there, without crossing.
+void tst_ExploreMode::curveEndsOnTheAxis()
+{
+    QFETCH(QString, formula);
+    QFETCH(QList<double>, zeros);
+    ExplorePlot plot(formula);
+    plot.Explore().SetOn(true);
+    const std::vector<SpecialPoint> found = plot.PointsOf(SpecialPointKind::XAxisCrossing);
+    QCOMPARE(found.size(), std::size_t(zeros.size()));
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        QVERIFY2(std::fabs(found[k].world.x() - zeros[int(k)]) <= 1e-12,
+                 qPrintable(QString::number(found[k].world.x(), 'g', 17)));
     }
 }
 

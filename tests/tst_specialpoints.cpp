@@ -86,6 +86,7 @@ private slots:
     void polesAreNotZeros_data();
     void polesAreNotZeros();
     void jumpIsListed();
+    void domainEdgeOnTheAxis();
     void axisCrossingsOfACircle();
     void noPointsOnNoise_data();
     void noPointsOnNoise();
@@ -212,6 +213,23 @@ void tst_SpecialPoints::jumpIsListed()
     QCOMPARE(jumps.size(), std::size_t(1));
     QCOMPARE(jumps[0].world, QPointF(1, 0.5));
     QVERIFY(OfKind(points, SpecialPointKind::Pole).empty());
+}
+
+// sqrt(x - 0.5) starts on the x axis: its edge is a zero it never crosses.
+void tst_SpecialPoints::domainEdgeOnTheAxis()
+{
+    SampledGraph graph([](double x) { return std::sqrt(x - 0.5); }, -1, 1, 10);
+    graph.breaks.push_back({CurveBreakKind::DomainEdge, 8, 0.4, 0.6, {}, {}});
+    const QSizeF pixel(0.01, 0.01);
+    const std::vector<SpecialPoint> zeros =
+        OfKind(graph.Find(defaultWindow, 8192, pixel), SpecialPointKind::XAxisCrossing);
+    QCOMPARE(zeros.size(), std::size_t(1));
+    QCOMPARE(zeros[0].world, QPointF(0.5, 0));
+    // An edge away from the axis is no crossing.
+    SampledGraph lifted([](double x) { return 1 + std::sqrt(x - 0.5); }, -1, 1, 10);
+    lifted.breaks = graph.breaks;
+    QVERIFY(
+        OfKind(lifted.Find(defaultWindow, 8192, pixel), SpecialPointKind::XAxisCrossing).empty());
 }
 
 // A parametric circle crosses each axis twice and has a top and a bottom.
