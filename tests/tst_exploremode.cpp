@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
 #include "plot/plotexporter.h"
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -166,6 +168,7 @@ private slots:
     void wheelKeepsThePointUnderTheMouse_data();
     void wheelKeepsThePointUnderTheMouse();
     void shiftDragZoomsIntoTheBox();
+    void windowOffersTheSwitch();
     void rememberedBetweenRuns();
 };
 
@@ -517,6 +520,20 @@ void tst_ExploreMode::shiftDragZoomsIntoTheBox()
     const ViewState view(plot.view);
     plot.Drag(from, from + QPointF(1, 1), Qt::ShiftModifier);
     QVERIFY(ViewState(plot.view) == view);
+}
+
+void tst_ExploreMode::windowOffersTheSwitch()
+{
+    MainWindow window;
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("button_explore"));
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction(), window.VisWnd->explore->action);
+    QCOMPARE(button->text(), QStringLiteral("Исследовать"));
+    button->click();
+    QVERIFY(window.VisWnd->explore->IsOn());
+    QVERIFY(button->isChecked());
+    window.VisWnd->explore->SetOn(false);
+    QVERIFY(!button->isChecked());
 }
 
 void tst_ExploreMode::rememberedBetweenRuns()
