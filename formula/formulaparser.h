@@ -74,6 +74,10 @@ public:
     void Unbind();
     // True when EvaluateAll with these tables runs the compiled programs.
     bool EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const;
+    // Where the last failed Parse stopped, in the blank-free text: the
+    // character the reader could not take (the length when it ran off the
+    // end).
+    unsigned int ErrorIndex() const { return errorIndex; }
     const CompiledFormula &Compiled() const { return compiled; }
 
     // The grammar levels; each reads from cursor, stops before spanEnd and
@@ -97,10 +101,6 @@ public:
     int errorCode = 0;
     unsigned int spanEnd = 0;
     unsigned int cursor = 0;
-    // Where the last failed Parse stopped, in the blank-free text: the
-    // character the reader could not take (the length when it ran off the
-    // end).
-    unsigned int errorIndex = 0;
 
     // Deepest nesting of "(", calls, negation and "^" the evaluator follows;
     // past it the evaluation fails, so a hostile formula cannot exhaust the
@@ -145,6 +145,9 @@ private:
     // The state of the generator behind "random": never seeded, so every
     // run draws the same sequence.
     std::uint32_t randomState = 1;
+    // Kept here, in what would be padding before the compiled programs: a
+    // member that moves them makes bound evaluation of a long formula slower.
+    unsigned int errorIndex = 0;
     CompiledFormula compiled;
 };
 
