@@ -115,8 +115,9 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
     if (aspectLocked) {
         newScaleY = newScaleX;
     }
-    const double newOffsetX = (plotLeft + plotRight) / 2 - (xa + xb) / 2 * newScaleX;
-    const double newOffsetY = (plotTop + plotBottom) / 2 - (va + vb) / 2 * newScaleY;
+    // Halves first, so that a window reaching the largest doubles has a centre.
+    const double newOffsetX = (plotLeft + plotRight) / 2 - (xa / 2 + xb / 2) * newScaleX;
+    const double newOffsetY = (plotTop + plotBottom) / 2 - (va / 2 + vb / 2) * newScaleY;
     // A window or plot area without extent, or a value that is not finite,
     // cannot be shown; the current view is kept rather than made unusable.
     ApplyViewIfShowable(newScaleX, newScaleY, newOffsetX, newOffsetY);

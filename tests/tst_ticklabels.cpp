@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -245,6 +246,12 @@ private slots:
     void viewsReadRight_data();
     void viewsReadRight();
     void everyZoomOfTheDefaultWindowReadsRight();
+    void defaultViewLabelsEverySecondUnit();
+    void everyViewShowsItsScale_data();
+    void everyViewShowsItsScale();
+    void farViewsShowTheirScale_data();
+    void farViewsShowTheirScale();
+    void rulerTicksMeetTheGridLines();
     void axisLabelsAtScales_data();
     void axisLabelsAtScales();
     void paintedRulerDrawsExactlyItsList_data();
@@ -573,6 +580,211 @@ void TestTickLabels::everyZoomOfTheDefaultWindowReadsRight()
             }
             QVERIFY2(numbers >= 2, qPrintable(Describe(StripsOf(view)[1]) + where));
         }
+    }
+}
+
+namespace {
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the view shows its scale: both rulers have ticks, with distinct
+// values in order, and every strip reads right.
+bool ShowsItsScale(const FunctionVis &view, QString &fault)
+{
+    for (const Ruler *ruler : {view.HRuler, view.VRuler}) {
+        const QList<RulerTick> ticks = ruler->TickMarks();
+        if (ticks.size() < 2) {
+            fault = QStringLiteral("a ruler with %1 ticks").arg(ticks.size());
+            return false;
+        }
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const bool ordered = ruler->horizontal ? ticks[i].value > ticks[i - 1].value
+                                                   : ticks[i].value < ticks[i - 1].value;
+            if (!ordered || !(ticks[i].position > ticks[i - 1].position)) {
+                fault = QStringLiteral("ticks %1 and %2 out of order")
+                            .arg(ticks[i - 1].value, 0, 'g', 17)
+                            .arg(ticks[i].value, 0, 'g', 17);
+                return false;
+            }
+        }
+    }
+    if (view.HRuler->Labels().isEmpty()) {
+        fault = QStringLiteral("no number on the horizontal ruler");
+        return false;
+    }
+    for (const Strip &strip : StripsOf(view)) {
+        if (!ReadsRight(strip, fault)) {
+            fault += "\n" + Describe(strip);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Columns of a row of the plot area that carry a grid line.
+int GridColumns(const FunctionVis &view)
+{
+    QWidget &widget = const_cast<FunctionVis &>(view);
+    const QImage image = widget.grab().toImage();
+    const int row = int(view.plotTop + view.plotBottom) / 2 + 3;
+    int columns = 0;
+    for (int x = int(view.plotLeft) + 1; x < int(view.plotRight); ++x) {
+        const QRgb pixel = image.pixel(x, row);
+        columns += pixel != qRgb(255, 255, 255) && qGray(pixel) > 100 ? 1 : 0;
+    }
+    return columns;
+}
+
+} // namespace
+
+void TestTickLabels::defaultViewLabelsEverySecondUnit()
+{
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.s_def();
+    const double top = -view.VerticalMapping().toWorld(view.plotTop);
+    const auto labelled = [](const QList<TickLabel> &labels, double value) {
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [value](const TickLabel &label) { return label.value == value; });
+    };
+    const QList<TickLabel> x = view.XAxisLabels();
+    const QList<TickLabel> y = view.YAxisLabels();
+    for (int unit = -8; unit <= 8; unit += 2) {
+        QVERIFY2(unit == 0 || labelled(x, unit), qPrintable(Describe(StripsOf(view)[2])));
+    }
+    for (int unit = -2 * int((top - 1) / 2); unit <= top - 1; unit += 2) {
+        QVERIFY2(unit == 0 || labelled(y, unit), qPrintable(Describe(StripsOf(view)[3])));
+    }
+    QVERIFY(x.size() >= 8);
+    QVERIFY(y.size() >= 4);
+}
+
+void TestTickLabels::everyViewShowsItsScale_data()
+{
+    QTest::addColumn<double>("centre");
+    // Beyond these, fewer than sixteen doubles would lie across the plot.
+    QTest::addColumn<int>("shownViews");
+    QTest::newRow("at 0") << 0.0 << 41;
+    QTest::newRow("at 1e15") << 1e15 << 21;
+    QTest::newRow("at -1e15") << -1e15 << 21;
+    QTest::newRow("at 1e300") << 1e300 << 2;
+    QTest::newRow("at -1e300") << -1e300 << 2;
+}
+
+// Scales from 1e-300 to 1e300 pixels per unit around a centre: every view
+// that is shown shows its scale; the others leave the view as it was.
+void TestTickLabels::everyViewShowsItsScale()
+{
+    QFETCH(double, centre);
+    QFETCH(int, shownViews);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    view.showAxes = true;
+    int shown = 0;
+    for (int exponent = -300; exponent <= 300; exponent += 15) {
+        const double scale = std::pow(10.0, exponent);
+        const double halfWidth = (view.plotRight - view.plotLeft) / scale / 2;
+        const double halfHeight = (view.plotBottom - view.plotTop) / scale / 2;
+        const double scaleBefore = view.scaleX;
+        const double offsetBefore = view.offsetX;
+        view.SetViewRange(centre - halfWidth, -centre - halfHeight, centre + halfWidth,
+                          -centre + halfHeight);
+        const QString where = QStringLiteral(" at scale 1e%1").arg(exponent);
+        if (SameBits(view.scaleX, scaleBefore) && SameBits(view.offsetX, offsetBefore)) {
+            continue;
+        }
+        ++shown;
+        QString fault;
+        QVERIFY2(ShowsItsScale(view, fault), qPrintable(fault + where));
+        if (centre == 0) {
+            QVERIFY2(!view.VRuler->Labels().isEmpty(), qPrintable(where));
+            QVERIFY2(!view.XAxisLabels().isEmpty(), qPrintable(where));
+            QVERIFY2(!view.YAxisLabels().isEmpty(), qPrintable(where));
+        }
+    }
+    QCOMPARE(shown, shownViews);
+}
+
+void TestTickLabels::farViewsShowTheirScale_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("1e15 - 4 to 1e15 + 4") << 1e15 - 4 << 1e15 + 4;
+    QTest::newRow("-1e15 - 4 to -1e15 + 4") << -1e15 - 4 << -1e15 + 4;
+    QTest::newRow("1e300 - 5e285 to 1e300 + 5e285") << 1e300 - 5e285 << 1e300 + 5e285;
+    QTest::newRow("2e-12 around 1") << 1 - 1e-12 << 1 + 1e-12;
+    QTest::newRow("half the largest double to the largest") << largest / 2 << largest;
+    QTest::newRow("the largest negative double to zero") << -largest << 0.0;
+}
+
+// Far from the origin the step grows instead of the scale going blank; the
+// same window is used across and upright.
+void TestTickLabels::farViewsShowTheirScale()
+{
+    QFETCH(double, left);
+    QFETCH(double, right);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    const double scaleBefore = view.scaleX;
+    view.SetViewRange(left, -right, right, -left);
+    QVERIFY(!SameBits(view.scaleX, scaleBefore));
+    QString fault;
+    QVERIFY2(ShowsItsScale(view, fault), qPrintable(fault));
+    QVERIFY(GridColumns(view) >= 2);
+}
+
+// A ruler tick and a grid line of the same value share their pixel.
+void TestTickLabels::rulerTicksMeetTheGridLines()
+{
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    struct GridCase
+    {
+        QRectF window;
+        // The grid's step is 10 to this power.
+        int gridExponent;
+    };
+    for (const GridCase &grid :
+         {GridCase{QRectF(QPointF(-10, 10), QPointF(10, -10)), 0},
+          GridCase{QRectF(QPointF(-0.37, 0.2), QPointF(0.41, -0.3)), -2},
+          GridCase{QRectF(QPointF(1e15 - 4, -1e15 - 4), QPointF(1e15 + 4, -1e15 + 4)), 0},
+          GridCase{QRectF(QPointF(1e6, 3e-6), QPointF(1e6 + 7e-3, -2e-6)), -4}}) {
+        const QRectF &window = grid.window;
+        view.SetViewRange(window.left(), window.top(), window.right(), window.bottom());
+        const QImage image = view.grab().toImage();
+        const int row = int(view.plotBottom) - 2;
+        int onLines = 0;
+        int ofGridValues = 0;
+        for (const RulerTick &tick : view.HRuler->TickMarks()) {
+            const double pixel = tick.position + view.HRuler->alongStart;
+            QCOMPARE(pixel, MarkPixel(view.HorizontalMapping(), tick.value));
+            QCOMPARE(DecimalValue(tick.decimal.mantissa, tick.decimal.exponent), tick.value);
+            qint64 unit = 1;
+            for (int e = tick.decimal.exponent; e < grid.gridExponent; ++e) {
+                unit *= 10;
+            }
+            if (tick.decimal.mantissa % unit != 0 || pixel < view.plotLeft + 1 ||
+                pixel > view.plotRight - 1) {
+                continue;
+            }
+            // The grid has a line at this value: it is drawn on this pixel.
+            ++ofGridValues;
+            const int column = int(std::floor(pixel));
+            const QRgb white = qRgb(255, 255, 255);
+            onLines += image.pixel(column, row) != white || image.pixel(column + 1, row) != white;
+        }
+        for (const RulerTick &tick : view.VRuler->TickMarks()) {
+            QCOMPARE(tick.position, MarkPixel(view.VerticalMapping(), -tick.value));
+        }
+        QVERIFY(ofGridValues >= 3);
+        QCOMPARE(onLines, ofGridValues);
     }
 }
 
