@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 
-#include <QByteArray>
 #include <QLocale>
 
 #include <algorithm>
@@ -24,19 +23,22 @@ constexpr int exponentDigits = 2;
 constexpr int mostDigits = 17;
 
 // A finite value as a decimal that reads back exactly:
-// digits[0].digits[1]... times 10^exponent.
+// digits[0].digits[1]... times 10^exponent. Kept without allocation, since a
+// strip works out the lengths of all its labels and writes only those shown.
 struct LabelDecimal
 {
     bool negative = false;
     bool zero = false;
-    QByteArray digits;
+    std::array<char, mostDigits + 3> digits{};
+    int count = 0;
     int exponent = 0;
 
-    // The decimal a tick stands for, where it reads back as the value;
-    // otherwise the value's shortest decimal.
+    // The decimal a tick stands for, where it is the value's; otherwise the
+    // value's shortest decimal.
     LabelDecimal(double value, const std::optional<DecimalNumber> &decimal)
     {
-        if (decimal && decimal->mantissa != 0 && FromDecimal(*decimal) && ReadsBack(value)) {
+        if (decimal && decimal->mantissa != 0 &&
+            DecimalValue(decimal->mantissa, decimal->exponent) == value && FromDecimal(*decimal)) {
             return;
         }
         *this = LabelDecimal(value);
@@ -56,8 +58,8 @@ struct LabelDecimal
         negative = *p == '-';
         p += negative ? 1 : 0;
         for (; p != end && *p != 'e'; ++p) {
-            if (*p != '.') {
-                digits.append(*p);
+            if (*p != '.' && count < mostDigits) {
+                digits[count++] = *p;
             }
         }
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
@@ -66,25 +68,21 @@ struct LabelDecimal
     bool FromDecimal(const DecimalNumber &decimal)
     {
         negative = decimal.mantissa < 0;
-        digits = QByteArray::number(decimal.mantissa);
-        digits.remove(0, negative ? 1 : 0);
-        int dropped = 0;
-        while (digits.endsWith('0')) {
-            digits.chop(1);
-            ++dropped;
+        std::array<char, 24> text{};
+        const char *end =
+            std::to_chars(text.data(), text.data() + text.size(), decimal.mantissa).ptr;
+        const char *first = text.data() + (negative ? 1 : 0);
+        const char *last = end;
+        while (last - first > 1 && last[-1] == '0') {
+            --last;
         }
-        exponent = decimal.exponent + dropped + int(digits.size()) - 1;
-        return digits.size() <= mostDigits;
-    }
-
-    bool ReadsBack(double value) const
-    {
-        const QByteArray text = (negative ? "-" : "") + digits + 'e' +
-                                QByteArray::number(exponent - int(digits.size()) + 1);
-        double read = 0;
-        const std::from_chars_result result =
-            std::from_chars(text.constData(), text.constData() + text.size(), read);
-        return result.ec == std::errc() && read == value;
+        if (last - first > mostDigits) {
+            return false;
+        }
+        count = int(last - first);
+        std::copy(first, last, digits.begin());
+        exponent = decimal.exponent + int(end - first) - 1;
+        return true;
     }
 
     int PlainLength() const
@@ -92,7 +90,6 @@ struct LabelDecimal
         if (zero) {
             return 1;
         }
-        const int count = int(digits.size());
         const int sign = negative ? 1 : 0;
         if (exponent < 0) {
             return sign + 2 + (-exponent - 1) + count; // "0." and leading zeros
@@ -106,9 +103,8 @@ struct LabelDecimal
         if (zero) {
             return 1;
         }
-        const int count = int(digits.size());
-        const int exponentText =
-            std::max(exponentDigits, int(QByteArray::number(std::abs(exponent)).size()));
+        const int magnitude = std::abs(exponent);
+        const int exponentText = magnitude >= 100 ? 3 : exponentDigits;
         return (negative ? 1 : 0) + count + (count > 1 ? 1 : 0) + 2 + exponentText;
     }
 
@@ -117,16 +113,20 @@ struct LabelDecimal
         if (zero) {
             return QStringLiteral("0");
         }
-        QByteArray text = negative ? QByteArray("-") : QByteArray();
-        const int count = int(digits.size());
-        if (exponent < 0) {
-            text += "0." + QByteArray(-exponent - 1, '0') + digits;
-        } else if (count <= exponent + 1) {
-            text += digits + QByteArray(exponent + 1 - count, '0');
-        } else {
-            text += digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+        QString text;
+        text.reserve(PlainLength());
+        if (negative) {
+            text += QLatin1Char('-');
         }
-        return QString::fromLatin1(text);
+        const QLatin1String shown(digits.data(), count);
+        if (exponent < 0) {
+            text += QLatin1String("0.") + QString(-exponent - 1, QLatin1Char('0')) + shown;
+        } else if (count <= exponent + 1) {
+            text += shown + QString(exponent + 1 - count, QLatin1Char('0'));
+        } else {
+            text += shown.left(exponent + 1) + QLatin1Char('.') + shown.mid(exponent + 1);
+        }
+        return text;
     }
 
     QString WithExponent() const
@@ -134,14 +134,20 @@ struct LabelDecimal
         if (zero) {
             return QStringLiteral("0");
         }
-        QByteArray text = negative ? QByteArray("-") : QByteArray();
-        text += digits.left(1);
-        if (digits.size() > 1) {
-            text += '.' + digits.mid(1);
+        QString text;
+        text.reserve(ExponentLength());
+        if (negative) {
+            text += QLatin1Char('-');
         }
-        text += exponent < 0 ? "e-" : "e+";
-        text += QByteArray::number(std::abs(exponent)).rightJustified(exponentDigits, '0');
-        return QString::fromLatin1(text);
+        const QLatin1String shown(digits.data(), count);
+        text += shown.left(1);
+        if (count > 1) {
+            text += QLatin1Char('.') + shown.mid(1);
+        }
+        text += QLatin1String(exponent < 0 ? "e-" : "e+");
+        text +=
+            QString::number(std::abs(exponent)).rightJustified(exponentDigits, QLatin1Char('0'));
+        return text;
     }
 };
 
@@ -264,38 +270,35 @@ qint64 NextThinning(qint64 every)
 // every thinning leaves at most one of them.
 constexpr qint64 coarsestThinning = 100000000000000000; // 1e17
 
-QStringList NonFiniteTexts(const QList<LabelledTick> &ticks)
-{
-    QStringList texts;
-    for (const LabelledTick &tick : ticks) {
-        texts.append(QString::number(tick.value, 'g', QLocale::FloatingPointShortest));
-    }
-    return texts;
-}
-
-// The texts of a strip, all in the notation whose longest text is the shorter.
-QStringList TextsOf(const QList<LabelledTick> &ticks)
+// The decimals of a strip's values, to be written in one notation: the one
+// whose longest text is the shorter. Empty where a value is not finite.
+struct StripDecimals
 {
     std::vector<LabelDecimal> decimals;
-    decimals.reserve(ticks.size());
-    int longestPlain = 0;
-    int longestWithExponent = 0;
-    for (const LabelledTick &tick : ticks) {
-        if (!std::isfinite(tick.value)) {
-            return NonFiniteTexts(ticks);
+    bool plain = true;
+
+    explicit StripDecimals(const QList<LabelledTick> &ticks)
+    {
+        decimals.reserve(ticks.size());
+        int longestPlain = 0;
+        int longestWithExponent = 0;
+        for (const LabelledTick &tick : ticks) {
+            if (!std::isfinite(tick.value)) {
+                decimals.clear();
+                return;
+            }
+            decimals.emplace_back(tick.value, tick.decimal);
+            longestPlain = std::max(longestPlain, decimals.back().PlainLength());
+            longestWithExponent = std::max(longestWithExponent, decimals.back().ExponentLength());
         }
-        decimals.emplace_back(tick.value, tick.decimal);
-        longestPlain = std::max(longestPlain, decimals.back().PlainLength());
-        longestWithExponent = std::max(longestWithExponent, decimals.back().ExponentLength());
+        plain = longestPlain <= longestWithExponent;
     }
-    QStringList texts;
-    texts.reserve(ticks.size());
-    const bool plain = longestPlain <= longestWithExponent;
-    for (const LabelDecimal &decimal : decimals) {
-        texts.append(plain ? decimal.Plain() : decimal.WithExponent());
+
+    QString Text(qsizetype i) const
+    {
+        return plain ? decimals[i].Plain() : decimals[i].WithExponent();
     }
-    return texts;
-}
+};
 
 // The labels of a strip, each worked out when first asked for: on a crowded
 // strip thinning looks at few of them, and measuring a text is the dearest
@@ -305,10 +308,8 @@ class LazyLabels
 public:
     LazyLabels(const QList<LabelledTick> &ticks, const LabelStrip &strip,
                const QFontMetricsF &metrics)
-        : ticks(ticks), strip(strip), metrics(metrics), labels(ticks.size())
-    {
-        texts = TextsOf(ticks);
-    }
+        : ticks(ticks), strip(strip), metrics(metrics), decimals(ticks), labels(ticks.size())
+    {}
 
     qsizetype size() const { return ticks.size(); }
     qint64 Index(qsizetype i) const { return ticks[i].index; }
@@ -320,7 +321,7 @@ public:
             TickLabel label;
             label.index = ticks[i].index;
             label.value = ticks[i].value;
-            label.text = texts[i];
+            label.text = decimals.Text(i);
             const QRectF box = NaturalBox(strip, ticks[i].position, TextSize(metrics, label.text));
             labels[i] = Fitted(strip, label, box);
         }
@@ -331,7 +332,7 @@ private:
     const QList<LabelledTick> &ticks;
     const LabelStrip &strip;
     const QFontMetricsF &metrics;
-    QStringList texts;
+    StripDecimals decimals;
     std::vector<std::optional<std::optional<WholeLabel>>> labels;
 };
 
@@ -372,9 +373,17 @@ QStringList LabelTexts(const QList<double> &values)
     QList<LabelledTick> ticks;
     ticks.reserve(values.size());
     for (const double value : values) {
-        ticks.append({0, value, 0, std::nullopt});
+        ticks.append({0, value, 0});
     }
-    return TextsOf(ticks);
+    QStringList texts;
+    texts.reserve(values.size());
+    const StripDecimals decimals(ticks);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        texts.append(decimals.decimals.empty()
+                         ? QString::number(values[i], 'g', QLocale::FloatingPointShortest)
+                         : decimals.Text(i));
+    }
+    return texts;
 }
 
 QList<TickLabel> LayOutTickLabels(const QList<LabelledTick> &ticks, const LabelStrip &strip,
@@ -386,6 +395,11 @@ QList<TickLabel> LayOutTickLabels(const QList<LabelledTick> &ticks, const LabelS
         if (std::isfinite(tick.value) && std::isfinite(tick.position)) {
             finite.append(tick);
         }
+    }
+    // Where not even an empty text fits across (an axis beyond the area),
+    // no label does: none need be measured.
+    if (!FitsAcross(strip, NaturalBox(strip, 0, QSizeF(0, metrics.height())))) {
+        return {};
     }
     LazyLabels whole(finite, strip, metrics);
     const Qt::Orientation o = strip.orientation;
