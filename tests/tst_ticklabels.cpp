@@ -737,6 +737,17 @@ void TestTickLabels::farViewsShowTheirScale()
     QString fault;
     QVERIFY2(ShowsItsScale(view, fault), qPrintable(fault));
     QVERIFY(GridColumns(view) >= 2);
+    // Each tick at the pixel of its value, though product and offset nearly
+    // cancel: against the map worked out in 64-bit precision.
+    for (const Ruler *ruler : {view.HRuler, view.VRuler}) {
+        const double along = ruler->horizontal ? ruler->alongStart : 0;
+        for (const RulerTick &tick : ruler->TickMarks()) {
+            const long double t = ruler->horizontal ? tick.value : -tick.value;
+            const long double exact = t * ruler->c + ruler->m - along;
+            QVERIFY2(std::fabs(double(exact - tick.position)) < 0.05,
+                     qPrintable(QStringLiteral("%1 at %2").arg(tick.value).arg(tick.position)));
+        }
+    }
 }
 
 // A ruler tick and a grid line of the same value share their pixel.
