@@ -195,6 +195,7 @@ private slots:
 
     void values_data();
     void values();
+    void numberRounding_data();
     void numberRounding();
     void functions_data();
     void functions();
@@ -341,17 +342,50 @@ void tst_FormulaParser::values()
     VerifyExpressionValue();
 }
 
-// The reader's rounding is part of the language: every step is a double
-// operation, so some fractions are not the nearest double.
+// Every literal reads as the double nearest to its decimal text, in the
+// whole part, the fraction and the exponent alike, at any length.
+void tst_FormulaParser::numberRounding_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<double>("expected");
+
+    const QString fortyDigits = QString(40, u'1');
+    QTest::newRow("a fraction of one digit") << "0.3" << 0.3;
+    QTest::newRow("a fraction that summing digits misses") << "0.7" << 0.7;
+    QTest::newRow("a fraction of two digits") << "0.25" << 0.25;
+    QTest::newRow("a whole part with a fraction") << "123.456" << 123.456;
+    QTest::newRow("a negative exponent") << "1e-3" << 1e-3;
+    QTest::newRow("a negative exponent of a fraction") << "2.5e-7" << 2.5e-7;
+    QTest::newRow("a positive exponent past exact powers") << "1e23" << 1e23;
+    QTest::newRow("whole digits past 2^53") << "9007199254740993" << 9007199254740992.0;
+    QTest::newRow("forty whole digits")
+        << fortyDigits << 1111111111111111111111111111111111111111.0;
+    QTest::newRow("a subnormal by a negative exponent") << "123e-310" << 123e-310;
+    QTest::newRow("the smallest subnormal") << "5e-324" << 4.9406564584124654e-324;
+    QTest::newRow("below half the smallest subnormal") << "2e-324" << 0.0;
+    QTest::newRow("a small mantissa with a large exponent") << "0.001e310" << 1e307;
+    QTest::newRow("the largest double") << "1.7976931348623157e308" << DBL_MAX;
+    QTest::newRow("past the largest double") << "1.8e308" << inf;
+    QTest::newRow("leading zeros of the fraction")
+        << "0.000000000000000000000000000000000001" << 1e-36;
+    // The halfway point between 1 and the next double, and a hair above it
+    // far past the digits a double has: only the last digit decides.
+    QTest::newRow("halfway rounds to even")
+        << "1.00000000000000011102230246251565404236316680908203125" << 1.0;
+    QTest::newRow("above halfway by a digit past a thousand")
+        << "1.00000000000000011102230246251565404236316680908203125" + QString(1000, u'0') + "1"
+        << std::nextafter(1.0, 2.0);
+    QTest::newRow("zero with a huge exponent") << "0e999999999999" << 0.0;
+}
+
 void tst_FormulaParser::numberRounding()
 {
-    const double tenth = 0.1;
-    QCOMPARE(EvaluateExpression("0.3"), 3 * tenth);
-    QVERIFY(EvaluateExpression("0.3") != 0.3);
-    QCOMPARE(EvaluateExpression("0.7"), 7 * tenth);
-    QCOMPARE(EvaluateExpression("0.25"), 5 * (tenth * tenth) + 2 * tenth);
-    QCOMPARE(EvaluateExpression("1e-3"), 1 * (1 / 1000.0));
-    QCOMPARE(EvaluateExpression("1e23"), IntegerPower(10, 23));
+    QFETCH(QString, literal);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(literal, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameBits(actual, expected), qPrintable(Describe(actual)));
 }
 
 void tst_FormulaParser::functions_data()
