@@ -1,3 +1,4 @@
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "tests/allocationcounter.h"
 #include "tests/samebits.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -125,12 +127,13 @@ struct TwinParsers
     ValueTable boundResults;
     ValueTable interpretedInputs;
     ValueTable interpretedResults;
+    std::optional<FormulaBinding> binding;
 
     int Parse(const QString &formula)
     {
         const int code = compiled.Parse(formula, compiledInputs, compiledResults);
         bound.Parse(formula, boundInputs, boundResults);
-        bound.Bind(boundInputs, boundResults);
+        binding.emplace(bound, boundInputs, boundResults);
         interpreted.Parse(formula, interpretedInputs, interpretedResults);
         interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
         return code;
@@ -158,7 +161,7 @@ struct TwinParsers
         const QString inputs = TableDifference(compiledInputs, interpretedInputs);
         if (!inputs.isEmpty())
             return "inputs " + inputs;
-        if (bound.EvaluateBound() != compiledOk || bound.errorCode != compiled.errorCode ||
+        if (binding->Evaluate() != compiledOk || bound.errorCode != compiled.errorCode ||
             bound.cursor != compiled.cursor || bound.spanEnd != compiled.spanEnd)
             return "bound: success, code or reader position differs";
         const QString boundResultDifference = TableDifference(boundResults, interpretedResults);
@@ -239,6 +242,8 @@ private slots:
     void compiledMatchesInterpreter();
     void compiledFollowsChangesBehindParse();
     void boundEvaluationFollowsChanges();
+    void bindingNeverOutlivesItsTables_data();
+    void bindingNeverOutlivesItsTables();
     void failedParseLeavesReaderAndCode_data();
     void failedParseLeavesReaderAndCode();
     void compiledSizeIsLinear_data();
@@ -983,16 +988,18 @@ void tst_FormulaParser::evaluationDoesNotAllocate()
     QCOMPARE(parser.errorCode, 0);
 
     // Bound to the tables, as a traced curve runs it.
-    parser.Bind(inputs, results);
-    const long beforeBound = allocationCount.load();
-    for (int i = 0; i < 10000; ++i) {
-        t = i * 0.001;
-        parser.EvaluateBound();
-        sum += x.value();
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QVERIFY(parser.Compiled().IsBoundTo(inputs, results));
+        const long beforeBound = allocationCount.load();
+        for (int i = 0; i < 10000; ++i) {
+            t = i * 0.001;
+            binding.Evaluate();
+            sum += x.value();
+        }
+        QCOMPARE(allocationCount.load() - beforeBound, 0L);
+        QVERIFY(std::isfinite(sum));
     }
-    QCOMPARE(allocationCount.load() - beforeBound, 0L);
-    QVERIFY(std::isfinite(sum));
-    parser.Unbind();
 
     // The interpreter, which a text changed behind Parse's back brings back.
     parser.text = QString(parser.text.constData(), parser.text.size());
@@ -1244,53 +1251,92 @@ void tst_FormulaParser::boundEvaluationFollowsChanges()
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    QVERIFY(!parser.EvaluateBound());
+    FormulaBinding(parser, inputs, results).Evaluate();
+    QVERIFY(!parser.Compiled().IsBound());
 
     QCOMPARE(parser.Parse("y=x*k+1", inputs, results), 0);
     inputs.remove("k");
     // A copy shares the tables; binding must not write through it.
     const ValueTable inputsBefore = inputs;
     const ValueTable resultsBefore = results;
-    parser.Bind(inputs, results);
-    QCOMPARE(inputs.keys(), (QStringList{"k", "x"}));
-    QCOMPARE(inputsBefore.keys(), QStringList{"x"});
-    inputs["x"] = 2;
-    inputs["k"] = 3;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 7.0);
-    QCOMPARE(resultsBefore["y"], 0.0);
-    double &x = inputs["x"];
-    x = 4;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 13.0);
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QCOMPARE(inputs.keys(), (QStringList{"k", "x"}));
+        QCOMPARE(inputsBefore.keys(), QStringList{"x"});
+        inputs["x"] = 2;
+        inputs["k"] = 3;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 7.0);
+        QCOMPARE(resultsBefore["y"], 0.0);
+        double &x = inputs["x"];
+        x = 4;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 13.0);
+        QVERIFY(parser.Compiled().IsBoundTo(inputs, results));
 
-    // A text changed behind Parse's back is interpreted.
-    parser.text[3] = u'+';
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 8.0);
+        // A text changed behind Parse's back is interpreted.
+        parser.text[3] = u'+';
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 8.0);
 
-    // A new formula drops the binding with the programs.
-    QCOMPARE(parser.Parse("y=x-1;z=2", inputs, results), 0);
-    inputs["x"] = 10;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 9.0);
-    QCOMPARE(results["z"], 2.0);
+        // A new formula drops the tie with the programs.
+        QCOMPARE(parser.Parse("y=x-1;z=2", inputs, results), 0);
+        inputs["x"] = 10;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 9.0);
+        QCOMPARE(results["z"], 2.0);
+    }
 
     // Result tables that do not fit the programs are evaluated by name.
     results.clear();
     QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
     results["w"] = 5;
-    parser.Bind(inputs, results);
-    QVERIFY(!parser.EvaluateBound());
+    QVERIFY(!FormulaBinding(parser, inputs, results).Evaluate());
     QCOMPARE(parser.errorCode, 7);
     ValueTable both;
     QCOMPARE(parser.Parse("x=1;y=x+1", both, both), 0);
-    parser.Bind(both, both);
-    QVERIFY(parser.EvaluateBound());
+    QVERIFY(FormulaBinding(parser, both, both).Evaluate());
     QCOMPARE(both["y"], 2.0);
+}
 
-    parser.Unbind();
-    QVERIFY(!parser.EvaluateBound());
+// The tie ends with the binding, and a table copied or replaced while it
+// lasts is evaluated by name: the bound entries may then belong to the copy
+// alone, and be freed with it.
+void tst_FormulaParser::bindingNeverOutlivesItsTables_data()
+{
+    QTest::addColumn<bool>("copyResults");
+
+    QTest::newRow("the input table copied, then written") << false;
+    QTest::newRow("the result table copied, then evaluated") << true;
+}
+
+void tst_FormulaParser::bindingNeverOutlivesItsTables()
+{
+    QFETCH(bool, copyResults);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=x*2", inputs, results), 0);
+    inputs["x"] = 1;
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 2.0);
+        {
+            const ValueTable copy = copyResults ? results : inputs;
+            // Through the original only: it takes data of its own, and the
+            // copy keeps the entries the binding found.
+            inputs["x"] = 5;
+            QVERIFY(binding.Evaluate());
+            QCOMPARE(results["y"], 10.0);
+            QCOMPARE(copy.value(copyResults ? "y" : "x"), copyResults ? 2.0 : 1.0);
+            QVERIFY(!parser.Compiled().IsBoundTo(inputs, results));
+        }
+        inputs["x"] = 7;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 14.0);
+    }
+    QVERIFY(!parser.Compiled().IsBound());
 }
 
 void tst_FormulaParser::failedParseLeavesReaderAndCode_data()
