@@ -7,7 +7,6 @@
 #include "widgets/controlsimple.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMessageBox>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -74,16 +73,17 @@ void MainWindow::AddPictureShortcuts()
     addAction(copy);
 }
 
+// A help file that cannot be read leaves the pane empty, without a word.
+// Read as bytes: text mode would drop every carriage-return byte, which
+// breaks a UTF-16 document apart, and HTML needs no line-end translation.
 void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
-    QFile file(QStringLiteral("help.htm"));
-    // Binary on purpose: text mode drops every carriage-return byte, which
-    // breaks a UTF-16 document apart; HTML needs no line-end translation.
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    QString reason;
+    if (!ReadRegularFile(QStringLiteral("help.htm"), maxHelpBytes, content, reason))
         return;
     // A longer file shows its first maxHelpBytes.
-    QByteArray content = ReadUpTo(file, maxHelpBytes);
     content.truncate(maxHelpBytes);
     textBrowser_help->setHtml(DecodeHtml(content));
 }
