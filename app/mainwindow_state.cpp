@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QFileDialog>
 
+#include <utility>
+
 namespace {
 
 // Every field of a state file encodes the same in all Qt 4 stream versions;
@@ -98,13 +100,13 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     const bool formulaWhole = !reader.Ended() && !reader.Damaged();
     const qint32 samples = reader.Int();
     const bool equalScales = reader.Flag();
-    const FunctionVis::SavedState view = FunctionVis::ReadState(reader);
+    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
     if (!formulaWhole || reader.Damaged())
         return fail(tr("это не файл состояния или он повреждён"));
 
     horizontalSlider->setValue(samples);
     button_1x1->setChecked(equalScales);
-    VisWnd->ApplyState(view);
+    VisWnd->ApplyState(std::move(view));
     FormulaEdit->setPlainText(formula);
     return true;
 }

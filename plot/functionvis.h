@@ -83,7 +83,9 @@ public:
     };
     void WriteState(QDataStream &stream) const;
     static SavedState ReadState(StateReader &reader);
-    void ApplyState(const SavedState &state);
+    // Takes the tables over: a copy left behind would make the next write
+    // to a table copy all of it.
+    void ApplyState(SavedState &&state);
 
     double panStep = 20.0;
     double zoomFactor = 1.1;

@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 
+#include <utility>
+
 namespace {
 
 // Entries go out from the largest name down, the order older files have;
@@ -45,10 +47,10 @@ FunctionVis::SavedState FunctionVis::ReadState(StateReader &reader)
 
 // A window without extent or with a value that is not finite is refused by
 // SetViewRange, which then keeps the view as it was.
-void FunctionVis::ApplyState(const SavedState &state)
+void FunctionVis::ApplyState(SavedState &&state)
 {
-    rangeMin = state.rangeMin;
-    rangeMax = state.rangeMax;
-    parameterValues = state.parameterValues;
+    rangeMin = std::move(state.rangeMin);
+    rangeMax = std::move(state.rangeMax);
+    parameterValues = std::move(state.parameterValues);
     SetViewRange(state.left, state.top, state.right, state.bottom);
 }

@@ -204,7 +204,7 @@ private slots:
 
 private:
     void CheckPeak();
-    void LoadAndPaint(const QByteArray &bytes);
+    void LoadAndPaint(const QByteArray &bytes, bool loads = true);
 
     std::unique_ptr<QTemporaryDir> dir;
     QString previousDir;
@@ -230,8 +230,9 @@ void tst_HostileInput::cleanupTestCase()
     QDir::setCurrent(previousDir);
 }
 
-// Loads the bytes as a state file and paints the plot view once more.
-void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
+// Loads the bytes as a state file, which must load or be refused as told,
+// and paints the plot view once more.
+void tst_HostileInput::LoadAndPaint(const QByteArray &bytes, bool loads)
 {
     const QString path = dir->filePath(QStringLiteral("hostile.state"));
     {
@@ -239,7 +240,7 @@ void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
-    QVERIFY(window->LoadStateFile(path));
+    QCOMPARE(window->LoadStateFile(path), loads);
     QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
     window->VisWnd->render(&image);
 }
@@ -393,6 +394,7 @@ void tst_HostileInput::nestingAtTheLimit()
 void tst_HostileInput::hostileStateFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
 
     constexpr qsizetype tenMegabytes = 10 * megabyte;
 #ifdef FUNCPLOT_ASAN
@@ -402,17 +404,18 @@ void tst_HostileInput::hostileStateFile_data()
 #else
     constexpr qint32 mostSamples = 10000;
 #endif
-    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221);
+    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221) << false;
     QTest::newRow("random text filling ten megabytes")
-        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711);
+        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711) << true;
     QTest::newRow("a text that claims 2 GiB")
-        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6);
-    QTest::newRow("a text that claims 4 GiB") << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1);
-    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2);
+        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6) << false;
+    QTest::newRow("a text that claims 4 GiB")
+        << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1) << false;
+    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2) << false;
 
     QByteArray countsOnly = StateWithFormula(QStringLiteral("y=k*x"), 1000).left(19);
     countsOnly += BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu);
-    QTest::newRow("tables that claim four billion entries") << countsOnly;
+    QTest::newRow("tables that claim four billion entries") << countsOnly << false;
 
     // Distinct names, so that every entry stays in the table.
     QByteArray entries;
@@ -424,30 +427,43 @@ void tst_HostileInput::hostileStateFile_data()
         for (quint32 i = 0; i < count; ++i)
             stream << QString::number(i, 36) << double(i);
     }
-    QTest::newRow("ten megabytes of parameter entries") << entries;
+    QTest::newRow("ten megabytes of parameter entries") << entries << true;
 
-    QTest::newRow("a formula of a megabyte on one line") << StateWithFormula(
-        QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + u'x', mostSamples);
-    QTest::newRow("a formula of a megabyte on many lines") << StateWithFormula(
-        QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte on one line")
+        << StateWithFormula(QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) +
+                                u'x',
+                            mostSamples)
+        << true;
+    QTest::newRow("a formula of a megabyte on many lines")
+        << StateWithFormula(QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) +
+                                u'x',
+                            mostSamples)
+        << true;
     QTest::newRow("a formula of a megabyte of blanks")
-        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
+        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples) << true;
     QTest::newRow("a megabyte of parameters")
-        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
-    QTest::newRow("the most parameters a traced formula holds") << StateWithFormula(
-        ManyParameters((MainWindow::maxTracedFormulaLength - 3) / 4), mostSamples);
-    QTest::newRow("the longest traced formula at the most samples") << StateWithFormula(
-        QStringLiteral("y=") +
-            Repeated(QStringLiteral("x+"), (MainWindow::maxTracedFormulaLength - 3) / 2) + u'x',
-        mostSamples);
+        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples) << true;
+    QTest::newRow("the most parameters a traced formula holds")
+        << StateWithFormula(ManyParameters((MainWindow::maxTracedFormulaLength - 3) / 4),
+                            mostSamples)
+        << true;
+    QTest::newRow("the longest traced formula at the most samples")
+        << StateWithFormula(
+               QStringLiteral("y=") +
+                   Repeated(QStringLiteral("x+"), (MainWindow::maxTracedFormulaLength - 3) / 2) +
+                   u'x',
+               mostSamples)
+        << true;
 }
 
 // Whatever a state file holds, loading it and painting the result ends
 // within seconds (the test's time limit) and within the memory budget; a
-// formula that the file holds reaches the editor whole.
+// formula that the file holds reaches the editor whole, and a file no save
+// could have written is refused and leaves the editor as it was.
 void tst_HostileInput::hostileStateFile()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
 
     QDataStream stream(bytes);
     QString formula;
@@ -456,8 +472,10 @@ void tst_HostileInput::hostileStateFile()
     // this row's own.
     window->FormulaEdit->clear();
     ResetPeakRss();
-    LoadAndPaint(bytes);
-    if (IsTypedText(formula))
+    LoadAndPaint(bytes, loads);
+    if (!loads)
+        QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
+    else if (IsTypedText(formula))
         QVERIFY(window->FormulaEdit->toPlainText() == formula);
     CheckPeak();
     // The window goes on taking formulas.
