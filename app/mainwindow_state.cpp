@@ -51,7 +51,7 @@ QByteArray MainWindow::StateBytes() const
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(stateStreamVersion);
-    stream << FormulaEdit->toPlainText();
+    stream << Formula();
     stream << qint32(horizontalSlider->value());
     stream << button_1x1->isChecked();
     VisWnd->WriteState(stream);
@@ -107,6 +107,6 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     horizontalSlider->setValue(samples);
     button_1x1->setChecked(equalScales);
     VisWnd->ApplyState(std::move(view));
-    FormulaEdit->setPlainText(formula);
+    SetFormula(formula);
     return true;
 }

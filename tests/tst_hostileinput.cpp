@@ -2,6 +2,7 @@
 // hang or exhaust memory. These cases push each door to its limits and keep
 // the faults found so far from coming back.
 
+#include "app/formulapreview.h"
 #include "app/mainwindow.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
@@ -190,6 +191,8 @@ private slots:
     void overLongFormulaInStateFile();
     void longFormulaInStateFile_data();
     void longFormulaInStateFile();
+    void editorHeavyFormulas_data();
+    void editorHeavyFormulas();
     void extremeWheelDeltas_data();
     void extremeWheelDeltas();
     void tooltipsOfNonFiniteFormulas_data();
@@ -475,8 +478,8 @@ void tst_HostileInput::hostileStateFile()
     LoadAndPaint(bytes, loads);
     if (!loads)
         QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
-    else if (IsTypedText(formula))
-        QVERIFY(window->FormulaEdit->toPlainText() == formula);
+    else if (IsTypedText(formula) || window->IsFormulaPreviewed())
+        QVERIFY(window->Formula() == formula);
     CheckPeak();
     // The window goes on taking formulas.
     window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
@@ -549,7 +552,7 @@ void tst_HostileInput::overLongFormulaInStateFile()
                             Repeated(QStringLiteral("+k"), MainWindow::maxTracedFormulaLength);
     const QByteArray bytes = StateWithFormula(formula, samples);
     LoadAndPaint(bytes);
-    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(window->Formula(), formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
     QCOMPARE(window->horizontalSlider->value(), samples);
     QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
@@ -577,7 +580,63 @@ void tst_HostileInput::longFormulaInStateFile_data()
         << QStringLiteral("y=") + QString(million, u'(') + u'x' + QString(million, u')');
 }
 
-// The longest formulas a file holds reach the editor whole; they are not
+void tst_HostileInput::editorHeavyFormulas_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("status");
+
+    const QString correct = QStringLiteral("correct");
+    const QString tooLong = QStringLiteral("too long to draw");
+    QTest::newRow("16 MiB of line breaks") << QStringLiteral("\n") << correct;
+    QTest::newRow("16 MiB of carriage returns") << QStringLiteral("\r") << correct;
+    QTest::newRow("16 MiB of paragraph separators") << QString(QChar(0x2029)) << tooLong;
+    QTest::newRow("16 MiB of tabs") << QStringLiteral("\t") << correct;
+    QTest::newRow("16 MiB of combining marks") << QString(QChar(0x0301)) << tooLong;
+    QTest::newRow("16 MiB of mixed right-to-left text")
+        << QStringLiteral("+x\u05D0\u05D1 \u0627\u0644 abc") << tooLong;
+}
+
+// Text the editor would take seconds or minutes to lay out is held whole
+// and shown as a short read-only beginning: loading, painting and saving
+// stay within the memory budget, and the save gives the formula back byte
+// for byte. The formula is a graph, then the piece over and over to fill
+// the largest file; it is made here, so that the rows do not all hold one.
+void tst_HostileInput::editorHeavyFormulas()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, status);
+
+    constexpr qsizetype longestInFile = (MainWindow::maxStateFileSize - 1024) / 2;
+    window->FormulaEdit->clear();
+    QByteArray bytes;
+    qsizetype formulaBytes = 0;
+    {
+        const QString formula =
+            QStringLiteral("y=x") + piece.repeated((longestInFile - 3) / piece.size());
+        bytes = StateWithFormula(formula, 1000);
+        formulaBytes = 4 + 2 * formula.size();
+    }
+    QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
+    ResetPeakRss();
+    LoadAndPaint(bytes);
+    const QString saved = dir->filePath(QStringLiteral("heavy.state"));
+    QVERIFY(window->SaveStateFile(saved));
+    CheckPeak();
+
+    QVERIFY(window->IsFormulaPreviewed());
+    QVERIFY(window->FormulaEdit->toPlainText().size() <= FormulaPreview::previewLength);
+    QCOMPARE(window->LabelStatus->text(), status);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(formulaBytes) == bytes.left(formulaBytes));
+    file.close();
+    QFile::remove(saved);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+// The longest formulas a file holds reach the window whole; they are not
 // traced, a save writes them back unchanged, and the window goes on.
 void tst_HostileInput::longFormulaInStateFile()
 {
@@ -587,7 +646,7 @@ void tst_HostileInput::longFormulaInStateFile()
     const QByteArray bytes = StateWithFormula(formula, 1000);
     QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
     LoadAndPaint(bytes);
-    QVERIFY(window->FormulaEdit->toPlainText() == formula);
+    QVERIFY(window->Formula() == formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
     QVERIFY(!window->VisWnd->formulaValid);
 

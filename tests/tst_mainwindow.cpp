@@ -1,4 +1,5 @@
 #include "app/formulaerrors.h"
+#include "app/formulapreview.h"
 #include "app/mainwindow.h"
 #include "tests/specialfiles.h"
 #include "tests/testsupport.h"
@@ -251,6 +252,7 @@ private slots:
     void failedChosenFilesAreReported();
     void startupStateShipped();
 
+    void largeFormulaPreviewed();
     void nonRegularFilesRefused_data();
     void nonRegularFilesRefused();
     void startupSkipsPipes();
@@ -1241,7 +1243,8 @@ void tst_MainWindow::longFormulaRoundTrip()
 
     const auto loaded = NewWindow();
     QVERIFY(loaded->LoadStateFile(Path("first.state")));
-    QCOMPARE(loaded->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(loaded->Formula(), formula);
+    QCOMPARE(loaded->IsFormulaPreviewed(), length > FormulaPreview::maxEditedLength);
     QCOMPARE(loaded->LabelStatus->text(), QStringLiteral("too long to draw"));
     QVERIFY(loaded->SaveStateFile(Path("second.state")));
     QCOMPARE(ReadFile(Path("second.state")), first);
@@ -1332,6 +1335,46 @@ void tst_MainWindow::failedChosenFilesAreReported()
 
     window->LoadChosenFile(dir->path());
     QCOMPARE(shown.size(), 3);
+}
+
+// A formula too large for the editor is held whole and shown as a read-only
+// beginning with a note; the user may still edit all of it, and any other
+// formula that comes ends the preview.
+void tst_MainWindow::largeFormulaPreviewed()
+{
+    const QString formula = QStringLiteral("y=x") + QString(FormulaPreview::maxEditedLength, u'\n');
+    WriteFile(Path("large.state"),
+              StateBytes().Header(formula, 300, true).EmptyTables().View(-1, 1, 1, -1).Bytes());
+    const auto window = NewWindow();
+    auto *bar = window->findChild<QWidget *>("formulaPreviewBar");
+    auto *editInFull = window->findChild<QPushButton *>("pushButton_editInFull");
+    QVERIFY(bar && editInFull);
+
+    QVERIFY(window->LoadStateFile(Path("large.state")));
+    QVERIFY(window->IsFormulaPreviewed());
+    QCOMPARE(window->Formula(), formula);
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula.left(FormulaPreview::previewLength));
+    QVERIFY(window->FormulaEdit->isReadOnly());
+    QVERIFY(!bar->isHidden());
+    // The whole formula is checked: blanks aside, it is a graph.
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(window->SaveStateFile(Path("saved.state")));
+    QVERIFY(ReadFile(Path("saved.state"))
+                .startsWith(ReadFile(Path("large.state")).left(4 + 2 * formula.size())));
+
+    editInFull->click();
+    QVERIFY(!window->IsFormulaPreviewed());
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+    QVERIFY(!window->FormulaEdit->isReadOnly());
+    QVERIFY(bar->isHidden());
+
+    QVERIFY(window->LoadStateFile(Path("large.state")));
+    QVERIFY(window->IsFormulaPreviewed());
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QVERIFY(!window->IsFormulaPreviewed());
+    QCOMPARE(window->Formula(), QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(bar->isHidden());
 }
 
 void tst_MainWindow::nonRegularFilesRefused_data()
@@ -1769,15 +1812,18 @@ void tst_MainWindow::formulaPaneLayout()
 {
     const auto window = NewWindow();
     const QVBoxLayout *pane = window->verticalLayout;
-    QCOMPARE(pane->count(), 7);
+    QCOMPARE(pane->count(), 8);
     QCOMPARE(pane->itemAt(0)->widget(), window->pushButton_Load);
     QCOMPARE(pane->itemAt(1)->widget(), window->pushButton_Save);
     QCOMPARE(pane->itemAt(2)->widget(), window->FormulaEdit);
-    QCOMPARE(pane->itemAt(3)->layout(), window->horizontalLayout);
-    QCOMPARE(pane->itemAt(4)->layout(), window->RunTimeControlsLayout);
-    QCOMPARE(pane->itemAt(5)->widget(), window->textBrowser_help);
-    QVERIFY(pane->itemAt(6)->spacerItem());
-    QCOMPARE(pane->itemAt(6)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    // The note on a formula too large for the editor, hidden until one comes.
+    QCOMPARE(pane->itemAt(3)->widget(), window->findChild<QWidget *>("formulaPreviewBar"));
+    QVERIFY(pane->itemAt(3)->widget()->isHidden());
+    QCOMPARE(pane->itemAt(4)->layout(), window->horizontalLayout);
+    QCOMPARE(pane->itemAt(5)->layout(), window->RunTimeControlsLayout);
+    QCOMPARE(pane->itemAt(6)->widget(), window->textBrowser_help);
+    QVERIFY(pane->itemAt(7)->spacerItem());
+    QCOMPARE(pane->itemAt(7)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
 
     const QPlainTextEdit *edit = window->FormulaEdit;
     QCOMPARE(edit->maximumHeight(), 40);
