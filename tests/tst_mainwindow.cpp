@@ -260,6 +260,7 @@ private slots:
     void helpCharsets();
     void helpDocument();
     void helpModeExamples();
+    void errorRuleExamples();
     void examples_data();
     void examples();
 
@@ -1488,6 +1489,45 @@ void tst_MainWindow::helpDocument()
           "fmod",  "log", "max",    "min",  "pow",  "powi", "more", "less"})
         QVERIFY2(text.contains(QLatin1String(function) + QLatin1Char('(')), function);
     QVERIFY(text.contains(QStringLiteral("atan(a,b)")));
+}
+
+// The help and the README tell with examples which code a failure shows:
+// its own only at the end of the statement. Each example shows its code.
+void tst_MainWindow::errorRuleExamples()
+{
+    struct Document
+    {
+        const char *file;
+        QString paragraphStart;
+        QString paragraphEnd;
+        QRegularExpression example;
+    };
+    const Document documents[] = {
+        {"../help.htm", QStringLiteral("<p>Коды ошибок."), QStringLiteral("</p>"),
+         QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+даёт\\s+(\\d+)"))},
+        {"../README.md", QStringLiteral("The reader stops at the first problem"),
+         QStringLiteral("\n\n"),
+         QRegularExpression(QStringLiteral("`([^`]*)`\\s+gives\\s+(\\d+)"))},
+    };
+    const auto window = NewWindow();
+    for (const Document &document : documents) {
+        QFile file(QFINDTESTDATA(document.file));
+        QVERIFY2(file.open(QIODevice::ReadOnly), document.file);
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype start = text.indexOf(document.paragraphStart);
+        QVERIFY2(start >= 0, document.file);
+        const QString paragraph =
+            text.mid(start, text.indexOf(document.paragraphEnd, start) - start);
+        int examples = 0;
+        for (const QRegularExpressionMatch &match : document.example.globalMatch(paragraph)) {
+            window->FormulaEdit->setPlainText(match.captured(1));
+            QCOMPARE(window->LabelStatus->text(),
+                     QStringLiteral("parser error: %1").arg(match.captured(2)));
+            ++examples;
+        }
+        // One at the end of a statement and one inside, for two codes.
+        QCOMPARE(examples, 4);
+    }
 }
 
 // Every example formula of the help's plot modes is one the plotter takes.
