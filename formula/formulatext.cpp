@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ public:
             return;
         }
         if (count < maxDigits) {
+            if (count < maxExactDigits)
+                mantissa = mantissa * 10 + (digit - u'0');
             buffer[count++] = char(digit);
             if (inFraction)
                 --scale;
@@ -47,6 +50,12 @@ public:
         if (count == 0)
             return 0.0;
         qint64 power = scale + exponent;
+        // Both factors are exact doubles, so the one rounding of the product
+        // or quotient gives the nearest double; most literals take this way.
+        if (count <= maxExactDigits && power >= -maxExactPower && power <= maxExactPower) {
+            const double exactPower = exactPowersOfTen[power < 0 ? -power : power];
+            return power < 0 ? double(mantissa) / exactPower : double(mantissa) * exactPower;
+        }
         // Far past the range of a double either way, so the result is
         // infinite or zero whatever the digits; the bound keeps the text short.
         power = qBound(-maxPower, power, maxPower);
@@ -63,9 +72,17 @@ public:
 
 private:
     static constexpr qsizetype maxDigits = 800;
+    // Up to 15 digits are an integer below 2^53, and powers of ten up to
+    // 10^22 are doubles: both exact.
+    static constexpr qsizetype maxExactDigits = 15;
+    static constexpr qint64 maxExactPower = 22;
+    static constexpr double exactPowersOfTen[maxExactPower + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     static constexpr qint64 maxPower = 100000;
     char buffer[maxDigits + 32];
     qsizetype count = 0;
+    std::uint64_t mantissa = 0;
     qint64 scale = 0;
     bool sticky = false;
 };

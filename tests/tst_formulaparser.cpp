@@ -361,6 +361,10 @@ void tst_FormulaParser::numberRounding_data()
     QTest::newRow("a whole part with a fraction") << "123.456" << 123.456;
     QTest::newRow("a negative exponent") << "1e-3" << 1e-3;
     QTest::newRow("a negative exponent of a fraction") << "2.5e-7" << 2.5e-7;
+    QTest::newRow("fifteen digits at the largest exact power")
+        << "999999999999999e22" << 999999999999999e22;
+    QTest::newRow("fifteen digits below the smallest exact power")
+        << "0.123456789012345e-22" << 0.123456789012345e-22;
     QTest::newRow("a positive exponent past exact powers") << "1e23" << 1e23;
     QTest::newRow("whole digits past 2^53") << "9007199254740993" << 9007199254740992.0;
     QTest::newRow("forty whole digits")
