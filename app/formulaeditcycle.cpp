@@ -25,7 +25,7 @@ FormulaCheck FormulaEditCycle::Check(const QString &text, FormulaParser &parser,
     if (code != FormulaParser::noError) {
         check.status = FormulaCheck::Status::ParserError;
         check.errorCode = code;
-        check.errorPosition = ErrorMarkPosition(text, parser.errorIndex);
+        check.errorPosition = ErrorMarkPosition(text, parser.ErrorIndex());
         return check;
     }
     check.read = VariableLetterMask(inputs);

@@ -122,18 +122,12 @@ CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &
       mode(ModeOf(used, assigned)), transform(transform)
 {}
 
-CurveTracer::~CurveTracer()
-{
-    if (bound) {
-        parser.Unbind();
-    }
-}
+CurveTracer::~CurveTracer() = default;
 
 // Done at the first evaluation by the bound entries, after which no key of
 // either table may come or go.
 void CurveTracer::Bind()
 {
-    bound = true;
     if (mode != PlotMode::None) {
         independent = &inputs[VariableLetterName(used)];
         const auto bind = [&](int letter, const double *&slot) {
@@ -146,19 +140,19 @@ void CurveTracer::Bind()
         bind(LetterR, r);
         bind(LetterA, a);
     }
-    parser.Bind(inputs, results);
+    binding.emplace(parser, inputs, results);
 }
 
 QPointF CurveTracer::WorldAt(double s)
 {
-    if (!bound) {
+    if (!binding) {
         Bind();
     }
     double px = std::numeric_limits<double>::quiet_NaN();
     double py = px;
     if (independent) {
         *independent = s;
-        parser.EvaluateBound();
+        binding->Evaluate();
         ++evaluations;
         AssignedValues values;
         values.x = x ? *x : 0;

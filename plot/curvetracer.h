@@ -1,6 +1,7 @@
 #ifndef CURVETRACER_H
 #define CURVETRACER_H
 
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/curveclipping.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 // One regular sample of a trace: the independent variable's value and the
@@ -159,7 +161,9 @@ private:
     const AssignedMask assigned;
     const PlotMode mode;
     const ViewTransform transform;
-    bool bound = false;
+    // The tie of the compiled programs to the tables, from the first
+    // evaluation at a parameter on.
+    std::optional<FormulaBinding> binding;
     // The table entries of the independent variable and the assigned
     // letters, found once rather than by name at every sample.
     double *independent = nullptr;

@@ -10,6 +10,7 @@
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/tickmarks.h"
 #include "widgets/viewtransform.h"
 
 #include <QFont>
@@ -23,6 +24,7 @@ class QDataStream;
 class QMenu;
 class QPainter;
 class QPen;
+class StateReader;
 
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
@@ -43,6 +45,12 @@ public:
     // Zooms keeping the world point under the given pixel where it is.
     void ZoomAt(double fx, double fy, const QPointF &fixedPixel);
     void PanBy(double dx, double dy);
+    // Whether a view can be shown: finite scales and offsets, and at least
+    // about sixteen distinct doubles across the plot area on each axis.
+    // Every change of scale or offset (zoom, pan, window, fit, load) is
+    // refused, leaving the view as it was, where this does not hold.
+    bool IsWithinViewLimits(double newScaleX, double newScaleY, double newOffsetX,
+                            double newOffsetY) const;
     bool IsInPlotArea(double px, double py) const;
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
@@ -81,8 +89,23 @@ public:
     // Opens the context menu of the view's actions at a global position.
     QMenu *PopUpMenu(const QPoint &globalPosition);
 
+    // Fields 4 to 10 of a state file: read whole first, so that a damaged
+    // file changes nothing, then applied.
+    struct SavedState
+    {
+        ValueTable rangeMin;
+        ValueTable rangeMax;
+        ValueTable parameterValues;
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
     void WriteState(QDataStream &stream) const;
-    void ReadState(QDataStream &stream);
+    static SavedState ReadState(StateReader &reader);
+    // Takes the tables over: a copy left behind would make the next write
+    // to a table copy all of it.
+    void ApplyState(SavedState &&state);
 
     double panStep = 20.0;
     double zoomFactor = 1.1;

@@ -161,20 +161,21 @@ QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
     return LayOutAxisLabels(yAxis, VerticalMapping(), -1, strip);
 }
 
-// Every major line but the origin's is labelled, with its value times
-// labelSign, inside the plot area.
+// Any line but the origin's may be labelled, with its value times labelSign,
+// inside the plot area; crowded labels are thinned evenly.
 QList<TickLabel> FunctionVis::LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
                                                double labelSign, LabelStrip strip) const
 {
     QList<LabelledTick> ticks;
     for (long long i = axis.first; i <= axis.last; ++i) {
-        if (IsMajor(i) && i != 0) {
-            const double value = static_cast<double>(i) * axis.step;
-            ticks.append({i / majorEvery, labelSign * value, mapping.toPixel(value)});
+        if (i != 0) {
+            const double value = axis.step.ValueAt(i);
+            DecimalNumber decimal = axis.step.DecimalAt(i);
+            decimal.mantissa = labelSign < 0 ? -decimal.mantissa : decimal.mantissa;
+            ticks.append({i, labelSign * value, MarkPixel(mapping, value), decimal});
         }
     }
     strip.bounds = LabelArea();
-    strip.spacing = majorEvery * axis.step;
-    strip.pixelSpacing = strip.spacing * mapping.scale;
+    strip.pixelSpacing = axis.step.Value() * mapping.scale;
     return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
 }

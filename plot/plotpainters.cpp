@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 
 namespace {
 
@@ -19,15 +18,6 @@ const QColor majorGridColour = Qt::gray;
 const QColor minorGridColour = Qt::lightGray;
 const QColor axisColour = Qt::black;
 const QColor labelColour = Qt::black;
-
-double PowerOfTen(int exponent)
-{
-    double power = 1;
-    for (int i = 0; i < std::abs(exponent); ++i) {
-        power *= 10;
-    }
-    return exponent < 0 ? 1 / power : power;
-}
 
 } // namespace
 
@@ -58,12 +48,10 @@ GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge
     if (!std::isfinite(exponent)) {
         return axis;
     }
-    axis.step = PowerOfTen(RoundHalfUp(exponent));
-    if (!(axis.step > 0) || !std::isfinite(axis.step)) {
-        return axis;
-    }
-    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, mapping, axis.step);
+    const MarkIndexRange range = MarkIndices(
+        lowEdge, highEdge, mapping, MarkStep{1, RoundHalfUp(exponent)}, StepGrowth::Decades);
     axis.usable = range.usable;
+    axis.step = range.step;
     axis.first = range.first;
     axis.last = range.last;
     return axis;
@@ -83,14 +71,14 @@ void PaintGrid(QPainter &painter, const ViewTransform &transform, const GridAxis
     AxisLinePainter lines(painter);
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-            const double px = transform.horizontal.toPixel(static_cast<double>(i) * xAxis.step);
+            const double px = MarkPixel(transform.horizontal, xAxis.step.ValueAt(i));
             lines.DrawLine(QPointF(px, transform.top), QPointF(px, transform.bottom),
                            IsMajor(i) ? majorGridColour : minorGridColour);
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-            const double py = transform.vertical.toPixel(static_cast<double>(j) * yAxis.step);
+            const double py = MarkPixel(transform.vertical, yAxis.step.ValueAt(j));
             lines.DrawLine(QPointF(transform.left, py), QPointF(transform.right, py),
                            IsMajor(j) ? majorGridColour : minorGridColour);
         }
@@ -105,7 +93,7 @@ void PaintXTicks(QPainter &painter, const ViewTransform &transform, const GridAx
         return;
     }
     for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-        const double px = transform.horizontal.toPixel(static_cast<double>(i) * xAxis.step);
+        const double px = MarkPixel(transform.horizontal, xAxis.step.ValueAt(i));
         const double half = IsMajor(i) ? majorTick : minorTick;
         painter.drawLine(QPointF(px, originY - half), QPointF(px, originY + half));
     }
@@ -118,7 +106,7 @@ void PaintYTicks(QPainter &painter, const ViewTransform &transform, const GridAx
         return;
     }
     for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-        const double py = transform.vertical.toPixel(static_cast<double>(j) * yAxis.step);
+        const double py = MarkPixel(transform.vertical, yAxis.step.ValueAt(j));
         const double half = IsMajor(j) ? majorTick : minorTick;
         painter.drawLine(QPointF(originX - half, py), QPointF(originX + half, py));
     }

@@ -3,6 +3,7 @@
 
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/tickmarks.h"
 #include "widgets/viewtransform.h"
 
 #include <QList>
@@ -22,14 +23,14 @@ class QPen;
 struct GridAxis
 {
     bool usable = false;
-    double step = 0;
+    MarkStep step;
     long long first = 0;
     long long last = 0;
 };
 
 // The grid lines of an axis between two pixel edges of the plot area.
 GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
-// Every tenth grid line is emphasised and labelled.
+// Every tenth grid line is emphasised.
 constexpr long long majorEvery = 10;
 bool IsMajor(long long index);
 
