@@ -130,6 +130,17 @@ int CrossingDotPixels(const QImage &image)
     return count;
 }
 
+// How many doubles lie from low to high, counted up to limit.
+int DistinctDoubles(double low, double high, int limit = 100)
+{
+    int count = 0;
+    for (double x = std::min(low, high); x <= std::max(low, high) && count < limit;
+         x = std::nextafter(x, infinity)) {
+        ++count;
+    }
+    return count;
+}
+
 // Whether the remainder of value / step is within tolerance of 0.
 bool IsMultiple(double value, double step, double tolerance)
 {
@@ -168,6 +179,8 @@ private slots:
     void wheelKeepsThePointUnderTheMouse_data();
     void wheelKeepsThePointUnderTheMouse();
     void shiftDragZoomsIntoTheBox();
+    void dragAndWheelStopAtTheViewLimit_data();
+    void dragAndWheelStopAtTheViewLimit();
     void windowOffersTheSwitch();
     void rememberedBetweenRuns();
 };
@@ -519,6 +532,45 @@ void tst_ExploreMode::shiftDragZoomsIntoTheBox()
     // A click is no box.
     const ViewState view(plot.view);
     plot.Drag(from, from + QPointF(1, 1), Qt::ShiftModifier);
+    QVERIFY(ViewState(plot.view) == view);
+}
+
+void tst_ExploreMode::dragAndWheelStopAtTheViewLimit_data()
+{
+    QTest::addColumn<int>("wheel");
+    QTest::addColumn<double>("drag");
+    // Ten notches a turn.
+    QTest::newRow("wheel in about a point") << 1200 << 0.0;
+    QTest::newRow("wheel out about a point") << -1200 << 0.0;
+    QTest::newRow("dragging off the doubles") << 0 << 1e307;
+}
+
+// However far the mouse goes, the view stops at the last one that holds
+// enough distinct values and finite numbers; one more step changes nothing.
+void tst_ExploreMode::dragAndWheelStopAtTheViewLimit()
+{
+    QFETCH(int, wheel);
+    QFETCH(double, drag);
+    ExplorePlot plot;
+    plot.Explore().SetOn(true);
+    const QPointF mouse(90, 230);
+    const auto step = [&] {
+        if (wheel != 0) {
+            plot.Wheel(mouse, wheel);
+        } else {
+            plot.Drag(mouse, mouse + QPointF(drag, drag));
+        }
+    };
+    for (int i = 0; i < 1000; ++i) {
+        step();
+    }
+    const Window window = VisibleWorld(plot.view);
+    QVERIFY(std::isfinite(window.left) && std::isfinite(window.right));
+    QVERIFY(std::isfinite(window.top) && std::isfinite(window.bottom));
+    QVERIFY(DistinctDoubles(window.left, window.right) >= 16);
+    QVERIFY(DistinctDoubles(window.bottom, window.top) >= 16);
+    const ViewState view(plot.view);
+    step();
     QVERIFY(ViewState(plot.view) == view);
 }
 
