@@ -78,37 +78,51 @@ qsizetype BlankFreeLength(const QString &text)
     return length;
 }
 
-QString ParseErrorMeaning(int code)
+QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
 {
     const auto tr = [](const char *text) {
         return QCoreApplication::translate("MainWindow", text);
     };
-    switch (code) {
-    case FormulaParser::errorNameEnd:
+    using Cause = FormulaParser::ErrorCause;
+    switch (cause) {
+    case Cause::nameEnd:
         return tr("у последнего оператора нет =");
-    case FormulaParser::errorNoAssignment:
+    case Cause::noAssignment:
         return tr("после имени стоит не =");
-    case FormulaParser::errorEmptyExpression:
+    case Cause::emptyExpression:
         return tr("после = ничего нет");
-    case FormulaParser::errorMissingOperand:
+    case Cause::missingOperand:
         return tr("не хватает операнда в конце");
-    case FormulaParser::errorOpenGroup:
+    case Cause::openGroup:
         return tr("не закрыта скобка");
-    case FormulaParser::errorEndAfterArgument:
-        return tr("после точки нет цифры или вызов оборван после аргумента");
-    case FormulaParser::errorSecondArgumentOpen:
-        return tr("после e нет цифры или не закрыт вызов с двумя аргументами");
-    case FormulaParser::errorArgumentOpen:
-        return tr("после e- нет цифры или нет такой функции одного аргумента");
-    case FormulaParser::errorUnknownFunction2:
+    case Cause::dotWithoutDigit:
+        return tr("после точки нет цифры");
+    case Cause::endAfterArgument:
+        return tr("вызов оборван после аргумента");
+    case Cause::bareExponent:
+        return tr("после e нет ни цифры, ни -");
+    case Cause::secondArgumentOpen:
+        return tr("не закрыт вызов с двумя аргументами");
+    case Cause::minusWithoutDigit:
+        return tr("после e- нет цифры");
+    case Cause::argumentOpen:
+        return tr("после аргумента нет ни , ни )");
+    case Cause::unknownFunction1:
+        return tr("нет такой функции одного аргумента");
+    case Cause::unknownFunction2:
         return tr("нет такой функции двух аргументов");
-    case FormulaParser::errorBadOperand:
+    case Cause::badOperand:
         return tr("пропущен операнд перед ) или ,");
-    case FormulaParser::errorStoppedInside:
-        return tr("лишние или недопустимые символы");
-    default:
-        return tr("неизвестная ошибка с кодом %1").arg(code);
+    case Cause::leftOver:
+        return tr("после выражения лишние символы");
+    case Cause::badCharacter:
+        return tr("недопустимый символ в выражении");
+    case Cause::nestingTooDeep:
+        return tr("вложенность глубже %1 уровней").arg(FormulaParser::maxDepth);
+    case Cause::none:
+        break;
     }
+    return tr("неизвестная ошибка");
 }
 
 qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt)

@@ -127,7 +127,7 @@ void MainWindow::OnEditChange()
     }
     if (code != FormulaParser::noError) {
         ShowFormulaProblem(tr("parser error: %1").arg(code, 0, 10, QChar(' ')),
-                           ParseErrorMeaning(code),
+                           ParseErrorMeaning(view.parser.errorCause),
                            ParseErrorPosition(formula, code, view.parser.cursor));
         return;
     }
@@ -156,6 +156,7 @@ void MainWindow::ShowFormulaProblem(const QString &status, const QString &meanin
 }
 
 // Underlines the one character at position; -1 clears the mark.
+
 void MainWindow::MarkEditorCharacter(qsizetype position)
 {
     QList<QTextEdit::ExtraSelection> marks;
@@ -166,6 +167,8 @@ void MainWindow::MarkEditorCharacter(qsizetype position)
         mark.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         mark.format.setUnderlineColor(Qt::red);
+        // A wavy line under one character is easily missed.
+        mark.format.setBackground(QColor(markBackground));
         marks << mark;
     }
     FormulaEdit->setExtraSelections(marks);

@@ -3,6 +3,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -41,6 +42,9 @@ public:
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
     static constexpr qint64 maxStateFileSize = 16 * 1024 * 1024;
+
+    // Behind the character a parse error marks.
+    static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;

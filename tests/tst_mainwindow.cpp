@@ -157,7 +157,16 @@ void SendWheel(FunctionVis &view, QPoint angleDelta)
 }
 
 // The help's table of error codes: code to its explanation as plain text.
-QMap<int, QString> HelpErrorCodes()
+// One row of the help's table of error codes: a failure, its code and the
+// formulas it gives as examples.
+struct HelpErrorRow
+{
+    int code = 0;
+    QString meaning;
+    QStringList examples;
+};
+
+QList<HelpErrorRow> HelpErrorRows()
 {
     QFile help(QFINDTESTDATA("../help.htm"));
     if (!help.open(QIODevice::ReadOnly))
@@ -166,14 +175,22 @@ QMap<int, QString> HelpErrorCodes()
     const qsizetype start = html.indexOf(QStringLiteral("Коды ошибок"));
     const qsizetype end = html.indexOf(QStringLiteral("</table>"), start);
     const QString table = html.mid(start, end - start);
-    QMap<int, QString> codes;
-    const QRegularExpression row(QStringLiteral("<tr><td>(\\d+)</td><td>(.*?)</td>"));
+    const auto plain = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    };
+    QList<HelpErrorRow> rows;
+    const QRegularExpression row(
+        QStringLiteral("<tr><td>(\\d+)</td><td>(.*?)</td><td>(.*?)</td></tr>"));
+    const QRegularExpression example(QStringLiteral("<code>(.*?)</code>"));
     for (const QRegularExpressionMatch &match : row.globalMatch(table)) {
-        QString text = match.captured(2);
-        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        codes.insert(match.captured(1).toInt(), text);
+        HelpErrorRow entry{match.captured(1).toInt(), plain(match.captured(2)), {}};
+        for (const QRegularExpressionMatch &code : example.globalMatch(match.captured(3)))
+            entry.examples << plain(code.captured(1));
+        rows << entry;
     }
-    return codes;
+    return rows;
 }
 
 // The one character the editor underlines, as its position; -1 for none.
@@ -224,7 +241,7 @@ private slots:
     void wheelZoom();
     void errorTooltips_data();
     void errorTooltips();
-    void unknownCodesHaveAMeaning();
+    void everyCauseIsInTheHelp();
     void errorPositionMarked_data();
     void errorPositionMarked();
     void wrongVariablesTooltip_data();
@@ -799,40 +816,56 @@ void tst_MainWindow::errorTooltips_data()
     QTest::newRow("12: no such two-argument function") << "y=sin(1,2)" << 12;
     QTest::newRow("13: operand missing before )") << "y=()" << 13;
     QTest::newRow("14: characters left over") << "y=2x" << 14;
+    QTest::newRow("14: a character no operand starts with") << "y=+1" << 14;
     QTest::newRow("14: empty call") << "y=sin()" << 14;
 }
 
-// The status keeps its text; its tooltip says what the code means in the
-// help's own words.
+// The status keeps its number; its tooltip names the one failure met, in
+// the words of the help's row that gives this formula as its example.
 void tst_MainWindow::errorTooltips()
 {
     QFETCH(QString, formula);
     QFETCH(int, code);
 
-    const QMap<int, QString> help = HelpErrorCodes();
-    QVERIFY(help.contains(code));
+    HelpErrorRow expected;
+    for (const HelpErrorRow &row : HelpErrorRows()) {
+        if (row.examples.contains(formula))
+            expected = row;
+    }
+    QCOMPARE(expected.code, code);
     const auto window = NewWindow();
     window->FormulaEdit->setPlainText(formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("parser error: %1").arg(code));
-    QCOMPARE(window->LabelStatus->toolTip(), help.value(code));
+    QCOMPARE(window->LabelStatus->toolTip(), expected.meaning);
 
     window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
     QCOMPARE(window->LabelStatus->toolTip(), QString());
 }
 
-// Every code the help lists has its text, and the codes it does not list
-// (the parser gives none of them) still get one.
-void tst_MainWindow::unknownCodesHaveAMeaning()
+// Every failure a user can meet has its row in the help, under its code,
+// and no two failures read alike.
+void tst_MainWindow::everyCauseIsInTheHelp()
 {
-    const QMap<int, QString> help = HelpErrorCodes();
-    QCOMPARE(help.keys(), (QList<int>{1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14}));
-    for (int code = 1; code <= 14; ++code) {
-        const QString meaning = ParseErrorMeaning(code);
-        if (help.contains(code))
-            QCOMPARE(meaning, help.value(code));
-        else
-            QVERIFY(meaning.contains(QString::number(code)));
+    using Cause = FormulaParser::ErrorCause;
+    const QList<HelpErrorRow> rows = HelpErrorRows();
+    QStringList meanings;
+    for (const HelpErrorRow &row : rows)
+        meanings << row.meaning;
+    QCOMPARE(QSet<QString>(meanings.begin(), meanings.end()).size(), meanings.size());
+    QSet<QString> said;
+    for (int value = int(Cause::none); value <= int(Cause::nestingTooDeep); ++value) {
+        const QString meaning = ParseErrorMeaning(Cause(value));
+        QVERIFY(!meaning.isEmpty());
+        said << meaning;
+        // No formula in the window ends with these: the check replaces the
+        // first by 14, and the second needs a formula longer than it draws.
+        if (Cause(value) == Cause::none || Cause(value) == Cause::argumentOpen ||
+            Cause(value) == Cause::nestingTooDeep)
+            continue;
+        QVERIFY2(meanings.contains(meaning), qPrintable(meaning));
     }
+    QCOMPARE(said.size(), int(Cause::nestingTooDeep) + 1);
+    QCOMPARE(rows.size(), int(Cause::nestingTooDeep) - 2);
 }
 
 void tst_MainWindow::errorPositionMarked_data()
@@ -862,8 +895,9 @@ void tst_MainWindow::errorPositionMarked()
     window->FormulaEdit->setPlainText(formula);
     QVERIFY(window->LabelStatus->text().startsWith(QStringLiteral("parser error")));
     QCOMPARE(MarkedPosition(*window), position);
-    QVERIFY(window->FormulaEdit->extraSelections().first().format.underlineStyle() !=
-            QTextCharFormat::NoUnderline);
+    const QTextCharFormat mark = window->FormulaEdit->extraSelections().first().format;
+    QVERIFY(mark.underlineStyle() != QTextCharFormat::NoUnderline);
+    QCOMPARE(mark.background().color(), QColor(MainWindow::markBackground));
     QCOMPARE(window->FormulaEdit->toPlainText(), formula);
 
     window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
