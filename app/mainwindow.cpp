@@ -2,6 +2,7 @@
 
 #include "app/formulaerrors.h"
 #include "app/readupto.h"
+#include "app/startvalues.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -199,6 +200,7 @@ void MainWindow::CreateControls(UsedMask independent)
 
 void MainWindow::AddRangeControl(const QString &name)
 {
+    AddMissingRange(*VisWnd, name);
     const double max = VisWnd->rangeMax[name];
     const double min = VisWnd->rangeMin[name];
     auto *control = new ControlRange(GroupBoxFormula, name, min, max);
@@ -210,6 +212,7 @@ void MainWindow::AddRangeControl(const QString &name)
 
 void MainWindow::AddSimpleControl(const QString &name)
 {
+    AddMissingParameter(VisWnd->parameterValues, name);
     auto *control = new ControlSimple(GroupBoxFormula, name, VisWnd->parameterValues[name]);
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);

@@ -231,7 +231,9 @@ private slots:
 
     void editCycle_data();
     void editCycle();
-    void controlsStartAtZero();
+    void newNamesStartUseful_data();
+    void newNamesStartUseful();
+    void heldValuesStay();
     void valuesRestoredAfterEdits();
     void failedEditRemovesControls();
     void rangeEndsCopiedUnordered();
@@ -629,16 +631,78 @@ void tst_MainWindow::editCycle()
         QCOMPARE(control->parentWidget(), window->GroupBoxFormula);
 }
 
-void tst_MainWindow::controlsStartAtZero()
+void tst_MainWindow::newNamesStartUseful_data()
 {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("name");
+    // A parameter's value is in low; NaN stands for the view's extent.
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    QTest::newRow("polar angle: once round") << "r=k*sin(3*a)"
+                                             << "a" << 0.0 << 6.2832;
+    QTest::newRow("curve parameter: once round") << "x=cos(3*t);y=sin(2*t)"
+                                                 << "t" << 0.0 << 6.2832;
+    QTest::newRow("x across the view") << "y=k*sin(x)"
+                                       << "x" << notANumber << notANumber;
+    QTest::newRow("x of a ray") << "a=x/4"
+                                << "x" << notANumber << notANumber;
+    QTest::newRow("y across the view") << "x=y*y/4"
+                                       << "y" << notANumber << notANumber;
+    QTest::newRow("r to the view's side") << "x=k*r"
+                                          << "r" << 0.0 << 10.0;
+    QTest::newRow("a parameter starts at 1") << "r=k*sin(3*a)"
+                                             << "k" << 1.0 << 0.0;
+    QTest::newRow("pi starts at pi") << "y=pi*x"
+                                     << "pi" << 3.14159 << 0.0;
+    QTest::newRow("e starts at e") << "y=e^x"
+                                   << "e" << 2.71828 << 0.0;
+    QTest::newRow("t as a parameter starts at 1") << "y=t*x"
+                                                  << "t" << 1.0 << 0.0;
+}
+
+// A formula typed into a fresh window draws at once: a new range spans
+// something and a new parameter does not flatten the curve.
+void tst_MainWindow::newNamesStartUseful()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
     const auto window = NewWindow();
-    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
-    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 0.0);
-    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
-    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), 0.0);
-    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 0.0);
-    QVERIFY(window->VisWnd->rangeMin.contains("x"));
-    QVERIFY(window->VisWnd->parameterValues.contains("k"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const Window world = VisibleWorld(*window->VisWnd);
+    QVERIFY(Near(world.left, -10) && Near(world.right, 10));
+    if (std::isnan(low)) {
+        low = name == QLatin1String("x") ? world.left : world.bottom;
+        high = name == QLatin1String("x") ? world.right : world.top;
+    }
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    if (const ControlRange *range = window->rangeControls.value(name)) {
+        QVERIFY(Near(range->spinbox_min->value(), low, 1e-4));
+        QVERIFY(Near(range->spinbox_max->value(), high, 1e-4));
+        // What the view draws with is what the control holds.
+        QCOMPARE(window->VisWnd->rangeMin.value(name), range->spinbox_min->value());
+        QCOMPARE(window->VisWnd->rangeMax.value(name), range->spinbox_max->value());
+    } else {
+        const ControlSimple *value = window->simpleControls.value(name);
+        QVERIFY(value);
+        QCOMPARE(value->spinbox->value(), low);
+        QCOMPARE(window->VisWnd->parameterValues.value(name), low);
+    }
+    QImage image(window->VisWnd->size(), QImage::Format_RGB32);
+    window->button_grid->setChecked(false);
+    window->button_axes->setChecked(false);
+    window->VisWnd->render(&image);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
+    }
+    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
 }
 
 void tst_MainWindow::valuesRestoredAfterEdits()
@@ -701,6 +765,7 @@ void tst_MainWindow::controlChangeRepaintsAtOnce()
     window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
     window->rangeControls.value("x")->spinbox_min->setValue(-1);
     window->rangeControls.value("x")->spinbox_max->setValue(1);
+    window->simpleControls.value("k")->spinbox->setValue(0);
     window->simpleControls.value("b")->spinbox->setValue(3);
     QCOMPARE(window->VisWnd->boxMinY, 3.0);
     QCOMPARE(window->VisWnd->boxMaxY, 3.0);
@@ -952,6 +1017,28 @@ static const char exampleHex[] =
     "C0 24 00 00 00 00 00 00 | C0 1E 00 00 00 00 00 00 | 40 24 00 00 00 00 00 00 | "
     "40 1E 00 00 00 00 00 00";
 
+// Values the window holds, even zeros, and those of a state file stay.
+void tst_MainWindow::heldValuesStay()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(0);
+    window->rangeControls.value("x")->spinbox_min->setValue(0);
+    window->rangeControls.value("x")->spinbox_max->setValue(0);
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k"));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+x"));
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 0.0);
+
+    // x from -5 to 5, and no parameter held.
+    WriteFile(Path("held.state"), FromHex(exampleHex));
+    const auto loaded = NewWindow();
+    QVERIFY(loaded->LoadStateFile(Path("held.state")));
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_min->value(), -5.0);
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_max->value(), 5.0);
+}
+
 void tst_MainWindow::exampleBytes()
 {
     const auto window = NewWindow();
@@ -1099,8 +1186,8 @@ void tst_MainWindow::truncatedAfterEqualScales()
     QCOMPARE(window->horizontalSlider->value(), 300);
     QVERIFY(window->button_1x1->isChecked());
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
-    // The tables were emptied, so k starts over at 0.
-    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    // The tables were emptied, so k starts over as a new name.
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 1.0);
     QCOMPARE(window->VisWnd->parameterValues.keys(), QStringList{"k"});
     // Four zeros make no window; the view stays where it was.
     QVERIFY(Near(window->VisWnd->scaleX, scaleX));
