@@ -4,9 +4,11 @@
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -241,6 +243,11 @@ private slots:
     void layoutStaysPut();
     void wheelZoom_data();
     void wheelZoom();
+    void buttonsExplainThemselves_data();
+    void buttonsExplainThemselves();
+    void plotKeysAreTheButtons_data();
+    void plotKeysAreTheButtons();
+    void chordsAndOtherWidgetsKeepTheView();
     void errorTooltips_data();
     void errorTooltips();
     void everyCauseIsInTheHelp();
@@ -435,8 +442,7 @@ void tst_MainWindow::formTexts_data()
     QTest::newRow("formula group") << "GroupBoxFormula" << QStringLiteral("Формула");
     QTest::newRow("load") << "pushButton_Load" << QStringLiteral("Загрузить состояние...");
     QTest::newRow("save") << "pushButton_Save" << QStringLiteral("Сохранить состояние...");
-    QTest::newRow("help is the replacement character")
-        << "pushButton_help" << QString(QChar(0xFFFD));
+    QTest::newRow("help is a question mark") << "pushButton_help" << QStringLiteral("?");
 }
 
 void tst_MainWindow::formTexts()
@@ -860,6 +866,142 @@ void tst_MainWindow::wheelZoom()
         QVERIFY2(Near(view.scaleX / before, zooms[i]), qPrintable(QString::number(i)));
         QCOMPARE(view.scaleY, view.scaleX);
     }
+}
+
+void tst_MainWindow::buttonsExplainThemselves_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key"); // empty for a button without one
+
+    QTest::newRow("left") << "button_left"
+                          << "←";
+    QTest::newRow("right") << "button_right"
+                           << "→";
+    QTest::newRow("up") << "button_up"
+                        << "↑";
+    QTest::newRow("down") << "button_down"
+                          << "↓";
+    QTest::newRow("zoom in") << "button_in"
+                             << "+";
+    QTest::newRow("zoom out") << "button_out"
+                              << "−";
+    QTest::newRow("horizontal stretch") << "button_hin"
+                                        << "";
+    QTest::newRow("horizontal squeeze") << "button_hout"
+                                        << "";
+    QTest::newRow("vertical stretch") << "button_vin"
+                                      << "";
+    QTest::newRow("vertical squeeze") << "button_vout"
+                                      << "";
+    QTest::newRow("fit") << "button_opt"
+                         << "F";
+    QTest::newRow("equal scales") << "button_1x1"
+                                  << "";
+    QTest::newRow("default view") << "button_def"
+                                  << "0";
+    QTest::newRow("help") << "pushButton_help"
+                          << "";
+}
+
+// A glyph says little to a newcomer: each button names its action, in a
+// tooltip and to a screen reader, and its key where it has one.
+void tst_MainWindow::buttonsExplainThemselves()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+
+    const auto window = NewWindow();
+    const QPushButton *widget = window->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    const QString tip = widget->toolTip();
+    QVERIFY(tip.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))));
+    QVERIFY(!widget->accessibleName().isEmpty());
+    QVERIFY(widget->accessibleName() != widget->text());
+    if (!key.isEmpty())
+        QVERIFY2(tip.contains(QStringLiteral("(%1 на графике)").arg(key)), qPrintable(tip));
+    if (button == QLatin1String("pushButton_help"))
+        QCOMPARE(tip, QStringLiteral("Справка"));
+}
+
+void tst_MainWindow::plotKeysAreTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << "button_left";
+    QTest::newRow("right") << int(Qt::Key_Right) << none << "button_right";
+    QTest::newRow("up") << int(Qt::Key_Up) << none << "button_up";
+    QTest::newRow("down") << int(Qt::Key_Down) << none << "button_down";
+    QTest::newRow("+ with shift") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << "button_in";
+    QTest::newRow("+ on the keypad") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "button_in";
+    QTest::newRow("= is + without shift") << int(Qt::Key_Equal) << none << "button_in";
+    QTest::newRow("-") << int(Qt::Key_Minus) << none << "button_out";
+    QTest::newRow("- on the keypad")
+        << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << "button_out";
+    QTest::newRow("0") << int(Qt::Key_0) << none << "button_def";
+    QTest::newRow("F") << int(Qt::Key_F) << none << "button_opt";
+    QTest::newRow("F on a Russian layout") << 0x0410 << none << "button_opt";
+}
+
+// With the plot focused each key does what its button does.
+void tst_MainWindow::plotKeysAreTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+
+    const auto pressed = NewWindow();
+    const auto clicked = NewWindow();
+    for (MainWindow *window : {pressed.get(), clicked.get()}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->FormulaEdit->setPlainText(QStringLiteral("y=x*x/4"));
+        window->VisWnd->s_in();
+        window->VisWnd->s_left();
+    }
+    FunctionVis &view = *pressed->VisWnd;
+    const double scaleX = view.scaleX;
+    const double offsetX = view.offsetX;
+    const double offsetY = view.offsetY;
+
+    view.setFocus();
+    // Sent as made, since testlib cannot type a key beyond ASCII.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(&view, &press);
+    clicked->findChild<QPushButton *>(button)->click();
+
+    QVERIFY(view.scaleX != scaleX || view.offsetX != offsetX || view.offsetY != offsetY);
+    QCOMPARE(view.scaleX, clicked->VisWnd->scaleX);
+    QCOMPARE(view.scaleY, clicked->VisWnd->scaleY);
+    QCOMPARE(view.offsetX, clicked->VisWnd->offsetX);
+    QCOMPARE(view.offsetY, clicked->VisWnd->offsetY);
+}
+
+// A chord is no plot key, and in the editor the keys edit the formula.
+void tst_MainWindow::chordsAndOtherWidgetsKeepTheView()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    FunctionVis &view = *window->VisWnd;
+    const double scaleX = view.scaleX;
+    const double offsetX = view.offsetX;
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(&view, Qt::Key_X);
+    QCOMPARE(view.scaleX, scaleX);
+    QCOMPARE(view.offsetX, offsetX);
+
+    window->FormulaEdit->setFocus();
+    QTest::keyClicks(window->FormulaEdit, QStringLiteral("y=x+0"));
+    QTest::keyClick(window->FormulaEdit, Qt::Key_Left);
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x+0"));
+    QCOMPARE(view.scaleX, scaleX);
+    QCOMPARE(view.offsetX, offsetX);
 }
 
 void tst_MainWindow::errorTooltips_data()
