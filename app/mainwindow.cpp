@@ -8,12 +8,30 @@
 #include "widgets/controlsimple.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
+
+// The one local file ending in ".state" that a drag carries; empty for
+// several files, other names and other kinds of data.
+QString DroppedStateFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().first();
+    const QString fileName = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!fileName.endsWith(QLatin1String(".state"), Qt::CaseInsensitive))
+        return QString();
+    return fileName;
+}
 
 // The help file names its own charset; an unknown name falls back to UTF-8,
 // the encoding of a document that declares none.
@@ -23,6 +41,12 @@ QString DecodeHtml(const QByteArray &data)
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
     return decoder.decode(data);
+}
+
+bool IsDragEvent(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
 } // namespace
@@ -60,9 +84,71 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
+    AcceptStateFileDrops();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::OpenAfterStart(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, fileName] { LoadChosenFile(fileName); });
+}
+
+// The editor takes drops of text itself; a state file dropped on it loads
+// like one dropped anywhere else on the window.
+void MainWindow::AcceptStateFileDrops()
+{
+    setAcceptDrops(true);
+    FormulaEdit->viewport()->installEventFilter(this);
+}
+
+// Files are no formula text: the editor gets only drags without any.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FormulaEdit->viewport() && TakeStateFileDrop(event))
+        return true;
+    if (watched == FormulaEdit->viewport() && IsDragEvent(event)) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+            drag->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+// Accepts a drag of one local state file and loads it on the drop; any
+// other drag is left alone.
+bool MainWindow::TakeStateFileDrop(QEvent *event)
+{
+    if (!IsDragEvent(event))
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString fileName = DroppedStateFile(drop->mimeData());
+    if (fileName.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        LoadChosenFile(fileName);
+    return true;
+}
 
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()

@@ -32,6 +32,9 @@ public:
     // A save or load of a file the user chose: a failure is shown to the user.
     void SaveChosenFile(const QString &fileName);
     void LoadChosenFile(const QString &fileName);
+    // A file named on the command line: loaded as a chosen one once the
+    // event loop runs, so that a problem is told over the shown window.
+    void OpenAfterStart(const QString &fileName);
 
     // The longest formula the window traces, in characters other than blanks:
     // every sample evaluates every term, so a paint of the most samples takes
@@ -60,7 +63,15 @@ public slots:
     void SaveState();
     void LoadState();
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void AcceptStateFileDrops();
+    bool TakeStateFileDrop(QEvent *event);
     void LoadHelp();
     void AddPictureShortcuts();
     void KeepFormulaPaneWidth();

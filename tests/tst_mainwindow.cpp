@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -275,6 +277,11 @@ private slots:
     void longFormulaRoundTrip();
     void saveOnFullDiskKeepsOldFile();
     void failedChosenFilesAreReported();
+    void badStartFileKeepsTheStartUp_data();
+    void badStartFileKeepsTheStartUp();
+    void startFileLoadsAfterStartUp();
+    void droppedStateFile_data();
+    void droppedStateFile();
     void startupStateShipped();
 
     void helpCharsets_data();
@@ -1605,6 +1612,116 @@ void tst_MainWindow::failedChosenFilesAreReported()
 
     window->LoadChosenFile(dir->path());
     QCOMPARE(shown.size(), 3);
+}
+
+void tst_MainWindow::badStartFileKeepsTheStartUp_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("larger than the limit") << "large";
+}
+
+// A file named on the command line that cannot be loaded says why, once
+// the window is up, and the window keeps what it started with.
+void tst_MainWindow::badStartFileKeepsTheStartUp()
+{
+    QFETCH(QString, kind);
+
+    WriteFile(Path("startup.state"), FromHex(exampleHex));
+    QString file = Path("bad.state");
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("bad.state")));
+    else if (kind == QLatin1String("large"))
+        WriteFile(file, QByteArray(MainWindow::maxStateFileSize + 1, '\0'));
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &title, const QString &text) {
+        shown << title + QLatin1Char('|') + text;
+    };
+    const double scaleX = window->VisWnd->scaleX;
+
+    window->OpenAfterStart(file);
+    QVERIFY(shown.isEmpty());
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(QStringLiteral("Загрузка состояния|")));
+    QVERIFY(shown[0].contains(QStringLiteral("«%1»").arg(file)));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -5.0);
+    QCOMPARE(window->VisWnd->scaleX, scaleX);
+}
+
+void tst_MainWindow::startFileLoadsAfterStartUp()
+{
+    WriteFile(Path("startup.state"), FromHex(exampleHex));
+    const auto saver = NewWindow();
+    saver->FormulaEdit->setPlainText(QStringLiteral("r=k*sin(3*a)"));
+    QVERIFY(saver->SaveStateFile(Path("rose.state")));
+
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &, const QString &text) { shown << text; };
+    window->OpenAfterStart(Path("rose.state"));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QTRY_COMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("r=k*sin(3*a)"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(shown, QStringList());
+}
+
+void tst_MainWindow::droppedStateFile_data()
+{
+    QTest::addColumn<QString>("target"); // "window" or "editor"
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("loads");
+
+    const QString good = QStringLiteral("drop.state");
+    QTest::newRow("one state file on the window") << "window" << QStringList{good} << true;
+    QTest::newRow("one state file on the editor") << "editor" << QStringList{good} << true;
+    QTest::newRow("upper-case suffix") << "window" << QStringList{"DROP.STATE"} << true;
+    QTest::newRow("two state files") << "window" << QStringList{good, good} << false;
+    QTest::newRow("two state files on the editor") << "editor" << QStringList{good, good} << false;
+    QTest::newRow("a web address")
+        << "window" << QStringList{"https://example.org/a.state"} << false;
+    QTest::newRow("another kind of file") << "window" << QStringList{"drop.txt"} << false;
+    QTest::newRow("no file at all") << "window" << QStringList{} << false;
+}
+
+// One dropped state file loads as if chosen; anything else is refused.
+void tst_MainWindow::droppedStateFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, urls);
+    QFETCH(bool, loads);
+
+    const auto saver = NewWindow();
+    saver->FormulaEdit->setPlainText(QStringLiteral("y=sin(x)"));
+    for (const char *name : {"drop.state", "DROP.STATE", "drop.txt"})
+        QVERIFY(saver->SaveStateFile(Path(name)));
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    QWidget *receiver =
+        target == QLatin1String("editor") ? window->FormulaEdit->viewport() : window.get();
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list << (url.contains(QLatin1Char(':')) ? QUrl(url)
+                                                : QUrl::fromLocalFile(Path(qPrintable(url))));
+    data.setUrls(list);
+    if (urls.isEmpty())
+        data.setText(QStringLiteral("y=2"));
+
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(receiver, &enter);
+    QCOMPARE(enter.isAccepted(), loads);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(receiver, &drop);
+    QCOMPARE(window->FormulaEdit->toPlainText(),
+             loads ? QStringLiteral("y=sin(x)") : QStringLiteral("y=x"));
 }
 
 void tst_MainWindow::helpCharsets_data()
