@@ -7,6 +7,12 @@
 
 namespace {
 
+// The tooltips belong to the window and are translated with its texts.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
 // The parser drops every character up to the blank.
 constexpr char16_t lastBlank = 32;
 
@@ -80,49 +86,46 @@ qsizetype BlankFreeLength(const QString &text)
 
 QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("MainWindow", text);
-    };
     using Cause = FormulaParser::ErrorCause;
     switch (cause) {
     case Cause::nameEnd:
-        return tr("у последнего оператора нет =");
+        return Texts::tr("у последнего оператора нет =");
     case Cause::noAssignment:
-        return tr("после имени стоит не =");
+        return Texts::tr("после имени стоит не =");
     case Cause::emptyExpression:
-        return tr("после = ничего нет");
+        return Texts::tr("после = ничего нет");
     case Cause::missingOperand:
-        return tr("не хватает операнда в конце");
+        return Texts::tr("не хватает операнда в конце");
     case Cause::openGroup:
-        return tr("не закрыта скобка");
+        return Texts::tr("не закрыта скобка");
     case Cause::dotWithoutDigit:
-        return tr("после точки нет цифры");
+        return Texts::tr("после точки нет цифры");
     case Cause::endAfterArgument:
-        return tr("вызов оборван после аргумента");
+        return Texts::tr("вызов оборван после аргумента");
     case Cause::bareExponent:
-        return tr("после e нет ни цифры, ни -");
+        return Texts::tr("после e нет ни цифры, ни -");
     case Cause::secondArgumentOpen:
-        return tr("не закрыт вызов с двумя аргументами");
+        return Texts::tr("не закрыт вызов с двумя аргументами");
     case Cause::minusWithoutDigit:
-        return tr("после e- нет цифры");
+        return Texts::tr("после e- нет цифры");
     case Cause::argumentOpen:
-        return tr("после аргумента нет ни , ни )");
+        return Texts::tr("после аргумента нет ни , ни )");
     case Cause::unknownFunction1:
-        return tr("нет такой функции одного аргумента");
+        return Texts::tr("нет такой функции одного аргумента");
     case Cause::unknownFunction2:
-        return tr("нет такой функции двух аргументов");
+        return Texts::tr("нет такой функции двух аргументов");
     case Cause::badOperand:
-        return tr("пропущен операнд перед ) или ,");
+        return Texts::tr("пропущен операнд перед ) или ,");
     case Cause::leftOver:
-        return tr("после выражения лишние символы");
+        return Texts::tr("после выражения лишние символы");
     case Cause::badCharacter:
-        return tr("недопустимый символ в выражении");
+        return Texts::tr("недопустимый символ в выражении");
     case Cause::nestingTooDeep:
-        return tr("вложенность глубже %1 уровней").arg(FormulaParser::maxDepth);
+        return Texts::tr("вложенность глубже %1 уровней").arg(FormulaParser::maxDepth);
     case Cause::none:
         break;
     }
-    return tr("неизвестная ошибка");
+    return Texts::tr("неизвестная ошибка");
 }
 
 qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt)

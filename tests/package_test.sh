@@ -50,6 +50,8 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib"
 done
 
+grep -q 'qt6-translations-l10n' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends does not name qt6-translations-l10n"
+
 # Files.
 root="$scratch/root"
 dpkg -x "$deb" "$root"
