@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
     KeepFormulaPaneWidth();
+    KeepControlsWhole();
     // Wrapping one long line to the editor's width takes time that grows with
     // the square of its length (over a minute for 1 MiB); unwrapped, a state
     // file's formula of any length is laid out in one pass.
@@ -184,6 +185,44 @@ void MainWindow::KeepFormulaPaneWidth()
     const int needed = GroupBoxFormula->minimumSizeHint().width();
     delete widest;
     GroupBoxFormula->setMinimumWidth(needed);
+}
+
+// Text sizes follow the font and the screen's resolution, known once the
+// window shows and changing with either.
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        KeepControlsWhole();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// The layouts keep the window from shrinking past what shows every control
+// whole; the count label needs room for the largest count and the plot for
+// a curve, and the window starts no smaller than that.
+void MainWindow::KeepControlsWhole()
+{
+    constexpr QSize smallestPlot(200, 150);
+    // The frame of a button takes this much on either side of its text.
+    constexpr int buttonFrame = 2;
+    const QString widestCount = QString::number(horizontalSlider->maximum());
+    label->setMinimumWidth(label->fontMetrics().size(Qt::TextSingleLine, widestCount).width() +
+                           2 * label->margin());
+    // The glyph buttons have fixed sizes, which a wider font could outgrow.
+    for (QPushButton *button : groupBox->findChildren<QPushButton *>()) {
+        const int needed = button->fontMetrics().size(0, button->text()).width() + 2 * buttonFrame;
+        if (button->maximumWidth() < needed)
+            button->setFixedWidth(needed);
+    }
+    VisWnd->setMinimumSize(VisWnd->minimumSize().expandedTo(smallestPlot));
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void MainWindow::OnEditChange()

@@ -64,6 +64,7 @@ public slots:
     void LoadState();
 
 protected:
+    bool event(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -75,6 +76,7 @@ private:
     void LoadHelp();
     void AddPictureShortcuts();
     void KeepFormulaPaneWidth();
+    void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
     QByteArray StateBytes() const;

@@ -1,5 +1,6 @@
 #include "app/formulaerrors.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 #include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -245,6 +246,8 @@ private slots:
     void layoutStaysPut();
     void wheelZoom_data();
     void wheelZoom();
+    void smallestWindowShowsEveryControlWhole_data();
+    void smallestWindowShowsEveryControlWhole();
     void buttonsExplainThemselves_data();
     void buttonsExplainThemselves();
     void plotKeysAreTheButtons_data();
@@ -419,6 +422,12 @@ void tst_MainWindow::navigationCells()
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     window->gridLayout_3->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
     QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
+    // A button too narrow for its text in this font is as wide as the text.
+    const int needed = widget->fontMetrics().size(0, widget->text()).width() + 4;
+    if (maximum.width() < needed) {
+        minimum.setWidth(needed);
+        maximum.setWidth(needed);
+    }
     QCOMPARE(widget->minimumSize(), minimum);
     QCOMPARE(widget->maximumSize(), maximum);
     QCOMPARE(window->gridLayout_3->spacing(), 0);
@@ -873,6 +882,68 @@ void tst_MainWindow::wheelZoom()
         QVERIFY2(Near(view.scaleX / before, zooms[i]), qPrintable(QString::number(i)));
         QCOMPARE(view.scaleY, view.scaleX);
     }
+}
+
+void tst_MainWindow::smallestWindowShowsEveryControlWhole_data()
+{
+    QTest::addColumn<QLocale>("locale");
+
+    QTest::newRow("as written") << QLocale::c();
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// Shrunk as far as it goes, with controls in the pane and the largest
+// count, the window overlaps no control with another and cuts no text.
+void tst_MainWindow::smallestWindowShowsEveryControlWhole()
+{
+    QFETCH(QLocale, locale);
+
+    const Translations translations(locale);
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*sin(w*x)"));
+    window->horizontalSlider->setValue(window->horizontalSlider->maximum());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->width() >= window->minimumSizeHint().width());
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    window->resize(window->minimumSizeHint());
+    QTRY_COMPARE(window->size(), window->minimumSizeHint());
+    QCoreApplication::processEvents();
+
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(window.get()))
+            continue;
+        const QString name = widget->objectName();
+        if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+            const QSize text = button->fontMetrics().size(0, button->text());
+            QVERIFY2(text.width() + 4 <= button->width() && text.height() <= button->height(),
+                     qPrintable(name + QLatin1Char(' ') + button->text()));
+        }
+        // A label's size hint is the room its text takes.
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(name + QLatin1Char(' ') + label->text() + QLatin1Char(' ') +
+                                QString::number(label->width()) + QLatin1Char(' ') +
+                                QString::number(label->minimumWidth()) + QLatin1Char(' ') +
+                                QString::number(label->sizeHint().width())));
+        }
+        // Siblings in the window's own layouts; the plot view and the
+        // controls lay out their children themselves.
+        if (widget->parentWidget() != window->groupBox &&
+            widget->parentWidget() != window->GroupBoxFormula)
+            continue;
+        for (const QWidget *other : widgets) {
+            if (other == widget || other->parentWidget() != widget->parentWidget() ||
+                !other->isVisibleTo(window.get()))
+                continue;
+            QVERIFY2(!widget->geometry().intersects(other->geometry()),
+                     qPrintable(name + QLatin1String(" over ") + other->objectName()));
+        }
+    }
+    QCOMPARE(window->label->text(), QStringLiteral("10000"));
+    QVERIFY(window->VisWnd->width() >= 200 && window->VisWnd->height() >= 150);
 }
 
 void tst_MainWindow::buttonsExplainThemselves_data()
