@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTimer>
@@ -79,6 +80,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     VisWnd->s_def();
 
     textBrowser_help->setVisible(pushButton_help->isChecked());
+    // Links show as links; a click on one within the page jumps there.
+    textBrowser_help->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    textBrowser_help->viewport()->installEventFilter(this);
     LoadHelp();
 
     button_1x1->setChecked(true);
@@ -108,6 +112,9 @@ void MainWindow::AcceptStateFileDrops()
 // Files are no formula text: the editor gets only drags without any.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == textBrowser_help->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        FollowHelpLink(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return true;
     if (watched == FormulaEdit->viewport() && TakeStateFileDrop(event))
         return true;
     if (watched == FormulaEdit->viewport() && IsDragEvent(event)) {
@@ -160,6 +167,17 @@ void MainWindow::AddPictureShortcuts()
     QAction *copy = VisWnd->pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
+}
+
+// Only links to a place in the help itself are followed: the pane opens
+// nothing else.
+bool MainWindow::FollowHelpLink(const QPoint &position)
+{
+    const QString anchor = textBrowser_help->anchorAt(position);
+    if (!anchor.startsWith(u'#') || anchor.size() < 2)
+        return false;
+    textBrowser_help->scrollToAnchor(anchor.mid(1));
+    return true;
 }
 
 void MainWindow::LoadHelp()

@@ -74,6 +74,7 @@ private:
     void AcceptStateFileDrops();
     bool TakeStateFileDrop(QEvent *event);
     void LoadHelp();
+    bool FollowHelpLink(const QPoint &position);
     void AddPictureShortcuts();
     void KeepFormulaPaneWidth();
     void KeepControlsWhole();

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +249,7 @@ private slots:
     void wheelZoom();
     void smallestWindowShowsEveryControlWhole_data();
     void smallestWindowShowsEveryControlWhole();
+    void helpContentsJump();
     void buttonsExplainThemselves_data();
     void buttonsExplainThemselves();
     void plotKeysAreTheButtons_data();
@@ -944,6 +946,36 @@ void tst_MainWindow::smallestWindowShowsEveryControlWhole()
     }
     QCOMPARE(window->label->text(), QStringLiteral("10000"));
     QVERIFY(window->VisWnd->width() >= 200 && window->VisWnd->height() >= 150);
+}
+
+// A click on an entry of the help's contents brings its section to the top
+// of the pane.
+void tst_MainWindow::helpContentsJump()
+{
+    QVERIFY(QFile::copy(QFINDTESTDATA("../help.htm"), Path("help.htm")));
+    const auto window = NewWindow();
+    window->pushButton_help->setChecked(true);
+    window->resize(1000, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTextEdit &pane = *window->textBrowser_help;
+    QCOMPARE(pane.verticalScrollBar()->value(), 0);
+
+    const QTextCursor found = pane.document()->find(QStringLiteral("Строка состояния"), 0,
+                                                    QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    QTextCursor entry(pane.document());
+    entry.setPosition(found.selectionStart() + 2);
+    const QPoint link = pane.cursorRect(entry).center();
+    QCOMPARE(pane.anchorAt(link), QStringLiteral("#status"));
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, link);
+
+    QVERIFY(pane.verticalScrollBar()->value() > 0);
+    const QTextCursor heading = pane.document()->find(QStringLiteral("7. Строка состояния"));
+    QVERIFY(!heading.isNull());
+    QVERIFY2(std::abs(pane.cursorRect(heading).top()) < 40,
+             qPrintable(QString::number(pane.cursorRect(heading).top())));
+    QVERIFY(!pane.toPlainText().contains(QStringLiteral("слева и сверху")));
 }
 
 void tst_MainWindow::buttonsExplainThemselves_data()
@@ -1853,8 +1885,8 @@ void tst_MainWindow::helpModeExamples()
     QFile help(QFINDTESTDATA("../help.htm"));
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(help.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("<h3>5."));
-    const qsizetype end = html.indexOf(QStringLiteral("<h3>6."));
+    const qsizetype start = html.indexOf(QStringLiteral("5. Что рисуется"));
+    const qsizetype end = html.indexOf(QStringLiteral("6. Параметры"));
     QVERIFY(start > 0 && end > start);
     const QString modes = html.mid(start, end - start);
 
