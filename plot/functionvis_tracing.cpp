@@ -1,5 +1,7 @@
 #include "plot/functionvis.h"
 
+#include "formula/formulabinding.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
@@ -355,11 +357,9 @@ public:
     CurveSampler(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
                  const SampleSlots &entries, const AxisMapping &horizontal,
                  const AxisMapping &vertical)
-        : parser(parser), entries(entries), horizontal(horizontal), vertical(vertical)
-    {
-        parser.Bind(inputs, results);
-    }
-    ~CurveSampler() { parser.Unbind(); }
+        : binding(parser, inputs, results), entries(entries), horizontal(horizontal),
+          vertical(vertical)
+    {}
     CurveSampler(const CurveSampler &) = delete;
     CurveSampler &operator=(const CurveSampler &) = delete;
 
@@ -370,7 +370,7 @@ public:
         double y = x;
         if (entries.independent) {
             *entries.independent = s;
-            parser.EvaluateBound();
+            binding.Evaluate();
             PointOfMode(entries.mode, s, entries.Values(), x, y);
         }
         return {x, y};
@@ -387,7 +387,7 @@ public:
     int ChainToEdge(double sFinite, double sGap, EdgeChain &chain);
 
 private:
-    FormulaParser &parser;
+    FormulaBinding binding;
     const SampleSlots &entries;
     const AxisMapping horizontal;
     const AxisMapping vertical;

@@ -353,12 +353,20 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <translation>no file name given</translation>
     </message>
     <message>
-        <source>это не обычный файл</source>
-        <translation>this is not a regular file</translation>
-    </message>
-    <message>
         <source>файл больше %1 МиБ</source>
         <translation>the file is larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>Править целиком</source>
+        <translation>Edit in full</translation>
+    </message>
+    <message>
+        <source>Формула из %1 знаков слишком велика для поля: показано только её начало, без правки. Сохраняется она целиком.</source>
+        <translation>A formula of %1 characters is too large for the editor: only its beginning is shown, read-only. It is saved whole.</translation>
+    </message>
+    <message>
+        <source>это не файл состояния или он повреждён</source>
+        <translation>this is not a state file, or it is damaged</translation>
     </message>
 </context>
 <context>
@@ -413,6 +421,18 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>Сохранить рисунок</source>
         <translation>Save picture</translation>
     </message>
+    <message>
+        <source>Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» расширение «.%2».
+Укажите имя с расширением .png, .svg или .pdf или без расширения.</source>
+        <translation>A picture is saved only as a PNG, SVG or PDF file, and the name “%1” ends in “.%2”.
+Give a name ending in .png, .svg or .pdf, or one without an extension.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation>The file “%1” already exists.
+Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>PlotExporter</name>
@@ -446,10 +466,21 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
     </message>
 </context>
 <context>
+    <name>ReadRegularFile</name>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+</context>
+<context>
     <name>SaveWholeFile</name>
     <message>
         <source>Файл записан не целиком.</source>
         <translation>The file was not written whole.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation>This is not a regular file: it cannot be replaced.</translation>
     </message>
 </context>
 </TS>

@@ -350,11 +350,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>это не обычный файл</source>
+        <source>файл больше %1 МиБ</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>файл больше %1 МиБ</source>
+        <source>Править целиком</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула из %1 знаков слишком велика для поля: показано только её начало, без правки. Сохраняется она целиком.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>это не файл состояния или он повреждён</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -409,6 +417,16 @@
         <source>Сохранить рисунок</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» расширение «.%2».
+Укажите имя с расширением .png, .svg или .pdf или без расширения.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlotExporter</name>
@@ -442,9 +460,20 @@
     </message>
 </context>
 <context>
+    <name>ReadRegularFile</name>
+    <message>
+        <source>это не обычный файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SaveWholeFile</name>
     <message>
         <source>Файл записан не целиком.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
