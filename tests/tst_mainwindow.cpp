@@ -1737,7 +1737,7 @@ void tst_MainWindow::badStartFileKeepsTheStartUp()
     else if (kind == QLatin1String("pipe"))
         QVERIFY(MakeSpecialFile(file, SpecialFile::Pipe));
     else if (kind == QLatin1String("garbage"))
-        WriteFile(file, QByteArray("\xff\xfe garbage, not a state \x01\x02\x03", 32));
+        WriteFile(file, QByteArray("\xff\xfe garbage, not a state \x01\x02\x03"));
     // Should the load wait for a writer, this one comes and ends the wait.
     const PipeWatchdog watchdog(file);
     const auto window = NewWindow();
