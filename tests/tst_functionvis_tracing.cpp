@@ -448,6 +448,8 @@ void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
     QTest::addColumn<double>("to");
     QTest::newRow("no sample is finite") << "y=sqrt(x)" << -2.0 << -1.0;
     QTest::newRow("no sample has a finite ordinate") << "y=1/(x-x)" << -2.0 << 2.0;
+    // About ten doubles high: fewer than the view shows across its height.
+    QTest::newRow("a curve a few doubles high") << "y=1+x*0.0000000000000002" << -3.0 << 3.0;
 }
 
 void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
