@@ -25,6 +25,7 @@ FormulaCheck FormulaEditCycle::Check(const QString &text, FormulaParser &parser,
     if (code != FormulaParser::noError) {
         check.status = FormulaCheck::Status::ParserError;
         check.errorCode = code;
+        check.errorCause = parser.errorCause;
         check.errorPosition = ErrorMarkPosition(text, parser.ErrorIndex());
         return check;
     }

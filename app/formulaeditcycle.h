@@ -29,9 +29,8 @@ struct FormulaCheck
     Status status = Status::Correct;
     // A FormulaParser::ErrorCode; noError unless status is ParserError.
     int errorCode = FormulaParser::noError;
-    // Which of the causes that share errorCode the reader met; 0 while the
-    // parser does not tell them apart.
-    int errorCause = 0;
+    // Which of the causes that share errorCode the reader met.
+    FormulaParser::ErrorCause errorCause = FormulaParser::ErrorCause::none;
     // The editor position of the character the reader stopped at, -1 when
     // there is none to mark.
     qsizetype errorPosition = -1;

@@ -1,6 +1,7 @@
 #ifndef FORMULAERRORS_H
 #define FORMULAERRORS_H
 
+#include "formula/formulaparser.h"
 #include "plot/variableletters.h"
 
 #include <QString>
@@ -11,8 +12,8 @@
 // The number of characters the parser reads: all but the blanks.
 qsizetype BlankFreeLength(const QString &text);
 
-// The meaning of a parse error code, in the help's words.
-QString ParseErrorMeaning(int code);
+// The meaning of the failure a parse met, in the help's words.
+QString ParseErrorMeaning(FormulaParser::ErrorCause cause);
 
 // The editor position of the character at index of the blank-free text, or
 // of its last character for an index past the end (a reader that ran off

@@ -4,6 +4,7 @@
 #include "app/formulaeditcycle.h"
 #include "ui_mainwindow.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // Settings of the user's that outlive a run (the explore mode) are read
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
+    // A file named on the command line: loaded as a chosen one once the
+    // event loop runs, so that a problem is told over the shown window.
+    void OpenAfterStart(const QString &fileName);
 
     // The longest formula the window traces, in characters other than blanks.
     static constexpr int maxTracedFormulaLength = FormulaEditCycle::maxTracedFormulaLength;
@@ -49,6 +53,8 @@ public:
     // Save and copy the plot's picture, from its context menu and the
     // window's shortcuts; owned by the plot view.
     PictureActions *pictureActions = nullptr;
+    // Behind the character a parse error marks.
+    static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;
@@ -72,12 +78,23 @@ public slots:
     void SaveState();
     void LoadState();
 
+protected:
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void AcceptStateFileDrops();
+    bool TakeStateFileDrop(QEvent *event);
     void LoadHelp();
+    bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
     void AddExploreButton();
     void KeepFormulaPaneWidth();
+    void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
     QByteArray StateBytes() const;

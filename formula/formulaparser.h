@@ -51,6 +51,30 @@ public:
         errorStoppedInside = 14,      // characters left after the expression, or nesting too deep
     };
 
+    // Which failure a code stands for, where several share one number; set
+    // with the code, so the window can name the one the reader met.
+    enum class ErrorCause
+    {
+        none,
+        nameEnd,
+        noAssignment,
+        emptyExpression,
+        missingOperand,
+        openGroup,
+        dotWithoutDigit,
+        endAfterArgument,
+        bareExponent,
+        secondArgumentOpen,
+        minusWithoutDigit,
+        argumentOpen,
+        unknownFunction1,
+        unknownFunction2,
+        badOperand,
+        leftOver,     // a complete expression with characters after it
+        badCharacter, // a failure on a character inside the expression
+        nestingTooDeep,
+    };
+
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
     // True when EvaluateAll with these tables runs the compiled programs.
@@ -80,6 +104,7 @@ public:
     QString text;
     StatementTable statements;
     int errorCode = 0;
+    ErrorCause errorCause = ErrorCause::none;
     unsigned int spanEnd = 0;
     unsigned int cursor = 0;
 
@@ -98,6 +123,9 @@ private:
     char16_t Current() const { return Chars()[cursor]; }
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
+    void Fail(ErrorCode code, ErrorCause cause);
+    int StatementError(ErrorCode code, ErrorCause cause, qsizetype at);
+    void StopInside();
     void LeaveNesting() { --depth; }
 
     // The bodies of the grammar levels, inlined into one another so that
@@ -120,14 +148,14 @@ private:
     double AddVariable(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
     int CheckStatements(ValueTable &inputs, ValueTable &results, QStringList &checkedNames);
-    int StatementError(int code, qsizetype at);
 
     int depth = 0;
     // The state of the generator behind "random": never seeded, so every
     // run draws the same sequence.
     std::uint32_t randomState = 1;
-    // Kept here, in what would be padding before the compiled programs: a
-    // member that moves them makes bound evaluation of a long formula slower.
+    // After the members the evaluator reads: where the compiled programs lie
+    // in the object has made bound evaluation of a long formula a fifth
+    // slower or not.
     unsigned int errorIndex = 0;
     CompiledFormula compiled;
 };

@@ -62,6 +62,10 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
     explore = new ExploreMode(*this);
+    // The lock button can do nothing; it only covers the corner where the
+    // labels of the plot and both rulers would meet, so it shows no button.
+    LockButton->setFlat(true);
+    LockButton->setAutoFillBackground(true);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -347,14 +351,6 @@ void FunctionVis::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
-void FunctionVis::keyPressEvent(QKeyEvent *event)
-{
-    if (explore->Key(*event)) {
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void FunctionVis::leaveEvent(QEvent *event)
 {
     explore->Leave();
@@ -401,6 +397,51 @@ void FunctionVis::wheelEvent(QWheelEvent *event)
         return;
     }
     ZoomBy(factor, factor);
+}
+
+// The plot's keys do what the buttons above it do; in the explore mode the
+// arrows to the sides step the trace point instead.
+void FunctionVis::keyPressEvent(QKeyEvent *event)
+{
+    if (explore->Key(*event)) {
+        return;
+    }
+    // Shift makes "+" on most layouts; other chords are the window's shortcuts.
+    constexpr char16_t russianLayoutF = u'\u0410';
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        s_left();
+        break;
+    case Qt::Key_Right:
+        s_right();
+        break;
+    case Qt::Key_Up:
+        s_up();
+        break;
+    case Qt::Key_Down:
+        s_down();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        s_in();
+        break;
+    case Qt::Key_Minus:
+        s_out();
+        break;
+    case Qt::Key_0:
+        s_def();
+        break;
+    case Qt::Key_F:
+    case russianLayoutF:
+        s_opt();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void FunctionVis::resizeEvent(QResizeEvent *)
