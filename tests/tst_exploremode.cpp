@@ -333,10 +333,13 @@ void tst_ExploreMode::arrowsStepBySample()
     QTest::keyClick(&plot.view, Qt::Key_Left);
     QTest::keyClick(&plot.view, Qt::Key_Left);
     QCOMPARE(plot.Explore().Overlay().Trace().point.parameter, samples[next - 2].parameter);
-    // The arrows move the trace point, not the view.
+    // The side arrows move the trace point, not the view; the other plot
+    // keys do what they do outside the mode.
     const ViewState view(plot.view);
     QTest::keyClick(&plot.view, Qt::Key_Right);
     QVERIFY(ViewState(plot.view) == view);
+    QTest::keyClick(&plot.view, Qt::Key_Up);
+    QCOMPARE(plot.view.offsetY, view.offsetY + plot.view.panStep);
 }
 
 void tst_ExploreMode::copyTakesTheCoordinates()
