@@ -19,11 +19,6 @@ bool IsUsableScale(double scale)
 
 } // namespace
 
-bool IsFinitePair(double a, double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
 FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -39,12 +34,14 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
 
 FunctionVis::~FunctionVis() = default;
 
-FunctionVis::ViewWindow FunctionVis::VisibleWindow() const
+ViewTransform FunctionVis::Transform() const
 {
-    const AxisMapping horizontal = HorizontalMapping();
-    const AxisMapping vertical = VerticalMapping();
-    return {horizontal.toWorld(plotLeft), vertical.toWorld(plotTop), horizontal.toWorld(plotRight),
-            vertical.toWorld(plotBottom)};
+    return {HorizontalMapping(), VerticalMapping(), plotLeft, plotTop, plotRight, plotBottom};
+}
+
+ViewWindow FunctionVis::VisibleWindow() const
+{
+    return Transform().VisibleWindow();
 }
 
 void FunctionVis::UpdateRulersAndRepaint()
@@ -86,10 +83,11 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
 
 void FunctionVis::ZoomBy(double fx, double fy)
 {
-    const double cx = (plotLeft + plotRight) / 2;
-    const double cy = (plotTop + plotBottom) / 2;
-    const double wx = HorizontalMapping().toWorld(cx);
-    const double wv = VerticalMapping().toWorld(cy);
+    const ViewTransform transform = Transform();
+    const double cx = transform.Centre().x();
+    const double cy = transform.Centre().y();
+    const double wx = transform.horizontal.toWorld(cx);
+    const double wv = transform.vertical.toWorld(cy);
     double newScaleX = fx * scaleX;
     double newScaleY = fy * scaleY;
     if (aspectLocked) {
@@ -111,7 +109,7 @@ void FunctionVis::PanBy(double dx, double dy)
 
 bool FunctionVis::IsInPlotArea(double px, double py) const
 {
-    return plotLeft <= px && px <= plotRight && plotTop <= py && py <= plotBottom;
+    return Transform().Contains(px, py);
 }
 
 void FunctionVis::ChangeH(double c, double m)

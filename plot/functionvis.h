@@ -3,11 +3,13 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/curvetracer.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/viewtransform.h"
 
 #include <QFont>
 #include <QImage>
@@ -42,10 +44,15 @@ public:
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
     AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
+    // The scales, offsets and plot area as one value: what tracing, painting
+    // and export convert with.
+    ViewTransform Transform() const;
 
     static int CountBits(int m);
     // The pen the curve is drawn with.
     static const QPen &CurvePen();
+    // What the last paint's trace found: its samples, lines, breaks and box.
+    const CurveTrace &LastTrace() const { return lastTrace; }
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
@@ -136,16 +143,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // The visible world window: x at the left and right edges of the plot
-    // area, v = -y at its top and bottom edges.
-    struct ViewWindow
-    {
-        double left;
-        double top;
-        double right;
-        double bottom;
-    };
-
     // One axis of the grid: the power-of-ten step and the indices of the
     // lines that fall in the plot area; usable is false when the scale or
     // the window cannot give a bounded set of lines.
@@ -157,26 +154,12 @@ private:
         long long last = 0;
     };
 
-    // Evaluates the curve between samples; defined with the tracing.
-    class CurveSampler;
-
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
     static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
-    void ExtendBoundingBox(double x, double y);
-    QRectF DrawableArea() const;
-    bool IsNearPlotArea(const QPointF &pixel) const;
-    bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
-    bool JoinSamples(CurveSampler &sampler, double s0, const QPointF &p0, double s1,
-                     const QPointF &p1);
-    bool ReachDomainEdge(CurveSampler &sampler, double sFinite, const QPointF &finite, double sGap);
-    void AddCurveSegment(const QPointF &from, const QPointF &to);
-    bool ExtendsStraightRun(const QPointF &to) const;
-    void FlushStraightRun();
-    void FlushSegments();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey
@@ -213,20 +196,10 @@ private:
     QImage backdrop;
     BackdropKey backdropKey;
 
-    // While a trace runs, segments are collected here and drawn together.
-    std::vector<QLineF> pendingSegments;
-    bool collectingSegments = false;
-
     WheelNotches wheelNotches;
 
-    // Short segments in a row that lie on one line, to within a small
-    // fraction of a pixel, are drawn as one: thousands of sub-pixel lines
-    // would cost the painter several times the formula's evaluations.
-    static constexpr int longestStraightRun = 16;
-    std::array<QPointF, longestStraightRun> straightRun{};
-    int straightRunLength = 0;
+    // Kept from paint to paint, so that its buffers are reused.
+    CurveTrace lastTrace;
 };
-
-bool IsFinitePair(double a, double b);
 
 #endif // FUNCTIONVIS_H

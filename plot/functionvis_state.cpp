@@ -47,10 +47,8 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, rangeMin);
     WriteTable(stream, rangeMax);
     WriteTable(stream, parameterValues);
-    const AxisMapping horizontal = HorizontalMapping();
-    const AxisMapping vertical = VerticalMapping();
-    stream << horizontal.toWorld(plotLeft) << vertical.toWorld(plotTop)
-           << horizontal.toWorld(plotRight) << vertical.toWorld(plotBottom);
+    const ViewWindow window = VisibleWindow();
+    stream << window.left << window.top << window.right << window.bottom;
 }
 
 // A window without extent or with a value that is not finite is refused by

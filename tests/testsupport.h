@@ -39,10 +39,8 @@ struct Window
 // The visible world window of a plot view, with y growing upward.
 inline Window VisibleWorld(const FunctionVis &view)
 {
-    const AxisMapping horizontal = view.HorizontalMapping();
-    const AxisMapping vertical = view.VerticalMapping();
-    return {horizontal.toWorld(view.plotLeft), horizontal.toWorld(view.plotRight),
-            -vertical.toWorld(view.plotTop), -vertical.toWorld(view.plotBottom)};
+    const ViewWindow window = view.Transform().VisibleWindow();
+    return {window.left, window.right, -window.top, -window.bottom};
 }
 
 // Parses the formula into the view and runs the mode check on the letters it

@@ -28,19 +28,10 @@
 
 namespace {
 
-struct ViewWindow
-{
-    double left;
-    double top;
-    double right;
-    double bottom;
-};
-
 // The visible window in the downward form of the state file.
 ViewWindow VisibleWindow(const FunctionVis &view)
 {
-    const Window world = VisibleWorld(view);
-    return {world.left, -world.top, world.right, -world.bottom};
+    return view.Transform().VisibleWindow();
 }
 
 bool IsUsableView(const FunctionVis &view)

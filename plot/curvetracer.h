@@ -1,0 +1,181 @@
+#ifndef CURVETRACER_H
+#define CURVETRACER_H
+
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+#include "plot/curveclipping.h"
+#include "plot/plotmodes.h"
+#include "plot/variableletters.h"
+#include "widgets/viewtransform.h"
+
+#include <QLineF>
+#include <QPointF>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+// One regular sample of a trace: the independent variable's value and the
+// world point it gives (not finite where the curve has no point).
+struct CurveSample
+{
+    double parameter = 0;
+    double x = 0;
+    double y = 0;
+};
+
+enum class CurveBreakKind
+{
+    // The curve runs off toward infinity (1/x at 0, tan at a quarter turn).
+    Pole,
+    // It leaps between two finite values (floor at an integer).
+    Jump,
+    // It ends where its function has no value (sqrt below 0, a circle's rim).
+    DomainEdge,
+};
+
+// Where the curve is not joined between two neighbouring samples. Found only
+// where the segment between them comes near the plot area; far away the
+// tracer does not look.
+struct CurveBreak
+{
+    CurveBreakKind kind = CurveBreakKind::Jump;
+    // The break lies between samples sample - 1 and sample.
+    int sample = 0;
+    // The innermost parameters found on either side, in the order of the
+    // samples, and their pixels. At a domain edge the one side is the last
+    // point with a value and the other the first without one.
+    double before = 0;
+    double after = 0;
+    QPointF beforePixel;
+    QPointF afterPixel;
+};
+
+// A run of lines in CurveTrace::lines, each starting where the last ended.
+struct CurvePolyline
+{
+    int first = 0;
+    int count = 0;
+};
+
+// The world box of every finite point of a trace; NaN while it has none.
+struct CurveBox
+{
+    double minX = std::numeric_limits<double>::quiet_NaN();
+    double maxX = std::numeric_limits<double>::quiet_NaN();
+    double minY = std::numeric_limits<double>::quiet_NaN();
+    double maxY = std::numeric_limits<double>::quiet_NaN();
+
+    bool IsFinite() const { return IsFinitePair(minX, minY) && IsFinitePair(maxX, maxY); }
+};
+
+// What one trace found. The caller keeps it between traces: every trace
+// empties the buffers but keeps their memory, so that repeated paints of a
+// curve allocate nothing.
+struct CurveTrace
+{
+    double start = 0;
+    double end = 0;
+    int resolution = 0;
+    // resolution + 1 samples from start to end, sample 0 included.
+    std::vector<CurveSample> samples;
+    // The lines to draw, in pixels, in drawing order, already cut to the
+    // plot area's reach.
+    std::vector<QLineF> lines;
+    std::vector<CurvePolyline> polylines;
+    std::vector<CurveBreak> breaks;
+    CurveBox box;
+    // Every evaluation of the formula the trace took, refinement included.
+    long long evaluations = 0;
+
+    void Clear();
+};
+
+// The independent variable's sampled range: a range of x or y is cut to
+// what the transform shows; r, a and t run over the whole range. The ends
+// keep their order as given, so a range beyond the view gives start > end.
+struct SampleRange
+{
+    double start = 0;
+    double end = 0;
+};
+SampleRange SampleRangeFor(UsedMask independent, double lowest, double highest,
+                           const ViewTransform &transform);
+
+// One evaluation of the formula for sample value s by the tables' names, and
+// the point of the mode; a mode without a point leaves x and y as they are.
+void EvaluatePointByName(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
+                         UsedMask used, AssignedMask assigned, double s, double &x, double &y);
+
+// Traces the curve of a checked formula, without a widget: it samples the
+// independent variable, evaluates the formula at each sample, refines the
+// segments that need it and fills a CurveTrace. The formula's compiled
+// programs are bound to the two tables from the first evaluation at a
+// parameter until the tracer is gone; meanwhile the caller adds or removes
+// no key of either table.
+class CurveTracer
+{
+public:
+    CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results, UsedMask used,
+                AssignedMask assigned, const ViewTransform &transform);
+    ~CurveTracer();
+    CurveTracer(const CurveTracer &) = delete;
+    CurveTracer &operator=(const CurveTracer &) = delete;
+
+    // The world point at parameter s, for refinement and bisection; not
+    // finite where the curve has none. The tables keep what it computed.
+    QPointF WorldAt(double s);
+    QPointF PixelAt(double s) { return transform.ToPixel(WorldAt(s)); }
+    const ViewTransform &Transform() const { return transform; }
+    long long Evaluations() const { return evaluations; }
+
+    // resolution + 1 equally spaced samples from start to end. Afterwards
+    // the tables hold what the last regular sample gave.
+    void Trace(double start, double end, int resolution, CurveTrace &trace);
+
+private:
+    struct SegmentShape;
+    using EdgeChain = std::array<QPointF, 5>;
+
+    void Bind();
+    bool IsNearPlotArea(const QPointF &pixel) const;
+    bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
+    bool JoinSamples(int sample, double s0, const QPointF &p0, double s1, const QPointF &p1);
+    bool ReachDomainEdge(int sample, bool finiteFirst, double sFinite, const QPointF &finite,
+                         double sGap);
+    SegmentShape ShapeBetween(double sa, QPointF a, double sb, QPointF b);
+    int ChainToEdge(double sFinite, double sGap, EdgeChain &chain, double &sEdge);
+    void AddBreak(CurveBreakKind kind, int sample, double sa, const QPointF &a, double sb,
+                  const QPointF &b);
+    void AddLine(double px1, double py1, double px2, double py2);
+    void AddCurveSegment(const QPointF &from, const QPointF &to);
+    bool ExtendsStraightRun(const QPointF &to) const;
+    void FlushStraightRun();
+
+    FormulaParser &parser;
+    ValueTable &inputs;
+    ValueTable &results;
+    const UsedMask used;
+    const AssignedMask assigned;
+    const PlotMode mode;
+    const ViewTransform transform;
+    bool bound = false;
+    // The table entries of the independent variable and the assigned
+    // letters, found once rather than by name at every sample.
+    double *independent = nullptr;
+    const double *x = nullptr;
+    const double *y = nullptr;
+    const double *r = nullptr;
+    const double *a = nullptr;
+    long long evaluations = 0;
+    CurveTrace *trace = nullptr;
+
+    // Short segments in a row that lie on one line, to within a small
+    // fraction of a pixel, are drawn as one: thousands of sub-pixel lines
+    // would cost the painter several times the formula's evaluations.
+    static constexpr int longestStraightRun = 16;
+    std::array<QPointF, longestStraightRun> straightRun{};
+    int straightRunLength = 0;
+};
+
+#endif // CURVETRACER_H
