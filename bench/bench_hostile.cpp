@@ -152,8 +152,7 @@ int main(int argc, char **argv)
     for (const HostileCase &curve : Cases()) {
         benchmark::RegisterBenchmark(("Paint/" + curve.name).c_str(), PaintDefaultView, &curve)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PaintAfterFit/" + curve.name).c_str(), PaintAfterFit,
-                                     &curve)
+        benchmark::RegisterBenchmark(("PaintAfterFit/" + curve.name).c_str(), PaintAfterFit, &curve)
             ->Unit(benchmark::kMillisecond);
     }
     for (const HostileCase &curve : Cases()) {
