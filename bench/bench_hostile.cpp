@@ -7,10 +7,11 @@
 // view a fit gives; the fit itself is timed from the press to the end of
 // its repaint.
 //
-// It uses only the view's public operations, so the same file builds
-// against an older tree for a side-by-side comparison.
+// Each paint also reports how many evaluations its trace took and how many
+// lines it drew.
 
 #include "app/mainwindow.h"
+#include "plot/curvetracer.h"
 #include "plot/functionvis.h"
 #include "plot/variableletters.h"
 
@@ -109,6 +110,14 @@ public:
     QImage image{viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied};
 };
 
+// What the last paint's trace cost and drew.
+void CountTrace(benchmark::State &state, const FunctionVis &view)
+{
+    const CurveTrace &trace = view.LastTrace();
+    state.counters["evaluations"] = double(trace.evaluations);
+    state.counters["lines"] = double(trace.lines.size());
+}
+
 void PaintDefaultView(benchmark::State &state, const HostileCase *curve)
 {
     Scene scene(*curve);
@@ -116,6 +125,7 @@ void PaintDefaultView(benchmark::State &state, const HostileCase *curve)
     for (auto _ : state) {
         scene.Paint();
     }
+    CountTrace(state, scene.view);
 }
 
 void PaintAfterFit(benchmark::State &state, const HostileCase *curve)
@@ -126,6 +136,7 @@ void PaintAfterFit(benchmark::State &state, const HostileCase *curve)
     for (auto _ : state) {
         scene.Paint();
     }
+    CountTrace(state, scene.view);
 }
 
 // From the press to the end of the repaint it causes, from the default view.

@@ -13,10 +13,10 @@ double ColumnAggregator::Depth(const QPointF &point) const
     return along == Along::X ? point.y() : point.x();
 }
 
-int ColumnAggregator::Add(const QPointF &point, Points &out)
+int ColumnAggregator::Add(const Point &point, Points &out)
 {
     const Entry entry{point, taken++};
-    const double key = Column(point);
+    const double key = Column(point.pixel);
     int given = 0;
     if (open && key != column) {
         given = Emit(out);
@@ -28,10 +28,10 @@ int ColumnAggregator::Add(const QPointF &point, Points &out)
         first = lowest = highest = entry;
     }
     ++inColumn;
-    if (Depth(point) < Depth(lowest.point)) {
+    if (Depth(point.pixel) < Depth(lowest.point.pixel)) {
         lowest = entry;
     }
-    if (Depth(point) > Depth(highest.point)) {
+    if (Depth(point.pixel) > Depth(highest.point.pixel)) {
         highest = entry;
     }
     last = entry;
@@ -59,6 +59,7 @@ int ColumnAggregator::Emit(Points &out)
         }
     }
     folded += inColumn - count;
+    lastColumnSize = inColumn;
     open = false;
     return count;
 }

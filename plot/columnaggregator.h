@@ -14,9 +14,16 @@
 class ColumnAggregator
 {
 public:
+    // A point of the run and what the caller knows it by (a sample's
+    // index, say).
+    struct Point
+    {
+        QPointF pixel;
+        int tag = 0;
+    };
     // Up to this many points come out of one call.
     static constexpr int mostPoints = 4;
-    using Points = std::array<QPointF, mostPoints>;
+    using Points = std::array<Point, mostPoints>;
 
     // Columns run along x (a graph y = f(x)) or along y (x = f(y)).
     enum class Along
@@ -29,16 +36,18 @@ public:
 
     // Takes the run's next point; where it starts a new column, gives the
     // points of the column before it. Returns how many it gave.
-    int Add(const QPointF &point, Points &out);
+    int Add(const Point &point, Points &out);
     // Ends the run: gives the points of its last column.
     int Finish(Points &out);
-    // How many of the points taken were left out of what was given.
+    // How many of the points taken were left out of what was given, and
+    // how many points the column last given held.
     long long Folded() const { return folded; }
+    long long LastColumnSize() const { return lastColumnSize; }
 
 private:
     struct Entry
     {
-        QPointF point;
+        Point point;
         long long order = 0;
     };
 
@@ -52,6 +61,7 @@ private:
     long long taken = 0;
     long long inColumn = 0;
     long long folded = 0;
+    long long lastColumnSize = 0;
     Entry first;
     Entry lowest;
     Entry highest;

@@ -17,12 +17,16 @@ Polyline Aggregated(const Polyline &points, ColumnAggregator::Along along)
     ColumnAggregator aggregator(along);
     ColumnAggregator::Points out;
     Polyline result;
+    const auto take = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            result.push_back(out[std::size_t(i)].pixel);
+        }
+    };
+    int tag = 0;
     for (const QPointF &point : points) {
-        const int count = aggregator.Add(point, out);
-        result.insert(result.end(), out.begin(), out.begin() + count);
+        take(aggregator.Add({point, tag++}, out));
     }
-    const int count = aggregator.Finish(out);
-    result.insert(result.end(), out.begin(), out.begin() + count);
+    take(aggregator.Finish(out));
     return result;
 }
 
@@ -154,19 +158,23 @@ void tst_ColumnAggregator::columnGivesItsExtremesInOrder()
 {
     ColumnAggregator aggregator(ColumnAggregator::Along::X);
     ColumnAggregator::Points out;
+    int tag = 0;
     for (const QPointF &p : {QPointF(5.1, 50), QPointF(5.3, 90), QPointF(5.5, 10), QPointF(5.7, 60),
                              QPointF(5.9, 40)}) {
-        QCOMPARE(aggregator.Add(p, out), 0);
+        QCOMPARE(aggregator.Add({p, tag++}, out), 0);
     }
     // The next column closes this one: first, highest (90), lowest (10), last.
-    QCOMPARE(aggregator.Add(QPointF(6.2, 45), out), 4);
-    QCOMPARE(out[0], QPointF(5.1, 50));
-    QCOMPARE(out[1], QPointF(5.3, 90));
-    QCOMPARE(out[2], QPointF(5.5, 10));
-    QCOMPARE(out[3], QPointF(5.9, 40));
+    QCOMPARE(aggregator.Add({QPointF(6.2, 45), tag++}, out), 4);
+    QCOMPARE(out[0].pixel, QPointF(5.1, 50));
+    QCOMPARE(out[1].pixel, QPointF(5.3, 90));
+    QCOMPARE(out[2].pixel, QPointF(5.5, 10));
+    QCOMPARE(out[3].pixel, QPointF(5.9, 40));
+    // Points keep what the caller knows them by; 5.7 was folded away.
+    QCOMPARE(out[3].tag, 4);
     QCOMPARE(aggregator.Folded(), 1);
     QCOMPARE(aggregator.Finish(out), 1);
-    QCOMPARE(out[0], QPointF(6.2, 45));
+    QCOMPARE(out[0].pixel, QPointF(6.2, 45));
+    QCOMPARE(out[0].tag, 5);
 }
 
 QTEST_GUILESS_MAIN(tst_ColumnAggregator)

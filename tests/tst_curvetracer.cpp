@@ -158,11 +158,19 @@ void tst_CurveTracer::breaksHaveTheirKind()
             const double s1 = traced.trace.samples[std::size_t(gap.sample)].parameter;
             QVERIFY(s0 <= low && high <= s1);
             found = true;
+            // The curve is not joined across it: no line reaches from one
+            // side of the break to the other.
+            const double left = StandardTransform().horizontal.toPixel(low);
+            const double right = StandardTransform().horizontal.toPixel(high);
+            for (const QLineF &line : traced.trace.lines) {
+                const double from = std::min(line.x1(), line.x2());
+                const double to = std::max(line.x1(), line.x2());
+                QVERIFY2(!(from < left - 1e-9 && to > right + 1e-9),
+                         qPrintable(QStringLiteral("line from x %1 to %2").arg(from).arg(to)));
+            }
         }
     }
     QVERIFY(found);
-    // The curve is not joined across it.
-    QVERIFY(traced.trace.polylines.size() >= 2);
 }
 
 void tst_CurveTracer::smoothCurveIsOnePolylineAtOneEvaluationPerSample()
