@@ -603,12 +603,6 @@ void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
     if (count == 0) {
         return;
     }
-    if (columns->LastColumnSize() < denseColumn) {
-        for (int k = 0; k < count; ++k) {
-            Connect(points[static_cast<std::size_t>(k)].pixel);
-        }
-        return;
-    }
     const bool alongX = IsAlongX(mode);
     const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
     const QPointF &first = points[0].pixel;
@@ -617,6 +611,14 @@ void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
     for (int k = 0; k < count; ++k) {
         lowest = std::min(lowest, depth(points[static_cast<std::size_t>(k)].pixel));
         highest = std::max(highest, depth(points[static_cast<std::size_t>(k)].pixel));
+    }
+    // Where the column is about as high as the pen is wide, its points
+    // draw its width as well.
+    if (columns->LastColumnSize() < denseColumn || highest - lowest <= joinTolerance) {
+        for (int k = 0; k < count; ++k) {
+            Connect(points[static_cast<std::size_t>(k)].pixel);
+        }
+        return;
     }
     const double across = alongX ? first.x() : first.y();
     const QPointF from = alongX ? QPointF(across, lowest) : QPointF(lowest, across);

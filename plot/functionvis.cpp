@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "plot/fitwindow.h"
 #include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
@@ -213,38 +214,18 @@ void FunctionVis::ApplyDefaultView()
     aspectLocked = wasLocked;
 }
 
+// One press shows the whole curve: it is traced over its whole range for
+// the fit, whatever the view shows and whatever the last paint traced.
 void FunctionVis::s_opt()
 {
     if (!formulaValid) {
         ApplyDefaultView();
         return;
     }
-    if (!IsFinitePair(boxMinX, boxMinY) || !IsFinitePair(boxMaxX, boxMaxY)) {
-        return;
+    const FitWindow::Window window = WholeCurveWindow();
+    if (window.usable) {
+        SetViewRange(window.left, window.top, window.right, window.bottom);
     }
-    const ViewWindow window = VisibleWindow();
-    double left = boxMinX;
-    double right = boxMaxX;
-    double top = -boxMaxY;
-    double bottom = -boxMinY;
-    KeepExtentIfFlat(left, right, window.right - window.left, plotRight - plotLeft);
-    if (!aspectLocked) {
-        KeepExtentIfFlat(top, bottom, window.bottom - window.top, plotBottom - plotTop);
-    }
-    SetViewRange(left, top, right, bottom);
-}
-
-// A box without extent on an axis (a flat or a vertical curve, a single
-// point) keeps the view's extent there, centred on the box.
-void FunctionVis::KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels)
-{
-    if (IsUsableScale(std::fabs(pixels) / (high - low))) {
-        return;
-    }
-    const double centre = low / 2 + high / 2;
-    const double half = std::fabs(currentExtent) / 2;
-    low = centre - half;
-    high = centre + half;
 }
 
 void FunctionVis::s_def()

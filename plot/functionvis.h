@@ -4,6 +4,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/curvetracer.h"
+#include "plot/fitwindow.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
@@ -159,7 +160,7 @@ private:
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
-    static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
+    FitWindow::Window WholeCurveWindow();
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey
