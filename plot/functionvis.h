@@ -161,6 +161,7 @@ private:
                              double newOffsetY);
     void ApplyDefaultView();
     FitWindow::Window WholeCurveWindow();
+    bool LastTraceIsShown() const;
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey
@@ -201,6 +202,10 @@ private:
 
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
+    // The map the last trace was drawn through; a picture of the same view
+    // draws that trace again.
+    ViewTransform lastTraceTransform;
+    bool lastTraceValid = false;
 };
 
 #endif // FUNCTIONVIS_H

@@ -1,6 +1,7 @@
 #include "plot/functionvis.h"
 
 #include "plot/axislinepainter.h"
+#include "plot/plotpainters.h"
 
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
@@ -69,11 +70,31 @@ void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
         DrawBackdropLayers(painter);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (formulaValid) {
-        activePainter = &painter;
-        TraceCurve();
-        activePainter = nullptr;
+    if (!formulaValid) {
+        return;
     }
+    // A picture shows the curve the screen shows: traced again, a random
+    // formula would draw other values.
+    if (source == Backdrop::Drawn && LastTraceIsShown()) {
+        PaintCurve(painter, lastTrace);
+        return;
+    }
+    activePainter = &painter;
+    TraceCurve();
+    activePainter = nullptr;
+}
+
+bool FunctionVis::LastTraceIsShown() const
+{
+    const ViewTransform now = Transform();
+    const auto same = [](const AxisMapping &a, const AxisMapping &b) {
+        return a.scale == b.scale && a.offset == b.offset;
+    };
+    return lastTraceValid && isVisible() && lastTrace.resolution == resolution &&
+           same(now.horizontal, lastTraceTransform.horizontal) &&
+           same(now.vertical, lastTraceTransform.vertical) && now.left == lastTraceTransform.left &&
+           now.top == lastTraceTransform.top && now.right == lastTraceTransform.right &&
+           now.bottom == lastTraceTransform.bottom;
 }
 
 bool FunctionVis::BackdropKey::operator==(const BackdropKey &other) const

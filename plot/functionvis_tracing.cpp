@@ -27,6 +27,7 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
     usedMask = used;
     assignedMask = assigned;
     formulaValid = true;
+    lastTraceValid = false;
     return true;
 }
 
@@ -78,6 +79,8 @@ void FunctionVis::TraceCurve()
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
         tracer.Trace(sampleStart, sampleEnd, resolution, lastTrace);
     }
+    lastTraceTransform = Transform();
+    lastTraceValid = true;
     boxMinX = lastTrace.box.minX;
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
