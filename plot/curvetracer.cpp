@@ -64,9 +64,12 @@ double Middle(double a, double b)
 // gains most.
 constexpr long long leastBudget = 2048;
 // A pixel column of at least this many samples whose values cross its
-// extent back and forth, or one whose samples step in and out of the
-// domain this many times, is noise at the pixel's scale.
+// extent back and forth or turn back this many times, or one whose samples
+// step in and out of the domain this many times, is noise at the pixel's
+// scale. A curve without a break turns at most once in a column and crosses
+// it at most twice; a pole or a jump adds two turns and one crossing.
 constexpr int noiseSamples = 4;
+constexpr int noiseTurns = 3;
 constexpr int noiseEdges = 3;
 // A pixel column of at least this many points of a run is drawn as one
 // stroke over its extent.
@@ -309,10 +312,9 @@ void CurveTracer::MapSamples()
     }
 }
 
-// A pixel column of a graph (a row, for x = f(y)) whose samples cross its
-// extent back and forth, or step in and out of the domain again and again,
-// shows all it can as it is: refining it cannot change a pixel. A curve
-// without a break crosses a column at most twice, a pole or a jump once.
+// A pixel column of a graph (a row, for x = f(y)) whose samples turn back
+// again and again, or step in and out of the domain again and again, shows
+// all it can as it is: refining it cannot change a pixel.
 void CurveTracer::MarkNoiseColumns()
 {
     CurveTrace::Scratch &scratch = trace->scratch;
@@ -335,6 +337,8 @@ void CurveTracer::MarkNoiseColumns()
         }
         int finite = 0;
         int changes = 0;
+        int turns = 0;
+        double lastStep = 0;
         double path = 0;
         double lowest = std::numeric_limits<double>::infinity();
         double highest = -lowest;
@@ -346,17 +350,27 @@ void CurveTracer::MarkNoiseColumns()
             if (!usable) {
                 continue;
             }
-            if (i > first && IsUsablePixel(pixels[i - 1])) {
-                path += std::fabs(depth(pixels[i]) - depth(pixels[i - 1]));
-            }
+            ++finite;
             lowest = std::min(lowest, depth(pixels[i]));
             highest = std::max(highest, depth(pixels[i]));
-            ++finite;
+            if (i == first || !IsUsablePixel(pixels[i - 1])) {
+                continue;
+            }
+            // Steps the pen cannot show do not count as turns.
+            const double step = depth(pixels[i]) - depth(pixels[i - 1]);
+            path += std::fabs(step);
+            if (std::fabs(step) > joinTolerance) {
+                turns += lastStep * step < 0 ? 1 : 0;
+                lastStep = step;
+            }
         }
+        // Noise crosses the column's extent back and forth; poles beside
+        // each other turn it again and again.
         const double extent = highest - lowest;
-        const bool crossesBackAndForth =
-            finite >= noiseSamples && extent > joinTolerance && path > 2 * extent;
-        if (crossesBackAndForth || changes >= noiseEdges) {
+        const bool crossesBackAndForth = extent > joinTolerance && path > 2 * extent;
+        const bool turnsAgain = turns >= noiseTurns;
+        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
+            changes >= noiseEdges) {
             std::fill(scratch.noise.begin() + static_cast<std::ptrdiff_t>(first),
                       scratch.noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
         }
