@@ -33,10 +33,11 @@ public:
     void LoadChosenFile(const QString &fileName);
 
     // The longest formula the window traces, in characters other than blanks:
-    // every sample evaluates every term, so a paint of the most samples takes
-    // time in proportion to it. A longer formula is kept and saved whole but
-    // not checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1280;
+    // every sample evaluates every term, and a noisy curve's refinement up to
+    // as many times again, so a paint of the most samples takes time in
+    // proportion to it. A longer formula is kept and saved whole but not
+    // checked or drawn.
+    static constexpr int maxTracedFormulaLength = 1024;
     // The largest state file the window loads, in bytes. What the window
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.

@@ -87,7 +87,7 @@ int main(int argc, char **argv)
             (QByteArray("PaintOfLength/") + kind.prefix + kind.term).constData(), PaintOfLength,
             &kind);
         benchmark->Unit(benchmark::kMillisecond);
-        for (const int length : {12, 256, 512, 768, 1024, 1280, 1536, 2048, 4096})
+        for (const int length : {12, 256, 512, 768, 896, 1024, 1280, 1536, 2048, 4096})
             benchmark->Arg(length);
         benchmark->Arg(-MainWindow::maxTracedFormulaLength);
     }
