@@ -1,13 +1,15 @@
 #include "app/mainwindow.h"
 
 #include "app/formulaerrors.h"
+#include "app/formulapreview.h"
 #include "app/readupto.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
 #include <QAction>
-#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -34,6 +36,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // the square of its length (over a minute for 1 MiB); unwrapped, a state
     // file's formula of any length is laid out in one pass.
     FormulaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AddFormulaPreviewBar();
     showProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
     };
@@ -74,18 +77,78 @@ void MainWindow::AddPictureShortcuts()
     addAction(copy);
 }
 
+// A help file that cannot be read leaves the pane empty, without a word.
+// Read as bytes: text mode would drop every carriage-return byte, which
+// breaks a UTF-16 document apart, and HTML needs no line-end translation.
 void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
-    QFile file(QStringLiteral("help.htm"));
-    // Binary on purpose: text mode drops every carriage-return byte, which
-    // breaks a UTF-16 document apart; HTML needs no line-end translation.
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    QString reason;
+    if (!ReadRegularFile(QStringLiteral("help.htm"), maxHelpBytes, content, reason))
         return;
     // A longer file shows its first maxHelpBytes.
-    QByteArray content = ReadUpTo(file, maxHelpBytes);
     content.truncate(maxHelpBytes);
     textBrowser_help->setHtml(DecodeHtml(content));
+}
+
+// Hidden until a formula is too large for the editor: then it says so and
+// offers to edit the whole formula anyway.
+void MainWindow::AddFormulaPreviewBar()
+{
+    previewBar = new QWidget(GroupBoxFormula);
+    previewBar->setObjectName(QStringLiteral("formulaPreviewBar"));
+    auto *layout = new QHBoxLayout(previewBar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    previewNote = new QLabel(previewBar);
+    previewNote->setWordWrap(true);
+    previewEditButton = new QPushButton(tr("Править целиком"), previewBar);
+    previewEditButton->setObjectName(QStringLiteral("pushButton_editInFull"));
+    layout->addWidget(previewNote, 1);
+    layout->addWidget(previewEditButton);
+    verticalLayout->insertWidget(verticalLayout->indexOf(FormulaEdit) + 1, previewBar);
+    previewBar->hide();
+    connect(previewEditButton, &QPushButton::clicked, this, &MainWindow::EditFormulaInFull);
+}
+
+QString MainWindow::Formula() const
+{
+    return formulaPreviewed ? heldFormula : FormulaEdit->toPlainText();
+}
+
+void MainWindow::SetFormula(const QString &formula)
+{
+    formulaPreviewed = !FormulaPreview::FitsEditor(formula);
+    heldFormula = formulaPreviewed ? formula : QString();
+    FormulaEdit->setReadOnly(formulaPreviewed);
+    if (formulaPreviewed) {
+        previewNote->setText(tr("Формула из %1 знаков слишком велика для поля: показано только её "
+                                "начало, без правки. Сохраняется она целиком.")
+                                 .arg(formula.size()));
+    }
+    previewBar->setVisible(formulaPreviewed);
+    // The text-changed signal checks Formula(), which is already the new one.
+    showingPreview = formulaPreviewed;
+    FormulaEdit->setPlainText(formulaPreviewed ? FormulaPreview::Of(formula) : formula);
+    showingPreview = false;
+}
+
+void MainWindow::EndPreview()
+{
+    formulaPreviewed = false;
+    heldFormula.clear();
+    previewBar->hide();
+    FormulaEdit->setReadOnly(false);
+}
+
+// The user's choice: laying the whole formula out may take a while.
+void MainWindow::EditFormulaInFull()
+{
+    if (!formulaPreviewed)
+        return;
+    const QString formula = heldFormula;
+    EndPreview();
+    FormulaEdit->setPlainText(formula);
 }
 
 // The pane is as wide as a range control needs from the start, so neither
@@ -101,6 +164,9 @@ void MainWindow::KeepFormulaPaneWidth()
 
 void MainWindow::OnEditChange()
 {
+    // Any text but the preview itself replaces the held formula.
+    if (formulaPreviewed && !showingPreview)
+        EndPreview();
     RemoveControls();
 
     FunctionVis &view = *VisWnd;
@@ -109,7 +175,7 @@ void MainWindow::OnEditChange()
     view.formulaValid = false;
     MarkEditorCharacter(-1);
 
-    const QString formula = FormulaEdit->toPlainText();
+    const QString formula = Formula();
     // Past the limit each paint would stall the window: every sample reads
     // the whole text again.
     if (BlankFreeLength(formula) > maxTracedFormulaLength) {
@@ -155,11 +221,13 @@ void MainWindow::ShowFormulaProblem(const QString &status, const QString &meanin
     MarkEditorCharacter(position);
 }
 
-// Underlines the one character at position; -1 clears the mark.
+// Underlines the one character at position; -1 clears the mark, and so
+// does a position past what the editor shows.
 void MainWindow::MarkEditorCharacter(qsizetype position)
 {
     QList<QTextEdit::ExtraSelection> marks;
-    if (position >= 0) {
+    if (position >= 0 &&
+        (!formulaPreviewed || position < FormulaEdit->document()->characterCount() - 1)) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(FormulaEdit->document());
         mark.cursor.setPosition(int(position));

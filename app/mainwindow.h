@@ -11,6 +11,9 @@
 
 class ControlRange;
 class ControlSimple;
+class QLabel;
+class QPushButton;
+class QWidget;
 
 // The plotter's one window. Each edit of the formula checks it, reports the
 // outcome in the status line and rebuilds the parameter controls from the
@@ -47,6 +50,14 @@ public:
     QMap<QString, ControlSimple *> simpleControls;
     QMap<QString, ControlRange *> rangeControls;
 
+    // The formula as it is saved and checked. One too large for the editor
+    // to lay out quickly is held here whole; the editor then shows a
+    // read-only beginning of it until the user asks for all of it.
+    QString Formula() const;
+    void SetFormula(const QString &formula);
+    bool IsFormulaPreviewed() const { return formulaPreviewed; }
+    void EditFormulaInFull();
+
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
@@ -59,6 +70,7 @@ public slots:
 
 private:
     void LoadHelp();
+    void AddFormulaPreviewBar();
     void AddPictureShortcuts();
     void KeepFormulaPaneWidth();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
@@ -68,6 +80,15 @@ private:
     void CreateControls(UsedMask independent);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
+
+    void EndPreview();
+
+    QString heldFormula;
+    bool formulaPreviewed = false;
+    bool showingPreview = false;
+    QWidget *previewBar = nullptr;
+    QLabel *previewNote = nullptr;
+    QPushButton *previewEditButton = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -2,10 +2,12 @@
 
 #include "app/readupto.h"
 #include "plot/savefile.h"
+#include "plot/statereader.h"
 
 #include <QDataStream>
-#include <QFile>
 #include <QFileDialog>
+
+#include <utility>
 
 namespace {
 
@@ -49,7 +51,7 @@ QByteArray MainWindow::StateBytes() const
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(stateStreamVersion);
-    stream << FormulaEdit->toPlainText();
+    stream << Formula();
     stream << qint32(horizontalSlider->value());
     stream << button_1x1->isChecked();
     VisWnd->WriteState(stream);
@@ -71,8 +73,10 @@ bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
     return fail(why);
 }
 
-// Each value takes effect as soon as it is read; the formula goes in last,
-// so the rebuilt controls take their values from the tables just read.
+// The whole file is read before anything is applied, so that a file no
+// save could have written leaves the work as it was. The values then take
+// effect in file order; the formula goes in last, so the rebuilt controls
+// take their values from the tables just read.
 bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 {
     const auto fail = [reason](const QString &why) {
@@ -82,29 +86,27 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     };
     if (fileName.isEmpty())
         return fail(tr("не задано имя файла"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // A state file ends; a device or pipe may never do so, and reading it
-    // would block the window.
-    if (file.isSequential())
-        return fail(tr("это не обычный файл"));
-    const QByteArray content = ReadUpTo(file, maxStateFileSize);
+    QByteArray content;
+    QString why;
+    if (!ReadRegularFile(fileName, maxStateFileSize, content, why))
+        return fail(why);
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
     QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
+    StateReader reader(stream);
+    const QString formula = reader.Text();
+    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
+    const qint32 samples = reader.Int();
+    const bool equalScales = reader.Flag();
+    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
+    if (!formulaWhole || reader.Damaged())
+        return fail(tr("это не файл состояния или он повреждён"));
 
-    QString formula;
-    stream >> formula;
-    qint32 samples = 0;
-    stream >> samples;
     horizontalSlider->setValue(samples);
-    bool equalScales = false;
-    stream >> equalScales;
     button_1x1->setChecked(equalScales);
-    VisWnd->ReadState(stream);
-    FormulaEdit->setPlainText(formula);
+    VisWnd->ApplyState(std::move(view));
+    SetFormula(formula);
     return true;
 }

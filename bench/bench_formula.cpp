@@ -3,6 +3,7 @@
 // and against compiled C++ on the same expressions, measured side by side in
 // one run.
 
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 
 #include <benchmark/benchmark.h>
@@ -148,13 +149,12 @@ void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCas
     double &sample = inputs[QString::fromStdString(formulaCase.independent)];
     const double &first = results.first();
     if (path == Path::Bound) {
-        parser.Bind(inputs, results);
+        FormulaBinding binding(parser, inputs, results);
         for (auto _ : state) {
             sample = Advance(sample);
-            parser.EvaluateBound();
+            binding.Evaluate();
             benchmark::DoNotOptimize(first);
         }
-        parser.Unbind();
         return;
     }
     for (auto _ : state) {

@@ -725,6 +725,8 @@ bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
             found = inputs.insert(variableNames[i], 0.0);
         variableEntries[i] = &found.value();
     }
+    boundInputs.Set(inputs);
+    boundResults.Set(results);
     bound = true;
     return true;
 }

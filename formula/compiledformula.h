@@ -52,9 +52,22 @@ public:
     // the result table does not list exactly the compiled statements.
     bool Bind(ValueTable &inputs, ValueTable &results);
     void Unbind() { bound = false; }
+    // Ends the tie only where it is to these tables.
+    void UnbindFrom(const ValueTable &inputs, const ValueTable &results)
+    {
+        if (boundInputs.table == &inputs && boundResults.table == &results)
+            bound = false;
+    }
     bool IsBound() const { return bound; }
-    // Where Matches holds and the bound entries still exist: evaluates every
-    // statement through them, with no lookup by name.
+    // Bound to these very tables, whose entries are still those bound: a
+    // table copied since shares its entries and one written after a copy
+    // has new ones, so either is found out here and goes by name.
+    bool IsBoundTo(const ValueTable &inputs, const ValueTable &results) const
+    {
+        return bound && boundInputs.Holds(inputs) && boundResults.Holds(results);
+    }
+    // Where Matches and IsBoundTo hold: evaluates every statement through
+    // the bound entries, with no lookup by name.
     void EvaluateBound(std::uint32_t &randomState);
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
@@ -119,6 +132,32 @@ private:
 
     using Level = void (CompiledFormula::*)();
 
+    // Which table a binding points into, and into which of its data: the
+    // entries of a table that owns its data alone stay where they are as
+    // long as it keeps its size.
+    struct TableMark
+    {
+        const ValueTable *table = nullptr;
+        const double *first = nullptr;
+        qsizetype size = 0;
+
+        static const double *FirstEntry(const ValueTable &table)
+        {
+            return table.isEmpty() ? nullptr : &table.constBegin().value();
+        }
+        void Set(const ValueTable &bound)
+        {
+            table = &bound;
+            first = FirstEntry(bound);
+            size = bound.size();
+        }
+        bool Holds(const ValueTable &other) const
+        {
+            return &other == table && other.isDetached() && other.size() == size &&
+                   FirstEntry(other) == first;
+        }
+    };
+
     bool CompileStatement(StatementSpan span);
     void CompileSum();
     void CompileProduct();
@@ -163,6 +202,8 @@ private:
     std::vector<double> stack;
     std::vector<double *> resultEntries;
     std::vector<double *> variableEntries;
+    TableMark boundInputs;
+    TableMark boundResults;
     bool bound = false;
 
     // Only while compiling.

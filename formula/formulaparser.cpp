@@ -275,27 +275,6 @@ bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
     return errorCode == 0;
 }
 
-void FormulaParser::Bind(ValueTable &inputs, ValueTable &results)
-{
-    boundInputs = &inputs;
-    boundResults = &results;
-    if (errorCode == 0 && compiled.Matches(text, statements))
-        compiled.Bind(inputs, results);
-    else
-        compiled.Unbind();
-}
-
-bool FormulaParser::EvaluateBoundByName()
-{
-    return boundInputs && boundResults && EvaluateAll(*boundInputs, *boundResults);
-}
-
-void FormulaParser::Unbind()
-{
-    compiled.Unbind();
-    boundInputs = boundResults = nullptr;
-}
-
 double FormulaParser::ParseSum(ValueTable &table)
 {
     return SumLevel(table);

@@ -53,25 +53,6 @@ public:
 
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
-    // For a run of evaluations into the same two tables, such as one traced
-    // curve: EvaluateBound then does what EvaluateAll(inputs, results) does,
-    // without finding the entries by name each time. Until Unbind, the
-    // caller adds or removes no key of either table and neither copies nor
-    // assigns them; values may change, by name or through references.
-    void Bind(ValueTable &inputs, ValueTable &results);
-    // Inline: for a short formula the call is a good part of the cost.
-    bool EvaluateBound()
-    {
-        // A new Parse drops the binding with the programs; a text or
-        // statement table changed since is interpreted.
-        if (errorCode == 0 && compiled.IsBound() && compiled.Matches(text, statements)) {
-            compiled.EvaluateBound(randomState);
-            spanEnd = cursor = compiled.LastSpanEnd();
-            return true;
-        }
-        return EvaluateBoundByName();
-    }
-    void Unbind();
     // True when EvaluateAll with these tables runs the compiled programs.
     bool EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const;
     const CompiledFormula &Compiled() const { return compiled; }
@@ -104,6 +85,9 @@ public:
     static constexpr int maxDepth = 2000;
 
 private:
+    // Binds the compiled programs to a run's tables and ends the tie.
+    friend class FormulaBinding;
+
     // Only read inside a span, where the text has characters, so the raw
     // pointer needs none of the null-string handling of constData().
     const char16_t *Chars() const { return text.data_ptr().data(); }
@@ -131,12 +115,9 @@ private:
     double LookUpInTree(ValueTable &table, QStringView name);
     double AddVariable(ValueTable &table, QStringView name);
     double EvaluateSpan(ValueTable &table, StatementSpan span);
-    bool EvaluateBoundByName();
     int CheckStatements(ValueTable &inputs, ValueTable &results, QStringList &checkedNames);
 
     int depth = 0;
-    ValueTable *boundInputs = nullptr;
-    ValueTable *boundResults = nullptr;
     // The state of the generator behind "random": never seeded, so every
     // run draws the same sequence.
     std::uint32_t randomState = 1;

@@ -4,6 +4,7 @@
 // two must leave the same tables to the bit ("random" included), the same
 // code and the same reader position. Any difference aborts the run.
 
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "fuzz/formulainput.h"
@@ -85,7 +86,10 @@ void CompareFormula(const QString &formula, std::size_t seed)
         return;
     // The same programs run through entries found once, as a traced curve
     // runs them.
-    bound.Bind(boundInputs, boundResults);
+    FormulaBinding binding(bound, boundInputs, boundResults);
+    if (compiled.EvaluatesCompiled(compiledInputs, compiledResults) &&
+        !bound.Compiled().IsBoundTo(boundInputs, boundResults))
+        Differ(formula, "compiled programs not bound to their tables");
     // An equal text with data of its own: the interpreter's, as any change
     // behind Parse's back.
     interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
@@ -115,7 +119,7 @@ void CompareFormula(const QString &formula, std::size_t seed)
             Differ(formula, "results");
         if (!SameTables(compiledInputs, interpretedInputs))
             Differ(formula, "inputs");
-        if (bound.EvaluateBound() != compiledOk || bound.errorCode != compiled.errorCode ||
+        if (binding.Evaluate() != compiledOk || bound.errorCode != compiled.errorCode ||
             bound.cursor != compiled.cursor || bound.spanEnd != compiled.spanEnd)
             Differ(formula, "bound code");
         if (!SameTables(boundResults, interpretedResults))

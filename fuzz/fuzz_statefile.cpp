@@ -2,8 +2,12 @@
 // paints the plot view once with whatever the file set up: formula, sample
 // count, ranges, parameters and view window; then navigates a few steps,
 // the mouse wheel among them.
+// A file the loader refuses must leave the window as it was, a formula too
+// large for the editor must reach it only as a short preview, and a pipe
+// must be refused at once, for a load and a save, and stay a pipe.
 // It works in a temporary directory, so paths given to it must be absolute.
 
+#include "app/formulapreview.h"
 #include "app/mainwindow.h"
 #include "fuzz/quietapplication.h"
 #include "plot/functionvis.h"
@@ -21,12 +25,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 QApplication *application = nullptr;
 QTemporaryDir *workDir = nullptr;
 MainWindow *window = nullptr;
 QString statePath;
+QString pipePath;
+
+bool IsPipe(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A pipe with no writer: opening it to read the usual way would wait for
+// ever, which the fuzzer reports as a hang.
+void CheckPipeRefused(bool alsoSave)
+{
+    if (window->LoadStateFile(pipePath))
+        std::abort();
+    if (alsoSave && (window->SaveStateFile(pipePath) || !IsPipe(pipePath)))
+        std::abort();
+}
 
 // The window goes before the application object, as in the program, so that
 // the leak check at exit sees everything released.
@@ -65,6 +88,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!workDir->isValid() || !QDir::setCurrent(workDir->path()))
         std::abort();
     statePath = workDir->filePath(QStringLiteral("input.state"));
+    pipePath = workDir->filePath(QStringLiteral("pipe.state"));
+    if (::mkfifo(QFile::encodeName(pipePath).constData(), 0600) != 0)
+        std::abort();
 
     window = new MainWindow;
     window->resize(800, 600);
@@ -91,7 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A file may leave the view as it was, so every input starts from the
     // default view to stay reproducible on its own.
     window->VisWnd->s_def();
-    window->LoadStateFile(statePath);
+    const QString formulaBefore = window->Formula();
+    const int samplesBefore = window->horizontalSlider->value();
+    const bool equalScalesBefore = window->button_1x1->isChecked();
+    if (!window->LoadStateFile(statePath) &&
+        (window->Formula() != formulaBefore || window->horizontalSlider->value() != samplesBefore ||
+         window->button_1x1->isChecked() != equalScalesBefore))
+        std::abort();
+    if (window->IsFormulaPreviewed() &&
+        window->FormulaEdit->toPlainText().size() > FormulaPreview::previewLength)
+        std::abort();
+    CheckPipeRefused(size % 16 == 0);
 
     FunctionVis &view = *window->VisWnd;
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);

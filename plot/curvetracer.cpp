@@ -171,12 +171,7 @@ CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &
     }
 }
 
-CurveTracer::~CurveTracer()
-{
-    if (bound) {
-        parser.Unbind();
-    }
-}
+CurveTracer::~CurveTracer() = default;
 
 // Done at the first evaluation by the bound entries, after which no key of
 // either table may come or go.
@@ -195,7 +190,7 @@ void CurveTracer::Bind()
         bind(LetterR, r);
         bind(LetterA, a);
     }
-    parser.Bind(inputs, results);
+    binding.emplace(parser, inputs, results);
 }
 
 QPointF CurveTracer::WorldAt(double s)
@@ -207,7 +202,7 @@ QPointF CurveTracer::WorldAt(double s)
     double py = px;
     if (independent) {
         *independent = s;
-        parser.EvaluateBound();
+        binding->Evaluate();
         ++evaluations;
         AssignedValues values;
         values.x = x ? *x : 0;

@@ -1,6 +1,7 @@
 #ifndef CURVETRACER_H
 #define CURVETRACER_H
 
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/columnaggregator.h"
@@ -220,6 +221,7 @@ private:
     const PlotMode mode;
     ViewTransform transform;
     bool bound = false;
+    std::optional<FormulaBinding> binding;
     // The table entries of the independent variable and the assigned
     // letters, found once rather than by name at every sample.
     double *independent = nullptr;

@@ -24,6 +24,7 @@ class PictureActions;
 class QDataStream;
 class QPainter;
 class QPen;
+class StateReader;
 
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
@@ -76,8 +77,23 @@ public:
     // Paints the plot area, as the screen shows it, in the view's coordinates.
     void PaintPlot(QPainter &painter, Backdrop source);
 
+    // Fields 4 to 10 of a state file: read whole first, so that a damaged
+    // file changes nothing, then applied.
+    struct SavedState
+    {
+        ValueTable rangeMin;
+        ValueTable rangeMax;
+        ValueTable parameterValues;
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
     void WriteState(QDataStream &stream) const;
-    void ReadState(QDataStream &stream);
+    static SavedState ReadState(StateReader &reader);
+    // Takes the tables over: a copy left behind would make the next write
+    // to a table copy all of it.
+    void ApplyState(SavedState &&state);
 
     double panStep = 20.0;
     double zoomFactor = 1.1;

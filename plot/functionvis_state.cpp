@@ -1,6 +1,10 @@
 #include "plot/functionvis.h"
 
+#include "plot/statereader.h"
+
 #include <QDataStream>
+
+#include <utility>
 
 namespace {
 
@@ -15,31 +19,6 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
     }
 }
 
-// A table cut short is dropped whole rather than half applied. A count that
-// claims more entries than the file holds stops at the end of the file.
-void ReadTable(QDataStream &stream, ValueTable &table)
-{
-    const QDataStream::Status before = stream.status();
-    stream.resetStatus();
-    table.clear();
-
-    quint32 count = 0;
-    stream >> count;
-    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        QString name;
-        double value = 0;
-        stream >> name >> value;
-        table.insert(name, value);
-    }
-    if (stream.status() != QDataStream::Ok)
-        table.clear();
-
-    if (before != QDataStream::Ok) {
-        stream.resetStatus();
-        stream.setStatus(before);
-    }
-}
-
 } // namespace
 
 void FunctionVis::WriteState(QDataStream &stream) const
@@ -51,17 +30,25 @@ void FunctionVis::WriteState(QDataStream &stream) const
     stream << window.left << window.top << window.right << window.bottom;
 }
 
+FunctionVis::SavedState FunctionVis::ReadState(StateReader &reader)
+{
+    SavedState state;
+    state.rangeMin = reader.Table();
+    state.rangeMax = reader.Table();
+    state.parameterValues = reader.Table();
+    state.left = reader.Double();
+    state.top = reader.Double();
+    state.right = reader.Double();
+    state.bottom = reader.Double();
+    return state;
+}
+
 // A window without extent or with a value that is not finite is refused by
 // SetViewRange, which then keeps the view as it was.
-void FunctionVis::ReadState(QDataStream &stream)
+void FunctionVis::ApplyState(SavedState &&state)
 {
-    ReadTable(stream, rangeMin);
-    ReadTable(stream, rangeMax);
-    ReadTable(stream, parameterValues);
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    stream >> left >> top >> right >> bottom;
-    SetViewRange(left, top, right, bottom);
+    rangeMin = std::move(state.rangeMin);
+    rangeMax = std::move(state.rangeMax);
+    parameterValues = std::move(state.parameterValues);
+    SetViewRange(state.left, state.top, state.right, state.bottom);
 }

@@ -38,6 +38,7 @@ PictureActions::PictureActions(FunctionVis &view) : QObject(&view), view(view)
         return AskWithDialog(parent, filters, selectedFilter);
     };
     reportFailure = &PictureActions::ShowFailure;
+    confirmReplace = &PictureActions::AskToReplace;
 }
 
 QString PictureActions::Suffix(PictureFormat format)
@@ -92,6 +93,8 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
             return {fileName, format, chosen.format == format ? chosen.scale : defaultScale};
         }
     }
+    if (!suffix.isEmpty())
+        return {QString(), chosen.format, chosen.scale};
     const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
 }
@@ -124,7 +127,22 @@ void PictureActions::SavePicture()
         }
     }
     const PictureTarget target = ResolveTarget(answer.fileName, chosen);
-    lastDirectory = QFileInfo(target.fileName).absolutePath();
+    lastDirectory = QFileInfo(answer.fileName).absolutePath();
+    if (target.fileName.isEmpty()) {
+        reportFailure(&view, tr("Рисунок не сохранён"),
+                      tr("Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» "
+                         "расширение «.%2».\nУкажите имя с расширением .png, .svg или .pdf "
+                         "или без расширения.")
+                          .arg(QDir::toNativeSeparators(answer.fileName),
+                               QFileInfo(answer.fileName).suffix()));
+        return;
+    }
+    // The dialog asked only about the name it returned; a suffix added since
+    // may name another file that exists.
+    if (target.fileName != answer.fileName && QFileInfo::exists(target.fileName) &&
+        !confirmReplace(&view, target.fileName)) {
+        return;
+    }
     QString reason;
     if (!PlotExporter(view).Write(target.fileName, target.format, target.scale, reason)) {
         reportFailure(&view, tr("Рисунок не сохранён"),
@@ -170,4 +188,12 @@ PictureFileAnswer PictureActions::AskWithDialog(QWidget *parent, const QStringLi
 void PictureActions::ShowFailure(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::warning(parent, title, text);
+}
+
+bool PictureActions::AskToReplace(QWidget *parent, const QString &fileName)
+{
+    return QMessageBox::question(
+               parent, tr("Сохранить рисунок"),
+               tr("Файл «%1» уже есть.\nЗаменить его?").arg(QDir::toNativeSeparators(fileName)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

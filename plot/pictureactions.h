@@ -57,7 +57,8 @@ public:
     // where the view is too large for its scale.
     QList<PictureChoice> Choices() const;
     // The chosen file's name and type: a known suffix decides the format, a
-    // name without one takes the chosen type's.
+    // name without one takes the chosen type's, and a name with any other
+    // suffix has no target (an empty name).
     static PictureTarget ResolveTarget(const QString &fileName, const PictureChoice &chosen);
     static QString Suffix(PictureFormat format);
 
@@ -71,6 +72,8 @@ public:
                                     const QString &selectedFilter)>
         askFileName;
     std::function<void(QWidget *parent, const QString &title, const QString &text)> reportFailure;
+    // Whether to replace an existing file the dialog did not ask about.
+    std::function<bool(QWidget *parent, const QString &fileName)> confirmReplace;
 
 public slots:
     void SavePicture();
@@ -80,6 +83,7 @@ private:
     PictureFileAnswer AskWithDialog(QWidget *parent, const QStringList &filters,
                                     const QString &selectedFilter);
     static void ShowFailure(QWidget *parent, const QString &title, const QString &text);
+    static bool AskToReplace(QWidget *parent, const QString &fileName);
 
     FunctionVis &view;
     QString lastDirectory;

@@ -1,6 +1,7 @@
 #include "plot/savefile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -26,6 +27,14 @@ bool WriteWhole(QIODevice &device, const QByteArray &bytes)
 // short file replace the old one.
 bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
 {
+    // The new file would take the place of a pipe, device or socket of
+    // that name, and the reader or driver behind it would be cut off.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.isFile() && !existing.isDir()) {
+        reason = QCoreApplication::translate("SaveWholeFile",
+                                             "Это не обычный файл: его нельзя заменить.");
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();

@@ -1,3 +1,4 @@
+#include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "tests/allocationcounter.h"
 #include "tests/samebits.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -125,12 +127,13 @@ struct TwinParsers
     ValueTable boundResults;
     ValueTable interpretedInputs;
     ValueTable interpretedResults;
+    std::optional<FormulaBinding> binding;
 
     int Parse(const QString &formula)
     {
         const int code = compiled.Parse(formula, compiledInputs, compiledResults);
         bound.Parse(formula, boundInputs, boundResults);
-        bound.Bind(boundInputs, boundResults);
+        binding.emplace(bound, boundInputs, boundResults);
         interpreted.Parse(formula, interpretedInputs, interpretedResults);
         interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
         return code;
@@ -158,7 +161,7 @@ struct TwinParsers
         const QString inputs = TableDifference(compiledInputs, interpretedInputs);
         if (!inputs.isEmpty())
             return "inputs " + inputs;
-        if (bound.EvaluateBound() != compiledOk || bound.errorCode != compiled.errorCode ||
+        if (binding->Evaluate() != compiledOk || bound.errorCode != compiled.errorCode ||
             bound.cursor != compiled.cursor || bound.spanEnd != compiled.spanEnd)
             return "bound: success, code or reader position differs";
         const QString boundResultDifference = TableDifference(boundResults, interpretedResults);
@@ -195,6 +198,7 @@ private slots:
 
     void values_data();
     void values();
+    void numberRounding_data();
     void numberRounding();
     void functions_data();
     void functions();
@@ -238,6 +242,8 @@ private slots:
     void compiledMatchesInterpreter();
     void compiledFollowsChangesBehindParse();
     void boundEvaluationFollowsChanges();
+    void bindingNeverOutlivesItsTables_data();
+    void bindingNeverOutlivesItsTables();
     void failedParseLeavesReaderAndCode_data();
     void failedParseLeavesReaderAndCode();
     void compiledSizeIsLinear_data();
@@ -341,17 +347,54 @@ void tst_FormulaParser::values()
     VerifyExpressionValue();
 }
 
-// The reader's rounding is part of the language: every step is a double
-// operation, so some fractions are not the nearest double.
+// Every literal reads as the double nearest to its decimal text, in the
+// whole part, the fraction and the exponent alike, at any length.
+void tst_FormulaParser::numberRounding_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<double>("expected");
+
+    const QString fortyDigits = QString(40, u'1');
+    QTest::newRow("a fraction of one digit") << "0.3" << 0.3;
+    QTest::newRow("a fraction that summing digits misses") << "0.7" << 0.7;
+    QTest::newRow("a fraction of two digits") << "0.25" << 0.25;
+    QTest::newRow("a whole part with a fraction") << "123.456" << 123.456;
+    QTest::newRow("a negative exponent") << "1e-3" << 1e-3;
+    QTest::newRow("a negative exponent of a fraction") << "2.5e-7" << 2.5e-7;
+    QTest::newRow("fifteen digits at the largest exact power")
+        << "999999999999999e22" << 999999999999999e22;
+    QTest::newRow("fifteen digits below the smallest exact power")
+        << "0.123456789012345e-22" << 0.123456789012345e-22;
+    QTest::newRow("a positive exponent past exact powers") << "1e23" << 1e23;
+    QTest::newRow("whole digits past 2^53") << "9007199254740993" << 9007199254740992.0;
+    QTest::newRow("forty whole digits")
+        << fortyDigits << 1111111111111111111111111111111111111111.0;
+    QTest::newRow("a subnormal by a negative exponent") << "123e-310" << 123e-310;
+    QTest::newRow("the smallest subnormal") << "5e-324" << 4.9406564584124654e-324;
+    QTest::newRow("below half the smallest subnormal") << "2e-324" << 0.0;
+    QTest::newRow("a small mantissa with a large exponent") << "0.001e310" << 1e307;
+    QTest::newRow("the largest double") << "1.7976931348623157e308" << DBL_MAX;
+    QTest::newRow("past the largest double") << "1.8e308" << inf;
+    QTest::newRow("leading zeros of the fraction")
+        << "0.000000000000000000000000000000000001" << 1e-36;
+    // The halfway point between 1 and the next double, and a hair above it
+    // far past the digits a double has: only the last digit decides.
+    QTest::newRow("halfway rounds to even")
+        << "1.00000000000000011102230246251565404236316680908203125" << 1.0;
+    QTest::newRow("above halfway by a digit past a thousand")
+        << "1.00000000000000011102230246251565404236316680908203125" + QString(1000, u'0') + "1"
+        << std::nextafter(1.0, 2.0);
+    QTest::newRow("zero with a huge exponent") << "0e999999999999" << 0.0;
+}
+
 void tst_FormulaParser::numberRounding()
 {
-    const double tenth = 0.1;
-    QCOMPARE(EvaluateExpression("0.3"), 3 * tenth);
-    QVERIFY(EvaluateExpression("0.3") != 0.3);
-    QCOMPARE(EvaluateExpression("0.7"), 7 * tenth);
-    QCOMPARE(EvaluateExpression("0.25"), 5 * (tenth * tenth) + 2 * tenth);
-    QCOMPARE(EvaluateExpression("1e-3"), 1 * (1 / 1000.0));
-    QCOMPARE(EvaluateExpression("1e23"), IntegerPower(10, 23));
+    QFETCH(QString, literal);
+    QFETCH(double, expected);
+    int code = -1;
+    const double actual = EvaluateExpression(literal, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(SameBits(actual, expected), qPrintable(Describe(actual)));
 }
 
 void tst_FormulaParser::functions_data()
@@ -949,16 +992,18 @@ void tst_FormulaParser::evaluationDoesNotAllocate()
     QCOMPARE(parser.errorCode, 0);
 
     // Bound to the tables, as a traced curve runs it.
-    parser.Bind(inputs, results);
-    const long beforeBound = allocationCount.load();
-    for (int i = 0; i < 10000; ++i) {
-        t = i * 0.001;
-        parser.EvaluateBound();
-        sum += x.value();
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QVERIFY(parser.Compiled().IsBoundTo(inputs, results));
+        const long beforeBound = allocationCount.load();
+        for (int i = 0; i < 10000; ++i) {
+            t = i * 0.001;
+            binding.Evaluate();
+            sum += x.value();
+        }
+        QCOMPARE(allocationCount.load() - beforeBound, 0L);
+        QVERIFY(std::isfinite(sum));
     }
-    QCOMPARE(allocationCount.load() - beforeBound, 0L);
-    QVERIFY(std::isfinite(sum));
-    parser.Unbind();
 
     // The interpreter, which a text changed behind Parse's back brings back.
     parser.text = QString(parser.text.constData(), parser.text.size());
@@ -1210,53 +1255,92 @@ void tst_FormulaParser::boundEvaluationFollowsChanges()
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    QVERIFY(!parser.EvaluateBound());
+    FormulaBinding(parser, inputs, results).Evaluate();
+    QVERIFY(!parser.Compiled().IsBound());
 
     QCOMPARE(parser.Parse("y=x*k+1", inputs, results), 0);
     inputs.remove("k");
     // A copy shares the tables; binding must not write through it.
     const ValueTable inputsBefore = inputs;
     const ValueTable resultsBefore = results;
-    parser.Bind(inputs, results);
-    QCOMPARE(inputs.keys(), (QStringList{"k", "x"}));
-    QCOMPARE(inputsBefore.keys(), QStringList{"x"});
-    inputs["x"] = 2;
-    inputs["k"] = 3;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 7.0);
-    QCOMPARE(resultsBefore["y"], 0.0);
-    double &x = inputs["x"];
-    x = 4;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 13.0);
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QCOMPARE(inputs.keys(), (QStringList{"k", "x"}));
+        QCOMPARE(inputsBefore.keys(), QStringList{"x"});
+        inputs["x"] = 2;
+        inputs["k"] = 3;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 7.0);
+        QCOMPARE(resultsBefore["y"], 0.0);
+        double &x = inputs["x"];
+        x = 4;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 13.0);
+        QVERIFY(parser.Compiled().IsBoundTo(inputs, results));
 
-    // A text changed behind Parse's back is interpreted.
-    parser.text[3] = u'+';
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 8.0);
+        // A text changed behind Parse's back is interpreted.
+        parser.text[3] = u'+';
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 8.0);
 
-    // A new formula drops the binding with the programs.
-    QCOMPARE(parser.Parse("y=x-1;z=2", inputs, results), 0);
-    inputs["x"] = 10;
-    QVERIFY(parser.EvaluateBound());
-    QCOMPARE(results["y"], 9.0);
-    QCOMPARE(results["z"], 2.0);
+        // A new formula drops the tie with the programs.
+        QCOMPARE(parser.Parse("y=x-1;z=2", inputs, results), 0);
+        inputs["x"] = 10;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 9.0);
+        QCOMPARE(results["z"], 2.0);
+    }
 
     // Result tables that do not fit the programs are evaluated by name.
     results.clear();
     QCOMPARE(parser.Parse("y=x+1", inputs, results), 0);
     results["w"] = 5;
-    parser.Bind(inputs, results);
-    QVERIFY(!parser.EvaluateBound());
+    QVERIFY(!FormulaBinding(parser, inputs, results).Evaluate());
     QCOMPARE(parser.errorCode, 7);
     ValueTable both;
     QCOMPARE(parser.Parse("x=1;y=x+1", both, both), 0);
-    parser.Bind(both, both);
-    QVERIFY(parser.EvaluateBound());
+    QVERIFY(FormulaBinding(parser, both, both).Evaluate());
     QCOMPARE(both["y"], 2.0);
+}
 
-    parser.Unbind();
-    QVERIFY(!parser.EvaluateBound());
+// The tie ends with the binding, and a table copied or replaced while it
+// lasts is evaluated by name: the bound entries may then belong to the copy
+// alone, and be freed with it.
+void tst_FormulaParser::bindingNeverOutlivesItsTables_data()
+{
+    QTest::addColumn<bool>("copyResults");
+
+    QTest::newRow("the input table copied, then written") << false;
+    QTest::newRow("the result table copied, then evaluated") << true;
+}
+
+void tst_FormulaParser::bindingNeverOutlivesItsTables()
+{
+    QFETCH(bool, copyResults);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    QCOMPARE(parser.Parse("y=x*2", inputs, results), 0);
+    inputs["x"] = 1;
+    {
+        FormulaBinding binding(parser, inputs, results);
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 2.0);
+        {
+            const ValueTable copy = copyResults ? results : inputs;
+            // Through the original only: it takes data of its own, and the
+            // copy keeps the entries the binding found.
+            inputs["x"] = 5;
+            QVERIFY(binding.Evaluate());
+            QCOMPARE(results["y"], 10.0);
+            QCOMPARE(copy.value(copyResults ? "y" : "x"), copyResults ? 2.0 : 1.0);
+            QVERIFY(!parser.Compiled().IsBoundTo(inputs, results));
+        }
+        inputs["x"] = 7;
+        QVERIFY(binding.Evaluate());
+        QCOMPARE(results["y"], 14.0);
+    }
+    QVERIFY(!parser.Compiled().IsBound());
 }
 
 void tst_FormulaParser::failedParseLeavesReaderAndCode_data()

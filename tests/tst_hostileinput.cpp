@@ -2,6 +2,7 @@
 // hang or exhaust memory. These cases push each door to its limits and keep
 // the faults found so far from coming back.
 
+#include "app/formulapreview.h"
 #include "app/mainwindow.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
@@ -190,6 +191,8 @@ private slots:
     void overLongFormulaInStateFile();
     void longFormulaInStateFile_data();
     void longFormulaInStateFile();
+    void editorHeavyFormulas_data();
+    void editorHeavyFormulas();
     void extremeWheelDeltas_data();
     void extremeWheelDeltas();
     void tooltipsOfNonFiniteFormulas_data();
@@ -204,7 +207,7 @@ private slots:
 
 private:
     void CheckPeak();
-    void LoadAndPaint(const QByteArray &bytes);
+    void LoadAndPaint(const QByteArray &bytes, bool loads = true);
 
     std::unique_ptr<QTemporaryDir> dir;
     QString previousDir;
@@ -230,8 +233,9 @@ void tst_HostileInput::cleanupTestCase()
     QDir::setCurrent(previousDir);
 }
 
-// Loads the bytes as a state file and paints the plot view once more.
-void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
+// Loads the bytes as a state file, which must load or be refused as told,
+// and paints the plot view once more.
+void tst_HostileInput::LoadAndPaint(const QByteArray &bytes, bool loads)
 {
     const QString path = dir->filePath(QStringLiteral("hostile.state"));
     {
@@ -239,7 +243,7 @@ void tst_HostileInput::LoadAndPaint(const QByteArray &bytes)
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
-    QVERIFY(window->LoadStateFile(path));
+    QCOMPARE(window->LoadStateFile(path), loads);
     QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
     window->VisWnd->render(&image);
 }
@@ -393,6 +397,7 @@ void tst_HostileInput::nestingAtTheLimit()
 void tst_HostileInput::hostileStateFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
 
     constexpr qsizetype tenMegabytes = 10 * megabyte;
 #ifdef FUNCPLOT_ASAN
@@ -402,17 +407,18 @@ void tst_HostileInput::hostileStateFile_data()
 #else
     constexpr qint32 mostSamples = 10000;
 #endif
-    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221);
+    QTest::newRow("ten megabytes of random bytes") << RandomBytes(tenMegabytes, 20261221) << false;
     QTest::newRow("random text filling ten megabytes")
-        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711);
+        << BigEndian(tenMegabytes - 4) + RandomBytes(tenMegabytes - 4, 4711) << true;
     QTest::newRow("a text that claims 2 GiB")
-        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6);
-    QTest::newRow("a text that claims 4 GiB") << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1);
-    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2);
+        << BigEndian(0x80000000u) + QByteArray("\0y\0=\0x", 6) << false;
+    QTest::newRow("a text that claims 4 GiB")
+        << BigEndian(0xFFFFFFFEu) + RandomBytes(4096, 1) << false;
+    QTest::newRow("a text of an odd size") << BigEndian(3) + RandomBytes(4096, 2) << false;
 
     QByteArray countsOnly = StateWithFormula(QStringLiteral("y=k*x"), 1000).left(19);
     countsOnly += BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu) + BigEndian(0xFFFFFFFFu);
-    QTest::newRow("tables that claim four billion entries") << countsOnly;
+    QTest::newRow("tables that claim four billion entries") << countsOnly << false;
 
     // Distinct names, so that every entry stays in the table.
     QByteArray entries;
@@ -424,30 +430,43 @@ void tst_HostileInput::hostileStateFile_data()
         for (quint32 i = 0; i < count; ++i)
             stream << QString::number(i, 36) << double(i);
     }
-    QTest::newRow("ten megabytes of parameter entries") << entries;
+    QTest::newRow("ten megabytes of parameter entries") << entries << true;
 
-    QTest::newRow("a formula of a megabyte on one line") << StateWithFormula(
-        QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) + u'x', mostSamples);
-    QTest::newRow("a formula of a megabyte on many lines") << StateWithFormula(
-        QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) + u'x', mostSamples);
+    QTest::newRow("a formula of a megabyte on one line")
+        << StateWithFormula(QStringLiteral("y=") + Repeated(QStringLiteral("x+"), megabyte / 2) +
+                                u'x',
+                            mostSamples)
+        << true;
+    QTest::newRow("a formula of a megabyte on many lines")
+        << StateWithFormula(QStringLiteral("y=") + Repeated(QStringLiteral("x+\n"), megabyte / 3) +
+                                u'x',
+                            mostSamples)
+        << true;
     QTest::newRow("a formula of a megabyte of blanks")
-        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples);
+        << StateWithFormula(QString(megabyte, u' ') + QStringLiteral("y=x"), mostSamples) << true;
     QTest::newRow("a megabyte of parameters")
-        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples);
-    QTest::newRow("the most parameters a traced formula holds") << StateWithFormula(
-        ManyParameters((MainWindow::maxTracedFormulaLength - 3) / 4), mostSamples);
-    QTest::newRow("the longest traced formula at the most samples") << StateWithFormula(
-        QStringLiteral("y=") +
-            Repeated(QStringLiteral("x+"), (MainWindow::maxTracedFormulaLength - 3) / 2) + u'x',
-        mostSamples);
+        << StateWithFormula(ManyParameters(megabyte / 4), mostSamples) << true;
+    QTest::newRow("the most parameters a traced formula holds")
+        << StateWithFormula(ManyParameters((MainWindow::maxTracedFormulaLength - 3) / 4),
+                            mostSamples)
+        << true;
+    QTest::newRow("the longest traced formula at the most samples")
+        << StateWithFormula(
+               QStringLiteral("y=") +
+                   Repeated(QStringLiteral("x+"), (MainWindow::maxTracedFormulaLength - 3) / 2) +
+                   u'x',
+               mostSamples)
+        << true;
 }
 
 // Whatever a state file holds, loading it and painting the result ends
 // within seconds (the test's time limit) and within the memory budget; a
-// formula that the file holds reaches the editor whole.
+// formula that the file holds reaches the editor whole, and a file no save
+// could have written is refused and leaves the editor as it was.
 void tst_HostileInput::hostileStateFile()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
 
     QDataStream stream(bytes);
     QString formula;
@@ -456,9 +475,11 @@ void tst_HostileInput::hostileStateFile()
     // this row's own.
     window->FormulaEdit->clear();
     ResetPeakRss();
-    LoadAndPaint(bytes);
-    if (IsTypedText(formula))
-        QVERIFY(window->FormulaEdit->toPlainText() == formula);
+    LoadAndPaint(bytes, loads);
+    if (!loads)
+        QVERIFY(window->FormulaEdit->toPlainText().isEmpty());
+    else if (IsTypedText(formula) || window->IsFormulaPreviewed())
+        QVERIFY(window->Formula() == formula);
     CheckPeak();
     // The window goes on taking formulas.
     window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
@@ -531,7 +552,7 @@ void tst_HostileInput::overLongFormulaInStateFile()
                             Repeated(QStringLiteral("+k"), MainWindow::maxTracedFormulaLength);
     const QByteArray bytes = StateWithFormula(formula, samples);
     LoadAndPaint(bytes);
-    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(window->Formula(), formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
     QCOMPARE(window->horizontalSlider->value(), samples);
     QCOMPARE(window->VisWnd->rangeMin.value(QStringLiteral("x")), -5.0);
@@ -559,7 +580,63 @@ void tst_HostileInput::longFormulaInStateFile_data()
         << QStringLiteral("y=") + QString(million, u'(') + u'x' + QString(million, u')');
 }
 
-// The longest formulas a file holds reach the editor whole; they are not
+void tst_HostileInput::editorHeavyFormulas_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("status");
+
+    const QString correct = QStringLiteral("correct");
+    const QString tooLong = QStringLiteral("too long to draw");
+    QTest::newRow("16 MiB of line breaks") << QStringLiteral("\n") << correct;
+    QTest::newRow("16 MiB of carriage returns") << QStringLiteral("\r") << correct;
+    QTest::newRow("16 MiB of paragraph separators") << QString(QChar(0x2029)) << tooLong;
+    QTest::newRow("16 MiB of tabs") << QStringLiteral("\t") << correct;
+    QTest::newRow("16 MiB of combining marks") << QString(QChar(0x0301)) << tooLong;
+    QTest::newRow("16 MiB of mixed right-to-left text")
+        << QStringLiteral("+x\u05D0\u05D1 \u0627\u0644 abc") << tooLong;
+}
+
+// Text the editor would take seconds or minutes to lay out is held whole
+// and shown as a short read-only beginning: loading, painting and saving
+// stay within the memory budget, and the save gives the formula back byte
+// for byte. The formula is a graph, then the piece over and over to fill
+// the largest file; it is made here, so that the rows do not all hold one.
+void tst_HostileInput::editorHeavyFormulas()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, status);
+
+    constexpr qsizetype longestInFile = (MainWindow::maxStateFileSize - 1024) / 2;
+    window->FormulaEdit->clear();
+    QByteArray bytes;
+    qsizetype formulaBytes = 0;
+    {
+        const QString formula =
+            QStringLiteral("y=x") + piece.repeated((longestInFile - 3) / piece.size());
+        bytes = StateWithFormula(formula, 1000);
+        formulaBytes = 4 + 2 * formula.size();
+    }
+    QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
+    ResetPeakRss();
+    LoadAndPaint(bytes);
+    const QString saved = dir->filePath(QStringLiteral("heavy.state"));
+    QVERIFY(window->SaveStateFile(saved));
+    CheckPeak();
+
+    QVERIFY(window->IsFormulaPreviewed());
+    QVERIFY(window->FormulaEdit->toPlainText().size() <= FormulaPreview::previewLength);
+    QCOMPARE(window->LabelStatus->text(), status);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(formulaBytes) == bytes.left(formulaBytes));
+    file.close();
+    QFile::remove(saved);
+
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+// The longest formulas a file holds reach the window whole; they are not
 // traced, a save writes them back unchanged, and the window goes on.
 void tst_HostileInput::longFormulaInStateFile()
 {
@@ -569,7 +646,7 @@ void tst_HostileInput::longFormulaInStateFile()
     const QByteArray bytes = StateWithFormula(formula, 1000);
     QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
     LoadAndPaint(bytes);
-    QVERIFY(window->FormulaEdit->toPlainText() == formula);
+    QVERIFY(window->Formula() == formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("too long to draw"));
     QVERIFY(!window->VisWnd->formulaValid);
 

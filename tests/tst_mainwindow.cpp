@@ -1,5 +1,7 @@
 #include "app/formulaerrors.h"
+#include "app/formulapreview.h"
 #include "app/mainwindow.h"
+#include "tests/specialfiles.h"
 #include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -228,7 +230,6 @@ private slots:
     void saveReplacesWholeFile();
     void failedSaveOrLoadChangesNothing();
     void truncatedAfterEqualScales();
-    void emptyFile();
     void sampleCountClamped_data();
     void sampleCountClamped();
     void unusableWindowKeepsView_data();
@@ -242,15 +243,22 @@ private slots:
     void failedChosenFilesAreReported();
     void startupStateShipped();
 
+    void largeFormulaPreviewed();
+    void nonRegularFilesRefused_data();
+    void nonRegularFilesRefused();
+    void startupSkipsPipes();
     void helpCharsets_data();
     void helpCharsets();
     void helpDocument();
     void helpModeExamples();
+    void errorRuleExamples();
     void examples_data();
     void examples();
 
-    void truncatedInsideTables_data();
-    void truncatedInsideTables();
+    void truncatedAtTableBoundary_data();
+    void truncatedAtTableBoundary();
+    void damagedFilesKeepTheWork_data();
+    void damagedFilesKeepTheWork();
     void tablesWrittenInDescendingOrder();
     void formulaPaneLayout();
     void sliderReachesViewBeforeLabel();
@@ -1064,21 +1072,6 @@ void tst_MainWindow::truncatedAfterEqualScales()
     QVERIFY(Near(window->VisWnd->offsetY, offsetY));
 }
 
-void tst_MainWindow::emptyFile()
-{
-    WriteFile(Path("empty.state"), QByteArray());
-    const auto window = NewWindow();
-    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
-    const double scaleX = window->VisWnd->scaleX;
-    window->LoadStateFile(Path("empty.state"));
-    QCOMPARE(window->horizontalSlider->value(), 0);
-    QVERIFY(!window->button_1x1->isChecked());
-    QCOMPARE(window->FormulaEdit->toPlainText(), QString());
-    QCOMPARE(window->LabelStatus->text(), QStringLiteral("wrong variables"));
-    QVERIFY(window->VisWnd->rangeMin.isEmpty());
-    QCOMPARE(window->VisWnd->scaleX, scaleX);
-}
-
 void tst_MainWindow::sampleCountClamped_data()
 {
     QTest::addColumn<int>("stored");
@@ -1242,7 +1235,8 @@ void tst_MainWindow::longFormulaRoundTrip()
 
     const auto loaded = NewWindow();
     QVERIFY(loaded->LoadStateFile(Path("first.state")));
-    QCOMPARE(loaded->FormulaEdit->toPlainText(), formula);
+    QCOMPARE(loaded->Formula(), formula);
+    QCOMPARE(loaded->IsFormulaPreviewed(), length > FormulaPreview::maxEditedLength);
     QCOMPARE(loaded->LabelStatus->text(), QStringLiteral("too long to draw"));
     QVERIFY(loaded->SaveStateFile(Path("second.state")));
     QCOMPARE(ReadFile(Path("second.state")), first);
@@ -1335,6 +1329,107 @@ void tst_MainWindow::failedChosenFilesAreReported()
     QCOMPARE(shown.size(), 3);
 }
 
+// A formula too large for the editor is held whole and shown as a read-only
+// beginning with a note; the user may still edit all of it, and any other
+// formula that comes ends the preview.
+void tst_MainWindow::largeFormulaPreviewed()
+{
+    const QString formula = QStringLiteral("y=x") + QString(FormulaPreview::maxEditedLength, u'\n');
+    WriteFile(Path("large.state"),
+              StateBytes().Header(formula, 300, true).EmptyTables().View(-1, 1, 1, -1).Bytes());
+    const auto window = NewWindow();
+    auto *bar = window->findChild<QWidget *>("formulaPreviewBar");
+    auto *editInFull = window->findChild<QPushButton *>("pushButton_editInFull");
+    QVERIFY(bar && editInFull);
+
+    QVERIFY(window->LoadStateFile(Path("large.state")));
+    QVERIFY(window->IsFormulaPreviewed());
+    QCOMPARE(window->Formula(), formula);
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula.left(FormulaPreview::previewLength));
+    QVERIFY(window->FormulaEdit->isReadOnly());
+    QVERIFY(!bar->isHidden());
+    // The whole formula is checked: blanks aside, it is a graph.
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(window->SaveStateFile(Path("saved.state")));
+    QVERIFY(ReadFile(Path("saved.state"))
+                .startsWith(ReadFile(Path("large.state")).left(4 + 2 * formula.size())));
+
+    editInFull->click();
+    QVERIFY(!window->IsFormulaPreviewed());
+    QCOMPARE(window->FormulaEdit->toPlainText(), formula);
+    QVERIFY(!window->FormulaEdit->isReadOnly());
+    QVERIFY(bar->isHidden());
+
+    QVERIFY(window->LoadStateFile(Path("large.state")));
+    QVERIFY(window->IsFormulaPreviewed());
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    QVERIFY(!window->IsFormulaPreviewed());
+    QCOMPARE(window->Formula(), QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QVERIFY(bar->isHidden());
+}
+
+void tst_MainWindow::nonRegularFilesRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe with no writer") << "pipe";
+    QTest::newRow("a socket") << "socket";
+    QTest::newRow("a device, loaded only") << "device";
+}
+
+// A pipe, socket or device is refused at once, with a message: a load
+// neither waits for a writer nor reads without end, and a save does not put
+// a regular file in its place.
+void tst_MainWindow::nonRegularFilesRefused()
+{
+    QFETCH(QString, kind);
+    QString name = QStringLiteral("/dev/zero");
+    if (kind != "device") {
+        name = Path("special.state");
+        QVERIFY(MakeSpecialFile(name, kind == "pipe" ? SpecialFile::Pipe : SpecialFile::Socket));
+    }
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &title, const QString &text) {
+        shown << title + QLatin1Char('|') + text;
+    };
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+
+    {
+        const PipeWatchdog watchdog(name);
+        window->LoadChosenFile(name);
+        QVERIFY2(!watchdog.Fired(), "the load waited for a writer");
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(QStringLiteral("Загрузка состояния|")));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=k*x"));
+    if (kind == "device")
+        return;
+
+    QString reason;
+    QVERIFY(!window->SaveStateFile(name, &reason));
+    QVERIFY(!reason.isEmpty());
+    window->SaveChosenFile(name);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[1].startsWith(QStringLiteral("Сохранение состояния|")));
+    QVERIFY(IsSpecialFile(name, kind == "pipe" ? SpecialFile::Pipe : SpecialFile::Socket));
+}
+
+// Pipes as the start-up files neither hold up the start nor say a word.
+void tst_MainWindow::startupSkipsPipes()
+{
+    QVERIFY(MakeSpecialFile(QStringLiteral("startup.state"), SpecialFile::Pipe));
+    QVERIFY(MakeSpecialFile(QStringLiteral("help.htm"), SpecialFile::Pipe));
+    const PipeWatchdog stateWatchdog(QStringLiteral("startup.state"));
+    const PipeWatchdog helpWatchdog(QStringLiteral("help.htm"));
+    const auto window = NewWindow();
+    QVERIFY2(!stateWatchdog.Fired(), "the start waited for a writer of startup.state");
+    QVERIFY2(!helpWatchdog.Fired(), "the start waited for a writer of help.htm");
+    QCOMPARE(window->FormulaEdit->toPlainText(), QString());
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("wrong variables"));
+    QVERIFY(window->textBrowser_help->toPlainText().isEmpty());
+}
+
 void tst_MainWindow::helpCharsets_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -1385,6 +1480,45 @@ void tst_MainWindow::helpDocument()
           "fmod",  "log", "max",    "min",  "pow",  "powi", "more", "less"})
         QVERIFY2(text.contains(QLatin1String(function) + QLatin1Char('(')), function);
     QVERIFY(text.contains(QStringLiteral("atan(a,b)")));
+}
+
+// The help and the README tell with examples which code a failure shows:
+// its own only at the end of the statement. Each example shows its code.
+void tst_MainWindow::errorRuleExamples()
+{
+    struct Document
+    {
+        const char *file;
+        QString paragraphStart;
+        QString paragraphEnd;
+        QRegularExpression example;
+    };
+    const Document documents[] = {
+        {"../help.htm", QStringLiteral("<p>Коды ошибок."), QStringLiteral("</p>"),
+         QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+даёт\\s+(\\d+)"))},
+        {"../README.md", QStringLiteral("The reader stops at the first problem"),
+         QStringLiteral("\n\n"),
+         QRegularExpression(QStringLiteral("`([^`]*)`\\s+gives\\s+(\\d+)"))},
+    };
+    const auto window = NewWindow();
+    for (const Document &document : documents) {
+        QFile file(QFINDTESTDATA(document.file));
+        QVERIFY2(file.open(QIODevice::ReadOnly), document.file);
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype start = text.indexOf(document.paragraphStart);
+        QVERIFY2(start >= 0, document.file);
+        const QString paragraph =
+            text.mid(start, text.indexOf(document.paragraphEnd, start) - start);
+        int examples = 0;
+        for (const QRegularExpressionMatch &match : document.example.globalMatch(paragraph)) {
+            window->FormulaEdit->setPlainText(match.captured(1));
+            QCOMPARE(window->LabelStatus->text(),
+                     QStringLiteral("parser error: %1").arg(match.captured(2)));
+            ++examples;
+        }
+        // One at the end of a statement and one inside, for two codes.
+        QCOMPARE(examples, 4);
+    }
 }
 
 // Every example formula of the help's plot modes is one the plotter takes.
@@ -1528,7 +1662,9 @@ private:
 // A cut inside field 4, 5 or 6: the fields before it are applied, the table
 // cut short and every later one are empty. The formula fails its check, so no
 // control writes its values back into the tables.
-void tst_MainWindow::truncatedInsideTables_data()
+// A file that ends where a table would begin loads what comes before; that
+// table and every later one load empty, and the view stays where it was.
+void tst_MainWindow::truncatedAtTableBoundary_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<ValueTable>("minima");
@@ -1536,30 +1672,14 @@ void tst_MainWindow::truncatedInsideTables_data()
 
     const ValueTable minima{{"t", -7.0}, {"x", -2.0}};
     const ValueTable maxima{{"t", 7.0}, {"x", 2.0}};
-    const ValueTable parameters{{"b", 1.0}, {"k", 3.0}};
     const QByteArray header = StateBytes().Header("q", 300, false).Bytes();
-    const QList<QByteArray> tables = {TableBytes(minima), TableBytes(maxima),
-                                      TableBytes(parameters)};
-    // A table of two one-letter entries: count (4), then per entry the
-    // name's byte count (4), the name (2) and the value (8).
-    const QList<QPair<const char *, int>> cuts = {
-        {"before the count", 0},        {"inside the count", 2},     {"inside the first name", 9},
-        {"inside the first value", 14}, {"between the entries", 18}, {"inside the last value", 31},
-    };
-    const char *fields[] = {"minima", "maxima", "parameters"};
-    for (int field = 0; field < 3; ++field) {
-        QByteArray bytes = header;
-        for (int before = 0; before < field; ++before)
-            bytes += tables[before];
-        for (const auto &[where, length] : cuts) {
-            QTest::addRow("%s cut %s", fields[field], where)
-                << bytes + tables[field].left(length) << (field > 0 ? minima : ValueTable())
-                << (field > 1 ? maxima : ValueTable());
-        }
-    }
+    QTest::newRow("before the minima") << header << ValueTable() << ValueTable();
+    QTest::newRow("before the maxima") << header + TableBytes(minima) << minima << ValueTable();
+    QTest::newRow("before the parameters")
+        << header + TableBytes(minima) + TableBytes(maxima) << minima << maxima;
 }
 
-void tst_MainWindow::truncatedInsideTables()
+void tst_MainWindow::truncatedAtTableBoundary()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(ValueTable, minima);
@@ -1573,7 +1693,7 @@ void tst_MainWindow::truncatedInsideTables()
     window->rangeControls.value("x")->spinbox_max->setValue(9);
     const double scaleX = window->VisWnd->scaleX;
 
-    window->LoadStateFile(Path("cut.state"));
+    QVERIFY(window->LoadStateFile(Path("cut.state")));
     QCOMPARE(window->horizontalSlider->value(), 300);
     QVERIFY(!window->button_1x1->isChecked());
     QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("q"));
@@ -1583,6 +1703,105 @@ void tst_MainWindow::truncatedInsideTables()
     QVERIFY(window->VisWnd->parameterValues.isEmpty());
     // The window fields are missing too: the view stays where it was.
     QCOMPARE(window->VisWnd->scaleX, scaleX);
+}
+
+// Bytes no save could have written are refused whole, with a message for a
+// chosen file: nothing of them is applied, and the work stays as it was.
+void tst_MainWindow::damagedFilesKeepTheWork_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const ValueTable minima{{"t", -7.0}, {"x", -2.0}};
+    const ValueTable maxima{{"t", 7.0}, {"x", 2.0}};
+    const ValueTable parameters{{"b", 1.0}, {"k", 3.0}};
+    const QByteArray header = StateBytes().Header("q", 300, true).Bytes();
+    const QList<QByteArray> tables = {TableBytes(minima), TableBytes(maxima),
+                                      TableBytes(parameters)};
+    // A table of two one-letter entries: count (4), then per entry the
+    // name's byte count (4), the name (2) and the value (8).
+    const QList<QPair<const char *, int>> cuts = {
+        {"inside the count", 2},     {"inside the first name", 9},  {"inside the first value", 14},
+        {"between the entries", 18}, {"inside the last value", 31},
+    };
+    const char *fields[] = {"minima", "maxima", "parameters"};
+    for (int field = 0; field < 3; ++field) {
+        QByteArray bytes = header;
+        for (int before = 0; before < field; ++before)
+            bytes += tables[before];
+        for (const auto &[where, length] : cuts)
+            QTest::addRow("%s cut %s", fields[field], where) << bytes + tables[field].left(length);
+    }
+
+    const QByteArray whole =
+        StateBytes().Header("y=x", 300, true).EmptyTables().View(-1, 1, 1, -1).Bytes();
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("a text file") << QByteArray("y=sin(x)\nthis is no state file\n");
+    QTest::newRow("cut inside the formula's count") << whole.left(2);
+    QTest::newRow("cut inside the formula") << whole.left(7);
+    QTest::newRow("cut inside the sample count") << whole.left(12);
+    QTest::newRow("cut inside a view value") << whole.left(whole.size() - 3);
+    QTest::newRow("formula with an odd byte count") << FromHex("00 00 00 03 00 79 00 3D");
+    QTest::newRow("formula claims 4 GiB") << FromHex("FF FF FF F0 00 79 00 3D");
+    QTest::newRow("table count beyond the bytes left")
+        << StateBytes()
+               .Header("y=x", 10, true)
+               .Raw(FromHex("00 00 00 03 00 00 00 02 00 78 3F F0 00 00 00 00 00 00"))
+               .Bytes();
+    QTest::newRow("entry name runs past the end")
+        << StateBytes()
+                   .Header("y=x", 10, true)
+                   .Raw(FromHex("00 00 00 01 00 00 00 40 00 78"))
+                   .Bytes() +
+               QByteArray(12, '\0');
+
+    QRandomGenerator random(20261222);
+    for (int size : {1, 3, 64, 1000}) {
+        QByteArray noise(size, Qt::Uninitialized);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        // A count of at most 0x7F00 bytes would fit a 64-byte file; keep
+        // the first byte high so that the formula's count runs past the end.
+        noise[0] = char(0x80 | noise[0]);
+        QTest::addRow("%d random bytes", size) << noise;
+    }
+}
+
+void tst_MainWindow::damagedFilesKeepTheWork()
+{
+    QFETCH(QByteArray, bytes);
+
+    WriteFile(Path("damaged.state"), bytes);
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &title, const QString &text) {
+        shown << title + QLatin1Char('|') + text;
+    };
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(2);
+    window->rangeControls.value("x")->spinbox_max->setValue(9);
+    window->horizontalSlider->setValue(4321);
+    window->button_1x1->setChecked(false);
+    const FunctionVis &view = *window->VisWnd;
+    const double scales[] = {view.scaleX, view.scaleY, view.offsetX, view.offsetY};
+
+    QString reason;
+    QVERIFY(!window->LoadStateFile(Path("damaged.state"), &reason));
+    QVERIFY(!reason.isEmpty());
+    window->LoadChosenFile(Path("damaged.state"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(QStringLiteral("Загрузка состояния|")));
+    QVERIFY(shown[0].contains(reason));
+
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=k*x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(window->horizontalSlider->value(), 4321);
+    QVERIFY(!window->button_1x1->isChecked());
+    QCOMPARE(view.parameterValues.value("k"), 2.0);
+    QCOMPARE(view.rangeMax.value("x"), 9.0);
+    QCOMPARE(view.scaleX, scales[0]);
+    QCOMPARE(view.scaleY, scales[1]);
+    QCOMPARE(view.offsetX, scales[2]);
+    QCOMPARE(view.offsetY, scales[3]);
 }
 
 // Every table goes out from the largest name down, whatever order the names
@@ -1624,15 +1843,18 @@ void tst_MainWindow::formulaPaneLayout()
 {
     const auto window = NewWindow();
     const QVBoxLayout *pane = window->verticalLayout;
-    QCOMPARE(pane->count(), 7);
+    QCOMPARE(pane->count(), 8);
     QCOMPARE(pane->itemAt(0)->widget(), window->pushButton_Load);
     QCOMPARE(pane->itemAt(1)->widget(), window->pushButton_Save);
     QCOMPARE(pane->itemAt(2)->widget(), window->FormulaEdit);
-    QCOMPARE(pane->itemAt(3)->layout(), window->horizontalLayout);
-    QCOMPARE(pane->itemAt(4)->layout(), window->RunTimeControlsLayout);
-    QCOMPARE(pane->itemAt(5)->widget(), window->textBrowser_help);
-    QVERIFY(pane->itemAt(6)->spacerItem());
-    QCOMPARE(pane->itemAt(6)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    // The note on a formula too large for the editor, hidden until one comes.
+    QCOMPARE(pane->itemAt(3)->widget(), window->findChild<QWidget *>("formulaPreviewBar"));
+    QVERIFY(pane->itemAt(3)->widget()->isHidden());
+    QCOMPARE(pane->itemAt(4)->layout(), window->horizontalLayout);
+    QCOMPARE(pane->itemAt(5)->layout(), window->RunTimeControlsLayout);
+    QCOMPARE(pane->itemAt(6)->widget(), window->textBrowser_help);
+    QVERIFY(pane->itemAt(7)->spacerItem());
+    QCOMPARE(pane->itemAt(7)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
 
     const QPlainTextEdit *edit = window->FormulaEdit;
     QCOMPARE(edit->maximumHeight(), 40);

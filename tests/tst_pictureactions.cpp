@@ -35,6 +35,8 @@ struct AnsweredPlot
     FunctionVis view;
     PictureFileAnswer answer;
     int questions = 0;
+    QStringList replaceAsked;
+    bool replace = false;
     QStringList filtersAsked;
     QString filterOffered;
     QStringList failures;
@@ -62,6 +64,10 @@ struct AnsweredPlot
         };
         actions->reportFailure = [this](QWidget *, const QString &title, const QString &text) {
             failures.append(title + '\n' + text);
+        };
+        actions->confirmReplace = [this](QWidget *, const QString &fileName) {
+            replaceAsked.append(fileName);
+            return replace;
         };
     }
 
@@ -112,6 +118,9 @@ private slots:
     void saveWritesTheChosenType();
     void cancelledDialogDoesNothing();
     void failedSaveSaysWhy();
+    void addedSuffixAsksBeforeReplacing_data();
+    void addedSuffixAsksBeforeReplacing();
+    void foreignSuffixRefused();
     void copyPutsTheImageOnTheClipboard();
     void contextMenuOffersBothCommands();
     void rightPressStillRepaints();
@@ -143,8 +152,10 @@ void TestPictureActions::resolveTarget_data()
         << "/d/a.png" << png << 1.0 << "/d/a.png" << png << 1.0;
     QTest::newRow("PNG under another type takes the default scale")
         << "/d/a.png" << svg << 1.0 << "/d/a.png" << png << PictureActions::defaultScale;
-    QTest::newRow("an unknown suffix gets the type's")
-        << "/d/plot.v2" << pdf << 1.0 << "/d/plot.v2.pdf" << pdf << 1.0;
+    QTest::newRow("another type's suffix has no target")
+        << "/d/plot.jpg" << png << 2.0 << "" << png << 2.0;
+    QTest::newRow("an unknown suffix has no target")
+        << "/d/plot.v2" << pdf << 1.0 << "" << pdf << 1.0;
     QTest::newRow("a trailing dot") << "/d/plot." << png << 2.0 << "/d/plot.png" << png << 2.0;
     QTest::newRow("a dotted folder, no suffix")
         << "/d.svg/plot" << png << 2.0 << "/d.svg/plot.png" << png << 2.0;
@@ -247,6 +258,62 @@ void TestPictureActions::failedSaveSaysWhy()
     // The reason follows on its own line.
     QVERIFY2(!message.section('\n', 2).trimmed().isEmpty(), qPrintable(message));
     QVERIFY(QFileInfo(folder.filePath("taken.svg")).isDir());
+}
+
+void TestPictureActions::addedSuffixAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("a trailing dot, kept") << "plot." << false << true << false;
+    QTest::newRow("a trailing dot, replaced") << "plot." << true << true << true;
+    QTest::newRow("no suffix, kept") << "plot" << false << true << false;
+    // The dialog asked about this very name already.
+    QTest::newRow("the full name") << "plot.png" << false << false << true;
+}
+
+// A suffix added after the dialog must not replace an existing file unasked.
+void TestPictureActions::addedSuffixAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString existing = folder.filePath("plot.png");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older picture");
+    }
+    plot.replace = replace;
+    plot.answer = {folder.filePath(typed), plot.Filter(PictureFormat::Png, 1)};
+    plot.view.pictureActions->SavePicture();
+    QCOMPARE(plot.replaceAsked, asked ? QStringList{existing} : QStringList());
+    QVERIFY(plot.failures.isEmpty());
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().startsWith("\x89PNG"), replaced);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"plot.png"});
+}
+
+// Only the three types are written: another suffix is refused, not hidden
+// under an added one.
+void TestPictureActions::foreignSuffixRefused()
+{
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    plot.answer = {folder.filePath("plot.jpg"), plot.Filter(PictureFormat::Png, 2)};
+    plot.view.pictureActions->SavePicture();
+    QCOMPARE(plot.failures.size(), 1);
+    const QString message = plot.failures.first();
+    QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
+    QVERIFY2(message.contains("«.jpg»"), qPrintable(message));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 void TestPictureActions::copyPutsTheImageOnTheClipboard()

@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 #include "plot/plotexporter.h"
+#include "tests/specialfiles.h"
 #include "widgets/ruler.h"
 
 #include <QDir>
@@ -438,6 +439,8 @@ void TestPlotExporter::unwritableNamesFail_data()
     QTest::newRow("the name is a folder") << "folder";
     QTest::newRow("the folder does not exist") << "missing folder";
     QTest::newRow("the folder cannot be written") << "read-only folder";
+    QTest::newRow("the name is a pipe") << "pipe";
+    QTest::newRow("the name is a socket") << "socket";
 }
 
 void TestPlotExporter::unwritableNamesFail()
@@ -453,6 +456,9 @@ void TestPlotExporter::unwritableNamesFail()
         name = folder.filePath("taken.png");
     } else if (kind == "missing folder") {
         name = folder.filePath("nowhere/plot.png");
+    } else if (kind == "pipe" || kind == "socket") {
+        name = folder.filePath("special.png");
+        QVERIFY(MakeSpecialFile(name, kind == "pipe" ? SpecialFile::Pipe : SpecialFile::Socket));
     } else {
         const QString locked = folder.filePath("locked");
         QVERIFY(QDir(folder.path()).mkdir(locked));
@@ -475,6 +481,8 @@ void TestPlotExporter::unwritableNamesFail()
         QCOMPARE(Entries(watched), before);
     }
     QCOMPARE(QFileInfo(name).isFile(), false);
+    if (kind == "pipe" || kind == "socket")
+        QVERIFY(IsSpecialFile(name, kind == "pipe" ? SpecialFile::Pipe : SpecialFile::Socket));
     QFile::setPermissions(folder.filePath("locked"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
