@@ -55,6 +55,8 @@ public:
     static const QPen &CurvePen();
     // What the last paint's trace found: its samples, lines, breaks and box.
     const CurveTrace &LastTrace() const { return lastTrace; }
+    // The trace of the whole curve the last fit chose its window from.
+    const CurveTrace &FitTrace() const { return fitTrace; }
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
@@ -218,6 +220,7 @@ private:
 
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
+    CurveTrace fitTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

@@ -93,7 +93,7 @@ void FunctionVis::TraceCurve()
 FitWindow::Window FunctionVis::WholeCurveWindow()
 {
     const QString &letter = VariableLetterName(usedMask);
-    CurveTrace whole;
+    CurveTrace &whole = fitTrace;
     {
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
         tracer.TraceWhole(rangeMin[letter], rangeMax[letter], resolution, whole);

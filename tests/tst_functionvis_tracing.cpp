@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -710,6 +711,10 @@ void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress()
     QVERIFY2(shown.right >= whole.right() + 0.01 * width, qPrintable(window));
     QVERIFY2(shown.bottom <= whole.top() - 0.01 * height, qPrintable(window));
     QVERIFY2(shown.top >= whole.bottom() + 0.01 * height, qPrintable(window));
+    // Never zoomed into rounding: an extent far above its values' last digits.
+    const double magnitude = std::max({1.0, std::fabs(shown.left), std::fabs(shown.right),
+                                       std::fabs(shown.top), std::fabs(shown.bottom)});
+    QVERIFY2(width > 1e-6 * magnitude && height > 1e-6 * magnitude, qPrintable(window));
     if (largest.width() > 0) {
         QVERIFY2(width <= largest.width(), qPrintable(window));
     }
@@ -719,6 +724,11 @@ void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress()
     if (locked) {
         QCOMPARE(view.scaleY, view.scaleX);
     }
+    // The press traced the whole range once, within one trace's budget.
+    const CurveTrace &fitted = view.FitTrace();
+    QCOMPARE(fitted.start, from);
+    QCOMPARE(fitted.end, to);
+    QVERIFY(fitted.evaluations <= 1000 + 1 + CurveTracer::RefinementBudget(1000));
 
     const double scaleX = view.scaleX, scaleY = view.scaleY;
     const double offsetX = view.offsetX, offsetY = view.offsetY;
