@@ -31,6 +31,8 @@ const ViewCase views[] = {
     {"hundreds", -600, 400, 600, -400},
     // Four digits on the horizontal ruler and axis.
     {"far", 1000, 10, 1020, -10},
+    // Grid lines 3.2 pixels apart: every one may carry an axis label.
+    {"dense", -200, 125, 200, -125},
 };
 
 // A shown plot view in the given window, grid and axes on.

@@ -8,14 +8,41 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-bool IsUsableScale(double scale)
+// Fewer distinct doubles than this across the plot area, and neighbouring
+// values lie so far apart that the grid turns to stripes and the curve to steps.
+constexpr quint64 fewestDistinctValues = 16;
+
+// Doubles in the order of their values as integers: neighbouring doubles
+// differ by one, and both zeros are the same.
+qint64 OrderedBits(double value)
 {
-    return scale > 0 && std::isfinite(scale);
+    qint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits < 0 ? -(bits & std::numeric_limits<qint64>::max()) : bits;
+}
+
+// Whether the world values between two pixel edges hold enough distinct doubles.
+bool ShowsDistinctValues(const AxisMapping &mapping, double lowEdge, double highEdge)
+{
+    if (!mapping.isUsable()) {
+        return false;
+    }
+    const double low = mapping.toWorld(lowEdge);
+    const double high = mapping.toWorld(highEdge);
+    if (!IsFinitePair(low, high)) {
+        return false;
+    }
+    const qint64 a = OrderedBits(std::min(low, high));
+    const qint64 b = OrderedBits(std::max(low, high));
+    return quint64(b) - quint64(a) + 1 >= fewestDistinctValues;
 }
 
 } // namespace
@@ -54,11 +81,17 @@ void FunctionVis::UpdateRulersAndRepaint()
     repaint();
 }
 
+bool FunctionVis::IsWithinViewLimits(double newScaleX, double newScaleY, double newOffsetX,
+                                     double newOffsetY) const
+{
+    return ShowsDistinctValues({newScaleX, newOffsetX}, plotLeft, plotRight) &&
+           ShowsDistinctValues({newScaleY, newOffsetY}, plotTop, plotBottom);
+}
+
 void FunctionVis::ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                                       double newOffsetY)
 {
-    if (!IsUsableScale(newScaleX) || !IsUsableScale(newScaleY) ||
-        !IsFinitePair(newOffsetX, newOffsetY)) {
+    if (!IsWithinViewLimits(newScaleX, newScaleY, newOffsetX, newOffsetY)) {
         return;
     }
     scaleX = newScaleX;
@@ -75,8 +108,9 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
     if (aspectLocked) {
         newScaleY = newScaleX;
     }
-    const double newOffsetX = (plotLeft + plotRight) / 2 - (xa + xb) / 2 * newScaleX;
-    const double newOffsetY = (plotTop + plotBottom) / 2 - (va + vb) / 2 * newScaleY;
+    // Halves first, so that a window reaching the largest doubles has a centre.
+    const double newOffsetX = (plotLeft + plotRight) / 2 - (xa / 2 + xb / 2) * newScaleX;
+    const double newOffsetY = (plotTop + plotBottom) / 2 - (va / 2 + vb / 2) * newScaleY;
     // A window or plot area without extent, or a value that is not finite,
     // cannot be shown; the current view is kept rather than made unusable.
     ApplyViewIfShowable(newScaleX, newScaleY, newOffsetX, newOffsetY);
@@ -103,9 +137,7 @@ void FunctionVis::ZoomBy(double fx, double fy)
 
 void FunctionVis::PanBy(double dx, double dy)
 {
-    offsetX += dx;
-    offsetY += dy;
-    UpdateRulersAndRepaint();
+    ApplyViewIfShowable(scaleX, scaleY, offsetX + dx, offsetY + dy);
 }
 
 bool FunctionVis::IsInPlotArea(double px, double py) const

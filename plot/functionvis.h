@@ -10,6 +10,7 @@
 #include "ui_functionvis.h"
 #include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
+#include "widgets/tickmarks.h"
 #include "widgets/viewtransform.h"
 
 #include <QFont>
@@ -42,6 +43,12 @@ public:
     void SetViewRange(double xa, double va, double xb, double vb);
     void ZoomBy(double fx, double fy);
     void PanBy(double dx, double dy);
+    // Whether a view can be shown: finite scales and offsets, and at least
+    // about sixteen distinct doubles across the plot area on each axis.
+    // Every change of scale or offset (zoom, pan, window, fit, load) is
+    // refused, leaving the view as it was, where this does not hold.
+    bool IsWithinViewLimits(double newScaleX, double newScaleY, double newOffsetX,
+                            double newOffsetY) const;
     bool IsInPlotArea(double px, double py) const;
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
@@ -168,7 +175,7 @@ private:
     struct GridAxis
     {
         bool usable = false;
-        double step = 0;
+        MarkStep step;
         long long first = 0;
         long long last = 0;
     };

@@ -19,22 +19,13 @@ namespace {
 constexpr double labelReach = 100;
 constexpr double xLabelBottom = 20;
 constexpr double yLabelGap = majorTick + minorTick;
-// Every tenth grid line is emphasised and labelled.
+// Every tenth grid line is emphasised.
 constexpr long long majorEvery = 10;
 
 const QColor majorGridColour = Qt::gray;
 const QColor minorGridColour = Qt::lightGray;
 const QColor axisColour = Qt::black;
 const QColor labelColour = Qt::black;
-
-double PowerOfTen(int exponent)
-{
-    double power = 1;
-    for (int i = 0; i < std::abs(exponent); ++i) {
-        power *= 10;
-    }
-    return exponent < 0 ? 1 / power : power;
-}
 
 bool IsMajor(long long index)
 {
@@ -164,12 +155,10 @@ FunctionVis::GridAxis FunctionVis::GridAxisFor(const AxisMapping &mapping, doubl
     if (!std::isfinite(exponent)) {
         return axis;
     }
-    axis.step = PowerOfTen(RoundHalfUp(exponent));
-    if (!(axis.step > 0) || !std::isfinite(axis.step)) {
-        return axis;
-    }
-    const MarkIndexRange range = MarkIndices(lowEdge, highEdge, mapping, axis.step);
+    const MarkIndexRange range = MarkIndices(
+        lowEdge, highEdge, mapping, MarkStep{1, RoundHalfUp(exponent)}, StepGrowth::Decades);
     axis.usable = range.usable;
+    axis.step = range.step;
     axis.first = range.first;
     axis.last = range.last;
     return axis;
@@ -197,14 +186,14 @@ void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
     AxisLinePainter lines(*activePainter);
     if (xAxis.usable) {
         for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-            const double px = HorizontalMapping().toPixel(static_cast<double>(i) * xAxis.step);
+            const double px = MarkPixel(HorizontalMapping(), xAxis.step.ValueAt(i));
             lines.DrawLine(QPointF(px, plotTop), QPointF(px, plotBottom),
                            IsMajor(i) ? majorGridColour : minorGridColour);
         }
     }
     if (yAxis.usable) {
         for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-            const double py = VerticalMapping().toPixel(static_cast<double>(j) * yAxis.step);
+            const double py = MarkPixel(VerticalMapping(), yAxis.step.ValueAt(j));
             lines.DrawLine(QPointF(plotLeft, py), QPointF(plotRight, py),
                            IsMajor(j) ? majorGridColour : minorGridColour);
         }
@@ -220,8 +209,8 @@ void FunctionVis::DrawXTicks(const GridAxis &xAxis)
         return;
     }
     for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-        const double value = static_cast<double>(i) * xAxis.step;
-        const double px = horizontal.toPixel(value);
+        const double value = xAxis.step.ValueAt(i);
+        const double px = MarkPixel(horizontal, value);
         if (!IsMajor(i)) {
             activePainter->drawLine(QPointF(px, originY - minorTick),
                                     QPointF(px, originY + minorTick));
@@ -240,8 +229,8 @@ void FunctionVis::DrawYTicks(const GridAxis &yAxis)
         return;
     }
     for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-        const double v = static_cast<double>(j) * yAxis.step;
-        const double py = vertical.toPixel(v);
+        const double v = yAxis.step.ValueAt(j);
+        const double py = MarkPixel(vertical, v);
         if (!IsMajor(j)) {
             activePainter->drawLine(QPointF(originX - minorTick, py),
                                     QPointF(originX + minorTick, py));
@@ -306,21 +295,22 @@ QList<TickLabel> FunctionVis::YAxisLabelsFor(const GridAxis &yAxis) const
     return LayOutAxisLabels(yAxis, VerticalMapping(), -1, strip);
 }
 
-// Every major line but the origin's is labelled, with its value times
-// labelSign, inside the plot area.
+// Any line but the origin's may be labelled, with its value times labelSign,
+// inside the plot area; crowded labels are thinned evenly.
 QList<TickLabel> FunctionVis::LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
                                                double labelSign, LabelStrip strip) const
 {
     QList<LabelledTick> ticks;
     for (long long i = axis.first; i <= axis.last; ++i) {
-        if (IsMajor(i) && i != 0) {
-            const double value = static_cast<double>(i) * axis.step;
-            ticks.append({i / majorEvery, labelSign * value, mapping.toPixel(value)});
+        if (i != 0) {
+            const double value = axis.step.ValueAt(i);
+            DecimalNumber decimal = axis.step.DecimalAt(i);
+            decimal.mantissa = labelSign < 0 ? -decimal.mantissa : decimal.mantissa;
+            ticks.append({i, labelSign * value, MarkPixel(mapping, value), decimal});
         }
     }
     strip.bounds = LabelArea();
-    strip.spacing = majorEvery * axis.step;
-    strip.pixelSpacing = strip.spacing * mapping.scale;
+    strip.pixelSpacing = axis.step.Value() * mapping.scale;
     return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
 }
 

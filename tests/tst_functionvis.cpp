@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -69,6 +71,32 @@ struct ShownView
     }
 };
 
+// How many doubles lie from low to high, counted up to limit.
+int DistinctDoubles(double low, double high, int limit = 100)
+{
+    int count = 0;
+    for (double x = std::min(low, high); x <= std::max(low, high) && count < limit;
+         x = std::nextafter(x, infinity)) {
+        ++count;
+    }
+    return count;
+}
+
+// low and the doubles above it, count in all.
+double DoublesAbove(double low, int count)
+{
+    double high = low;
+    for (int i = 1; i < count; ++i) {
+        high = std::nextafter(high, infinity);
+    }
+    return high;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 void SendWheel(QWidget *widget, int delta)
 {
     QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta),
@@ -91,6 +119,12 @@ private slots:
     void setViewRangeRefusesUnshowableWindows();
     void zoomKeepsTheCentre();
     void zoomStopsBeforeAnUnusableScale();
+    void viewLimitIsSixteenDistinctValues_data();
+    void viewLimitIsSixteenDistinctValues();
+    void zoomAndPanStopAtTheViewLimit_data();
+    void zoomAndPanStopAtTheViewLimit();
+    void deepZoomPansReachTheRulers_data();
+    void deepZoomPansReachTheRulers();
     void wheel_data();
     void wheel();
     void lockAveragesZoomSteps_data();
@@ -349,6 +383,142 @@ void tst_FunctionVis::lockAveragesZoomSteps()
 
     QVERIFY(Near(view.scaleX, 8 * factor, 1e-12));
     QCOMPARE(view.scaleY, view.scaleX);
+}
+
+void tst_FunctionVis::viewLimitIsSixteenDistinctValues_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<int>("doubles");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("sixteen doubles from 1") << 1.0 << 16 << false << true;
+    QTest::newRow("fifteen doubles from 1") << 1.0 << 15 << false << false;
+    QTest::newRow("fifteen doubles from 1 upright") << 1.0 << 15 << true << false;
+    QTest::newRow("sixteen doubles from 1e15") << 1e15 << 16 << false << true;
+    QTest::newRow("fifteen doubles from 1e15") << 1e15 << 15 << false << false;
+    QTest::newRow("fifteen doubles from -1e300") << -1e300 << 15 << false << false;
+    QTest::newRow("sixteen doubles from -1e300") << -1e300 << 16 << true << true;
+    // Sixteen denormals wide: enough doubles, but the scale overflows.
+    QTest::newRow("a scale that overflows beside zero")
+        << -7 * std::numeric_limits<double>::denorm_min() << 17 << false << false;
+}
+
+// A window is shown where the plot holds at least sixteen distinct values
+// across it, and refused with no change otherwise.
+void tst_FunctionVis::viewLimitIsSixteenDistinctValues()
+{
+    QFETCH(double, low);
+    QFETCH(int, doubles);
+    QFETCH(bool, vertical);
+    QFETCH(bool, shown);
+    ShownView shownView;
+    FunctionVis &view = shownView.view;
+    view.SetViewRange(-4, -3, 4, 3);
+    const double scaleX = view.scaleX, offsetX = view.offsetX;
+    const double scaleY = view.scaleY, offsetY = view.offsetY;
+    const double high = DoublesAbove(low, doubles);
+    if (vertical) {
+        view.SetViewRange(-4, low, 4, high);
+    } else {
+        view.SetViewRange(low, -3, high, 3);
+    }
+    const bool changed = !SameBits(view.scaleX, scaleX) || !SameBits(view.offsetX, offsetX) ||
+                         !SameBits(view.scaleY, scaleY) || !SameBits(view.offsetY, offsetY);
+    QCOMPARE(changed, shown);
+    QCOMPARE(view.IsWithinViewLimits(view.scaleX, view.scaleY, view.offsetX, view.offsetY), true);
+}
+
+void tst_FunctionVis::zoomAndPanStopAtTheViewLimit_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<double>("pan");
+    QTest::newRow("zooming in at 1") << 1.0 << "s_in" << 0.0;
+    QTest::newRow("zooming in at 1e15") << 1e15 << "s_in" << 0.0;
+    QTest::newRow("zooming in at -1e300") << -1e300 << "s_in" << 0.0;
+    QTest::newRow("stretching one axis at 1") << 1.0 << "s_hin" << 0.0;
+    QTest::newRow("zooming out") << 1.0 << "s_out" << 0.0;
+    QTest::newRow("panning off the doubles") << 0.0 << "" << 1e307;
+}
+
+// However far a button is pressed, the view stops at the last one that holds
+// enough distinct values and finite numbers; one more step changes nothing.
+void tst_FunctionVis::zoomAndPanStopAtTheViewLimit()
+{
+    QFETCH(double, centre);
+    QFETCH(QString, slot);
+    QFETCH(double, pan);
+    ShownView shown;
+    FunctionVis &view = shown.view;
+    view.SetViewRange(centre - 10, -centre - 10, centre + 10, -centre + 10);
+    const auto step = [&] {
+        if (slot.isEmpty()) {
+            view.PanBy(pan, pan);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(&view, slot.toLatin1().constData()));
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        step();
+    }
+    const Window window = VisibleWorld(view);
+    QVERIFY(std::isfinite(window.left) && std::isfinite(window.right));
+    QVERIFY(std::isfinite(window.top) && std::isfinite(window.bottom));
+    QVERIFY(DistinctDoubles(window.left, window.right) >= 16);
+    QVERIFY(DistinctDoubles(window.top, window.bottom) >= 16);
+    const double scaleX = view.scaleX, offsetX = view.offsetX;
+    const double scaleY = view.scaleY, offsetY = view.offsetY;
+    QSignalSpy horizontalSpy(view.HRuler, &Ruler::OnChange);
+    const int paintsBefore = shown.counter.paints;
+    step();
+    QVERIFY(SameBits(view.scaleX, scaleX) && SameBits(view.offsetX, offsetX));
+    QVERIFY(SameBits(view.scaleY, scaleY) && SameBits(view.offsetY, offsetY));
+    QCOMPARE(horizontalSpy.count(), 0);
+    QCOMPARE(shown.counter.paints, paintsBefore);
+    // The rulers still show their scale.
+    QVERIFY(view.HRuler->TickMarks().size() >= 2);
+    QVERIFY(view.VRuler->TickMarks().size() >= 2);
+}
+
+void tst_FunctionVis::deepZoomPansReachTheRulers_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("pans");
+    QTest::newRow("2e-12 wide at 1, three pans right") << 1.0 << 2e-12 << "s_right" << 3;
+    QTest::newRow("2e-12 wide at 1, three pans up") << 1.0 << 2e-12 << "s_up" << 3;
+    QTest::newRow("1e-9 wide at 1000, five pans left") << 1000.0 << 1e-9 << "s_left" << 5;
+    QTest::newRow("8 wide at 1e15, four pans down") << 1e15 << 8.0 << "s_down" << 4;
+    QTest::newRow("1e-310 wide at 0, two pans right") << 0.0 << 1e-310 << "s_right" << 2;
+}
+
+// Every pan of a deep zoom reaches the rulers: the echo compares exactly, so
+// a change far below a millionth of a millionth of the offset is not dropped.
+void tst_FunctionVis::deepZoomPansReachTheRulers()
+{
+    QFETCH(double, centre);
+    QFETCH(double, width);
+    QFETCH(QString, slot);
+    QFETCH(int, pans);
+    ShownView shown;
+    FunctionVis &view = shown.view;
+    view.SetViewRange(centre - width / 2, -centre - width / 2, centre + width / 2,
+                      -centre + width / 2);
+    QVERIFY(Near(view.scaleX, (view.plotRight - view.plotLeft) / width, 1e-3));
+    const double startX = view.offsetX, startY = view.offsetY;
+    for (int i = 0; i < pans; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(&view, slot.toLatin1().constData()));
+        QVERIFY(SameBits(view.HRuler->m, view.offsetX));
+        QVERIFY(SameBits(view.VRuler->m, view.offsetY));
+        QVERIFY(SameBits(view.HRuler->c, view.scaleX));
+        QVERIFY(SameBits(view.VRuler->c, view.scaleY));
+    }
+    // The picture moved by every step, to within the offsets' rounding.
+    const double moved = std::fabs(view.offsetX - startX) + std::fabs(view.offsetY - startY);
+    QVERIFY2(std::fabs(moved - 20.0 * pans) <=
+                 1e-15 * std::fabs(startX) + 1e-15 * std::fabs(startY) + 1e-9,
+             qPrintable(QString::number(moved)));
 }
 
 void tst_FunctionVis::panSteps_data()

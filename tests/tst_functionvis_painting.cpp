@@ -108,25 +108,34 @@ void DrawGridWithPainter(QImage &image, const FunctionVis &view, double stepX, d
         // At ratio 2 a line is one device pixel wide, as a cosmetic pen draws it.
         return image.devicePixelRatio() == 1 ? QPen(colour) : QPen(colour, 0);
     };
+    // A line stands at each decimal i * step whose pixel lies in the area,
+    // placed as the grid places it; one index to spare on both sides.
     const auto first = [](double low, double high, double step) {
-        return static_cast<long long>(std::ceil(std::min(low, high) / step));
+        return static_cast<long long>(std::ceil(std::min(low, high) / step)) - 1;
     };
     const auto last = [](double low, double high, double step) {
-        return static_cast<long long>(std::floor(std::max(low, high) / step));
+        return static_cast<long long>(std::floor(std::max(low, high) / step)) + 1;
+    };
+    const auto pixel = [](const AxisMapping &mapping, long long i, double step) {
+        return MarkPixel(mapping, DecimalValue(i, int(std::lround(std::log10(step)))));
     };
     const double left = (view.plotLeft - view.offsetX) / view.scaleX;
     const double right = (view.plotRight - view.offsetX) / view.scaleX;
     for (long long i = first(left, right, stepX); i <= last(left, right, stepX); ++i) {
-        const double px = (static_cast<double>(i) * stepX) * view.scaleX + view.offsetX;
-        painter.setPen(pen(i));
-        painter.drawLine(QPointF(px, view.plotTop), QPointF(px, view.plotBottom));
+        const double px = pixel(view.HorizontalMapping(), i, stepX);
+        if (view.plotLeft <= px && px <= view.plotRight) {
+            painter.setPen(pen(i));
+            painter.drawLine(QPointF(px, view.plotTop), QPointF(px, view.plotBottom));
+        }
     }
     const double top = (view.plotTop - view.offsetY) / view.scaleY;
     const double bottom = (view.plotBottom - view.offsetY) / view.scaleY;
     for (long long j = first(top, bottom, stepY); j <= last(top, bottom, stepY); ++j) {
-        const double py = (static_cast<double>(j) * stepY) * view.scaleY + view.offsetY;
-        painter.setPen(pen(j));
-        painter.drawLine(QPointF(view.plotLeft, py), QPointF(view.plotRight, py));
+        const double py = pixel(view.VerticalMapping(), j, stepY);
+        if (view.plotTop <= py && py <= view.plotBottom) {
+            painter.setPen(pen(j));
+            painter.drawLine(QPointF(view.plotLeft, py), QPointF(view.plotRight, py));
+        }
     }
 }
 
@@ -607,7 +616,6 @@ void tst_FunctionVisPainting::unusableScalesDrawNoGrid_data()
     QTest::newRow("infinite scale") << infinity << 200.5;
     QTest::newRow("scale not a number") << notANumber << 200.5;
     QTest::newRow("denormal scale overflows the step") << 1e-320 << 200.5;
-    QTest::newRow("offset beyond exact indices") << 10.0 << 1e300;
     QTest::newRow("offset not a number") << 10.0 << notANumber;
 }
 

@@ -559,6 +559,11 @@ void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone_data()
     QTest::newRow("vertical curve keeps the old width")
         << "x=2+y*0"
         << "y" << -1.0 << 3.0 << false << QRectF(QPointF(-8, -1.2), QPointF(12, 3.2));
+    // About ten doubles high, fewer than the view could show across its
+    // height: flat up to rounding.
+    QTest::newRow("a curve a few doubles high is flat")
+        << "y=1+x*0.0000000000000002"
+        << "x" << -3.0 << 3.0 << false << QRectF(QPointF(-3.3, -6.5), QPointF(3.3, 8.5));
     QTest::newRow("single point is centred at the old extent")
         << "y=x"
         << "x" << 1.0 << 1.0 << false << QRectF(QPointF(-9, -6.5), QPointF(11, 8.5));

@@ -1110,6 +1110,10 @@ void tst_MainWindow::unusableWindowKeepsView_data()
     QTest::newRow("not a number") << true << notANumber << -1.0 << 1.0 << 1.0;
     QTest::newRow("infinite edge") << false << -1.0 << -infinity << 1.0 << 1.0;
     QTest::newRow("infinite width") << true << -infinity << -1.0 << infinity << 1.0;
+    // Fewer than sixteen distinct doubles across.
+    QTest::newRow("eight doubles wide")
+        << false << 1.0 << -1.0 << 1 + 7 * 2.220446049250313e-16 << 1.0;
+    QTest::newRow("eight doubles high at 1e15") << false << -1.0 << 1e15 << 1.0 << 1e15 + 0.875;
 }
 
 void tst_MainWindow::unusableWindowKeepsView()

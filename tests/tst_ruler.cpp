@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -68,13 +69,14 @@ private slots:
     void freshRulerHoldsUnitScale();
     void resizeTakesEdgesInParentCoordinates();
     void horizontalTicksOfFreshRuler();
-    void stepIsNearestPowerOfTwo_data();
-    void stepIsNearestPowerOfTwo();
+    void stepIsNearestOneTwoFive_data();
+    void stepIsNearestOneTwoFive();
     void ticksOnBothEndsAreDrawn();
     void verticalLabelsReadPlotValues();
     void change_data();
     void change();
     void changeCAndChangeMCarryTheOtherStoredValue();
+    void lockedRulersEndTheirEcho_data();
     void lockedRulersEndTheirEcho();
     void paintedTicksSitAtTheirPositions();
     void paintedVerticalTicksReachTheRightEdge();
@@ -91,12 +93,15 @@ void tst_Ruler::numberToText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("a half keeps its digit") << 0.5 << "0.5";
     QTest::newRow("two digits stay plain") << 64.0 << "64";
-    QTest::newRow("three digits switch to exponent and round") << 128.0 << "1.3e+02";
-    QTest::newRow("trailing zeros are dropped") << 1024.0 << "1e+03";
+    QTest::newRow("three digits are written out") << 128.0 << "128";
+    QTest::newRow("hundreds are shorter plain") << 600.0 << "600";
+    QTest::newRow("four digits are exact") << 1024.0 << "1024";
+    QTest::newRow("millions are shorter with an exponent") << 1e6 << "1e+06";
     QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero has no sign") << -0.0 << "0";
     QTest::newRow("negative value") << -2.5 << "-2.5";
     QTest::newRow("small value gets exponent") << 0.00001 << "1e-05";
-    QTest::newRow("negative power of two rounds to two digits") << 0.0078125 << "0.0078";
+    QTest::newRow("negative power of two is exact") << 0.0078125 << "0.0078125";
 }
 
 void tst_Ruler::numberToText()
@@ -132,36 +137,46 @@ void tst_Ruler::horizontalTicksOfFreshRuler()
 {
     const RulerFixture fixture(true, QRect(0, 0, 300, 30));
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
-    QCOMPARE(ticks.size(), 10);
-    QStringList labels;
+    QCOMPARE(ticks.size(), 15);
+    QStringList labelled;
     for (int i = 0; i < ticks.size(); ++i) {
-        QCOMPARE(ticks[i].position, 32.0 * i);
-        QCOMPARE(ticks[i].major, i % 2 == 0);
+        QCOMPARE(ticks[i].position, 20.0 * i);
+        QCOMPARE(ticks[i].value, 20.0 * i);
         if (ticks[i].major) {
-            labels << NumberToText(ticks[i].value);
+            labelled << NumberToText(ticks[i].value);
         }
     }
-    QCOMPARE(labels, QStringList({"0", "64", "1.3e+02", "1.9e+02", "2.6e+02"}));
+    // The labelled ticks are the long ones.
+    QCOMPARE(labelled, QStringList({"0", "40", "80", "120", "160", "200", "240", "280"}));
+    QStringList labels;
+    for (const TickLabel &label : fixture.ruler->Labels()) {
+        labels << label.text;
+    }
+    QCOMPARE(labels, labelled);
 }
 
-void tst_Ruler::stepIsNearestPowerOfTwo_data()
+void tst_Ruler::stepIsNearestOneTwoFive_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("step");
-    QTest::newRow("unit scale gives 32") << 1.0 << 32.0;
+    QTest::newRow("unit scale gives 20") << 1.0 << 20.0;
     QTest::newRow("25 pixels per unit gives 1") << 25.0 << 1.0;
     QTest::newRow("50 pixels per unit gives a half") << 50.0 << 0.5;
-    QTest::newRow("100 pixels per unit gives a quarter") << 100.0 << 0.25;
-    QTest::newRow("tiny scale gives a large power") << 0.01 << 2048.0;
-    QTest::newRow("just under the upper half stays at 1") << 35.3 << 1.0;
-    QTest::newRow("just over the upper half halves") << 35.4 << 0.5;
-    QTest::newRow("just over the lower half stays at 1") << 17.7 << 1.0;
-    QTest::newRow("just under the lower half doubles") << 17.6 << 2.0;
-    // ln(25 / c) / ln 2 is exactly -2.5 here: halves go upward, to -2.
-    QTest::newRow("an exact half rounds upward") << 141.42135623730951 << 0.25;
+    QTest::newRow("100 pixels per unit gives a fifth") << 100.0 << 0.2;
+    QTest::newRow("tiny scale gives a large step") << 0.01 << 2000.0;
+    QTest::newRow("huge scale gives a small step") << 2.5e7 << 1e-6;
+    // Between 1 and 2 the nearer by ratio changes at 25 / sqrt(2) = 17.68
+    // pixels per unit, between 2 and 5 at 25 / sqrt(10) = 7.91, between 5
+    // and 10 at 25 / sqrt(50) = 3.54.
+    QTest::newRow("just over 17.68 stays at 1") << 17.7 << 1.0;
+    QTest::newRow("just under 17.68 takes 2") << 17.6 << 2.0;
+    QTest::newRow("just over 7.91 stays at 2") << 7.95 << 2.0;
+    QTest::newRow("just under 7.91 takes 5") << 7.85 << 5.0;
+    QTest::newRow("just over 3.54 stays at 5") << 3.55 << 5.0;
+    QTest::newRow("just under 3.54 takes 10") << 3.5 << 10.0;
 }
 
-void tst_Ruler::stepIsNearestPowerOfTwo()
+void tst_Ruler::stepIsNearestOneTwoFive()
 {
     QFETCH(double, scale);
     QFETCH(double, step);
@@ -169,23 +184,31 @@ void tst_Ruler::stepIsNearestPowerOfTwo()
     fixture.ruler->Change(scale, 7);
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
     QVERIFY(ticks.size() >= 2);
-    for (int i = 1; i < ticks.size(); ++i) {
-        QCOMPARE(ticks[i].value - ticks[i - 1].value, step);
-        // Major ticks sit on even multiples of the step.
-        QCOMPARE(ticks[i].major, std::fmod(ticks[i].value / step, 2.0) == 0);
+    QList<double> labelled;
+    for (const TickLabel &label : fixture.ruler->Labels()) {
+        labelled.append(label.value);
     }
-    // Adjacent ticks are 25 pixels apart within a factor of about the root of two.
+    for (int i = 0; i < ticks.size(); ++i) {
+        // Every tick stands at a whole multiple of the step, read exactly.
+        QCOMPARE(NumberToText(ticks[i].value).toDouble(), ticks[i].value);
+        QCOMPARE(ticks[i].value, double(ticks[i].index) * step);
+        QCOMPARE(ticks[i].major, labelled.contains(ticks[i].value));
+        if (i > 0) {
+            QCOMPARE(ticks[i].index, ticks[i - 1].index + 1);
+        }
+    }
+    // Adjacent ticks are 25 pixels apart within the factors of the 1, 2, 5 steps.
     const double spacing = ticks[1].position - ticks[0].position;
-    QVERIFY2(spacing > 17.5 && spacing < 35.5, qPrintable(QString::number(spacing)));
+    QVERIFY2(spacing > 15.8 && spacing < 39.6, qPrintable(QString::number(spacing)));
 }
 
 void tst_Ruler::ticksOnBothEndsAreDrawn()
 {
-    // 289 pixels long: the last pixel is 288, a multiple of the step 32.
-    const RulerFixture fixture(true, QRect(0, 0, 289, 30));
+    // 281 pixels long: the last pixel is 280, a multiple of the step 20.
+    const RulerFixture fixture(true, QRect(0, 0, 281, 30));
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
     QCOMPARE(ticks.first().position, 0.0);
-    QCOMPARE(ticks.last().position, 288.0);
+    QCOMPARE(ticks.last().position, 280.0);
 }
 
 void tst_Ruler::verticalLabelsReadPlotValues()
@@ -223,12 +246,16 @@ void tst_Ruler::change_data()
     QTest::addColumn<double>("newC");
     QTest::addColumn<double>("newM");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("both within fuzz are dropped")
-        << 2.0 << 3.0 << 2.0 * (1 + 1e-13) << 3.0 << false;
+    QTest::newRow("the same bits are dropped") << 2.0 << 3.0 << 2.0 << 3.0 << false;
+    QTest::newRow("a scale one bit off is taken")
+        << 2.0 << 3.0 << std::nextafter(2.0, 3.0) << 3.0 << true;
+    QTest::newRow("an offset one bit off is taken")
+        << 2.0 << 1.0 << 2.0 << std::nextafter(1.0, 0.0) << true;
     QTest::newRow("only the offset differs") << 2.0 << 3.0 << 2.0 << 4.0 << true;
     QTest::newRow("only the scale differs") << 2.0 << 3.0 << 2.5 << 3.0 << true;
-    QTest::newRow("offset just beyond fuzz") << 2.0 << 3.0 << 2.0 << 3.0 * (1 + 1e-11) << true;
     QTest::newRow("zero equals only zero") << 2.0 << 1e-300 << 2.0 << 0.0 << true;
+    QTest::newRow("a value that is not a number comes back the same")
+        << notANumber << 3.0 << notANumber << 3.0 << false;
 }
 
 void tst_Ruler::change()
@@ -244,14 +271,13 @@ void tst_Ruler::change()
     QSignalSpy spy(&ruler, &Ruler::OnChange);
     ruler.Change(newC, newM);
     QCOMPARE(spy.count(), accepted ? 1 : 0);
+    const double expectedC = accepted ? newC : storedC;
+    const double expectedM = accepted ? newM : storedM;
+    QVERIFY(std::memcmp(&ruler.c, &expectedC, sizeof expectedC) == 0);
+    QVERIFY(std::memcmp(&ruler.m, &expectedM, sizeof expectedM) == 0);
     if (accepted) {
         QCOMPARE(spy[0][0].toDouble(), newC);
         QCOMPARE(spy[0][1].toDouble(), newM);
-        QCOMPARE(ruler.c, newC);
-        QCOMPARE(ruler.m, newM);
-    } else {
-        QCOMPARE(ruler.c, storedC);
-        QCOMPARE(ruler.m, storedM);
     }
 }
 
@@ -261,7 +287,7 @@ void tst_Ruler::changeCAndChangeMCarryTheOtherStoredValue()
     ruler.Change(2, 1e-300);
     QSignalSpy spy(&ruler, &Ruler::OnChange);
 
-    ruler.ChangeC(2 * (1 + 1e-13));
+    ruler.ChangeC(2);
     ruler.ChangeM(1e-300);
     QCOMPARE(spy.count(), 0);
 
@@ -276,8 +302,17 @@ void tst_Ruler::changeCAndChangeMCarryTheOtherStoredValue()
     QCOMPARE(spy[1][1].toDouble(), 0.0);
 }
 
+void tst_Ruler::lockedRulersEndTheirEcho_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("a new scale") << 15.0;
+    QTest::newRow("a scale that is not a number") << notANumber;
+    QTest::newRow("a scale one bit off the other's") << std::nextafter(20.0, 0.0);
+}
+
 void tst_Ruler::lockedRulersEndTheirEcho()
 {
+    QFETCH(double, scale);
     Ruler first(nullptr);
     Ruler second(nullptr);
     first.Change(10, 1);
@@ -287,11 +322,11 @@ void tst_Ruler::lockedRulersEndTheirEcho()
     QSignalSpy firstSpy(&first, &Ruler::OnChange);
     QSignalSpy secondSpy(&second, &Ruler::OnChange);
 
-    first.ChangeC(15);
+    first.ChangeC(scale);
 
     QCOMPARE(firstSpy.count(), 1);
     QCOMPARE(secondSpy.count(), 1);
-    QCOMPARE(second.c, 15.0);
+    QVERIFY(std::memcmp(&second.c, &scale, sizeof scale) == 0);
     QCOMPARE(first.m, 1.0);
     QCOMPARE(second.m, 2.0);
 }
@@ -302,16 +337,16 @@ void tst_Ruler::paintedTicksSitAtTheirPositions()
     // Offset half a pixel so that every tick covers exactly one column.
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    // The minor tick at 32 is 3.3 long, the major one at 64 is 4.5 long.
-    QCOMPARE(DarkPixelsInColumn(image, 32, 0, 2), 3);
-    QVERIFY(!IsDark(image.pixel(32, 4)));
-    QCOMPARE(DarkPixelsInColumn(image, 64, 0, 3), 4);
+    // The unlabelled tick at 20 is 3.3 long, the labelled one at 40 is 4.5 long.
+    QCOMPARE(DarkPixelsInColumn(image, 20, 0, 2), 3);
+    QVERIFY(!IsDark(image.pixel(20, 4)));
+    QCOMPARE(DarkPixelsInColumn(image, 40, 0, 3), 4);
     // Between ticks and away from labels there is only the white fill.
-    QCOMPARE(image.pixel(48, 2), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(30, 2), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(16, 28), qRgb(255, 255, 255));
-    // The label "64" is centred below the major tick.
+    // The label "40" is centred below the labelled tick.
     int labelPixels = 0;
-    for (int x = 54; x <= 74; ++x) {
+    for (int x = 32; x <= 48; ++x) {
         labelPixels += DarkPixelsInColumn(image, x, 6, 29);
     }
     QVERIFY(labelPixels > 5);
@@ -348,7 +383,7 @@ void tst_Ruler::ticksStayBlackUnderALightTextPalette()
     fixture.ruler->setPalette(palette);
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    QCOMPARE(image.pixel(64, 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(40, 1), qRgb(0, 0, 0));
 }
 
 void tst_Ruler::unusableValuesDrawOnlyBackground_data()
@@ -361,7 +396,6 @@ void tst_Ruler::unusableValuesDrawOnlyBackground_data()
     QTest::newRow("scale not a number") << notANumber << 0.0;
     QTest::newRow("denormal scale overflows the step") << 5e-324 << 0.0;
     QTest::newRow("offset not a number") << 1.0 << notANumber;
-    QTest::newRow("offset far beyond exact indices") << 1.0 << 1e300;
 }
 
 void tst_Ruler::unusableValuesDrawOnlyBackground()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -148,16 +149,19 @@ bool ReadsRight(const Strip &strip, QString &fault)
             return false;
         }
     }
+    for (const TickLabel &label : strip.labels) {
+        if (label.text.toDouble() != label.value) {
+            fault = strip.name + " label " + label.text + ": is not its tick's value " +
+                    QString::number(label.value, 'g', 17);
+            return false;
+        }
+    }
     if (!std::isfinite(spacing)) {
         return true;
     }
     for (const TickLabel &label : strip.labels) {
         const QString where = strip.name + " label " + label.text + ": ";
         const double shown = label.text.toDouble();
-        if (!(std::fabs(shown - label.value) <= 0.1 * spacing * (1 + 1e-9))) {
-            fault = where + "too far from " + QString::number(label.value, 'g', 17);
-            return false;
-        }
         // Centred on its tick, or moved less than half the way to the next.
         const double atCentre = strip.worldAt(AlongCentre(strip, label.box));
         if (!(std::fabs(atCentre - shown) < 0.6 * spacing)) {
@@ -232,12 +236,8 @@ class TestTickLabels : public QObject
 private slots:
     void labelTexts_data();
     void labelTexts();
-    void plainLabelText_data();
-    void plainLabelText();
-    void labelDigits_data();
-    void labelDigits();
-    void textsStayShort_data();
-    void textsStayShort();
+    void textsReadBackExactly_data();
+    void textsReadBackExactly();
     void endLabelsMoveInward();
     void endLabelTooFarFromItsTickIsLeftOut();
     void narrowStripTakesThePlainForm();
@@ -246,6 +246,12 @@ private slots:
     void viewsReadRight_data();
     void viewsReadRight();
     void everyZoomOfTheDefaultWindowReadsRight();
+    void defaultViewLabelsEverySecondUnit();
+    void everyViewShowsItsScale_data();
+    void everyViewShowsItsScale();
+    void farViewsShowTheirScale_data();
+    void farViewsShowTheirScale();
+    void rulerTicksMeetTheGridLines();
     void axisLabelsAtScales_data();
     void axisLabelsAtScales();
     void paintedRulerDrawsExactlyItsList_data();
@@ -260,123 +266,73 @@ private slots:
 void TestTickLabels::labelTexts_data()
 {
     QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<int>("digits");
     QTest::addColumn<QString>("texts");
-    QTest::newRow("two digits are the usual texts")
-        << QList<double>{0, 64, 128, 192, 256} << 2 << "0 64 1.3e+02 1.9e+02 2.6e+02";
-    QTest::newRow("two digits keep the exponent of hundreds")
-        << QList<double>{-100, 100, 200} << 2 << "-1e+02 1e+02 2e+02";
-    QTest::newRow("three digits of 128 are plain")
-        << QList<double>{-128, -64, 0} << 3 << "-128 -64 0";
-    QTest::newRow("four digits of 1001") << QList<double>{1000, 1001} << 4 << "1000 1001";
-    QTest::newRow("the whole strip plain where that is no longer")
-        << QList<double>{100000, 105000, 110000} << 3 << "100000 105000 110000";
+    QTest::newRow("powers of two read exactly")
+        << QList<double>{0, 64, 128, 192, 256} << "0 64 128 192 256";
+    QTest::newRow("hundreds are plain where that is shorter")
+        << QList<double>{-100, 100, 200, 600} << "-100 100 200 600";
     QTest::newRow("a strip across a decade reads alike")
-        << QList<double>{960, 1000, 1040} << 3 << "960 1000 1040";
-    QTest::newRow("exponents where plain is longer")
-        << QList<double>{1.05e-5, 1.1e-5} << 3 << "1.05e-05 1.1e-05";
-    QTest::newRow("large values keep their exponents")
-        << QList<double>{2.05e20, 3e20} << 3 << "2.05e+20 3e+20";
-    QTest::newRow("sixteen digits")
-        << QList<double>{1e15, 1000000000000005.0} << 16 << "1000000000000000 1000000000000005";
-    QTest::newRow("zero has no sign") << QList<double>{-0.0} << 2 << "0";
-    QTest::newRow("small plain value") << QList<double>{0.0078125} << 2 << "0.0078";
+        << QList<double>{960, 1000, 1040} << "960 1000 1040";
+    QTest::newRow("one notation, though 1e+05 alone would be shorter")
+        << QList<double>{50000, 100000, 150000} << "50000 100000 150000";
+    QTest::newRow("millions take the exponent where that is shorter")
+        << QList<double>{1e6, 2e6, 3e6} << "1e+06 2e+06 3e+06";
+    QTest::newRow("millionths take the exponent")
+        << QList<double>{-1e-6, 0, 1e-6, 2e-6} << "-1e-06 0 1e-06 2e-06";
+    QTest::newRow("decimal tenths read as written")
+        << QList<double>{0.1, 0.2, 0.3} << "0.1 0.2 0.3";
+    QTest::newRow("sixteen digits far from the origin")
+        << QList<double>{1e15, 1000000000000004.0} << "1000000000000000 1000000000000004";
+    QTest::newRow("near the largest double")
+        << QList<double>{1.7e308, 1.75e308} << "1.7e+308 1.75e+308";
+    QTest::newRow("three exponent digits below one") << QList<double>{-1e-300} << "-1e-300";
+    QTest::newRow("zero has no sign") << QList<double>{-0.0} << "0";
+    QTest::newRow("small plain value") << QList<double>{0.0078125} << "0.0078125";
 }
 
 void TestTickLabels::labelTexts()
 {
     QFETCH(QList<double>, values);
-    QFETCH(int, digits);
     QFETCH(QString, texts);
-    QCOMPARE(LabelTexts(values, digits), Split(qPrintable(texts)));
-    if (digits == 2) {
-        for (const double value : values) {
-            QCOMPARE(LabelText(value, digits), NumberToText(value == 0 ? 0.0 : value));
-        }
+    const QStringList expected = Split(qPrintable(texts));
+    QCOMPARE(LabelTexts(values), expected);
+    // A text alone takes the notation that is shorter for it alone.
+    for (const double value : values) {
+        QCOMPARE(NumberToText(value), LabelTexts({value}).first());
     }
 }
 
-void TestTickLabels::plainLabelText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("digits");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("rounded to two digits") << -128.0 << 2 << "-130";
-    QTest::newRow("rounding carries into a new digit") << 9.96 << 2 << "10";
-    QTest::newRow("small value") << 0.000999 << 2 << "0.001";
-    QTest::newRow("trailing zeros of the fraction go") << 2.5 << 4 << "2.5";
-    QTest::newRow("zero") << 0.0 << 5 << "0";
-    QTest::newRow("negative zero") << -0.0 << 2 << "0";
-    QTest::newRow("a million") << 2097152.0 << 2 << "2100000";
-    QTest::newRow("negative fraction") << -0.015625 << 3 << "-0.0156";
-}
-
-void TestTickLabels::plainLabelText()
-{
-    QFETCH(double, value);
-    QFETCH(int, digits);
-    QFETCH(QString, text);
-    QCOMPARE(PlainLabelText(value, digits), text);
-    QCOMPARE(PlainLabelText(value, digits).toDouble(), LabelText(value, digits).toDouble());
-}
-
-void TestTickLabels::labelDigits_data()
-{
-    QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<double>("spacing");
-    QTest::addColumn<int>("digits");
-    QTest::newRow("a fresh ruler reads right with two")
-        << QList<double>{0, 64, 128, 192, 256} << 64.0 << 2;
-    QTest::newRow("hundreds read right with two")
-        << QList<double>{-300, -200, -100, 100, 200, 300} << 100.0 << 2;
-    QTest::newRow("far from the origin needs four")
-        << QList<double>{1000, 1001, 1002, 1003, 1009, 1010} << 1.0 << 4;
-    QTest::newRow("1.01 to 1.16 needs three") << QList<double>{1.01, 1.02, 1.15, 1.16} << 0.01 << 3;
-    QTest::newRow("eighths around five need three")
-        << QList<double>{4.875, 5, 5.125, 5.25} << 0.125 << 3;
-    QTest::newRow("differing but too coarse: 1.25 is not 1.2")
-        << QList<double>{0.25, 0.5, 0.75, 1, 1.25} << 0.25 << 3;
-    QTest::newRow("a window at 1e15 needs sixteen")
-        << QList<double>{1e15, 1e15 + 1, 1e15 + 2} << 1.0 << 16;
-    QTest::newRow("one label alone still lies near its value") << QList<double>{1234.5} << 1.0 << 5;
-    QTest::newRow("no labels") << QList<double>{} << 1.0 << 2;
-    QTest::newRow("spacing not a number asks only for different neighbours")
-        << QList<double>{1000, 1010} << notANumber << 3;
-}
-
-void TestTickLabels::labelDigits()
-{
-    QFETCH(QList<double>, values);
-    QFETCH(double, spacing);
-    QFETCH(int, digits);
-    QCOMPARE(LabelDigits(values, spacing), digits);
-}
-
-void TestTickLabels::textsStayShort_data()
+void TestTickLabels::textsReadBackExactly_data()
 {
     QTest::addColumn<double>("value");
     QTest::newRow("largest double") << -std::numeric_limits<double>::max();
     QTest::newRow("smallest normal") << -std::numeric_limits<double>::min();
     QTest::newRow("denormal") << -std::numeric_limits<double>::denorm_min();
-    QTest::newRow("many digits") << -1.2345678901234567e-300;
+    QTest::newRow("seventeen digits") << -1.2345678901234567e-300;
     QTest::newRow("just over a power of ten") << -1.0000000000000002e15;
+    QTest::newRow("a third") << 1.0 / 3;
+    QTest::newRow("a sum that is not a tenth") << 0.1 + 0.2;
+    QTest::newRow("beyond the exact integers") << 123456789012345678.0;
+    QTest::newRow("a negative power of two") << -0.015625;
 }
 
-void TestTickLabels::textsStayShort()
+void TestTickLabels::textsReadBackExactly()
 {
     QFETCH(double, value);
-    for (int digits = 2; digits <= 17; ++digits) {
-        QVERIFY2(LabelText(value, digits).size() <= longestText,
-                 qPrintable(LabelText(value, digits)));
-        for (const QString &text : LabelTexts({value, value / 2}, digits)) {
-            QVERIFY2(text.size() <= longestText, qPrintable(text));
+    for (const QList<double> &strip : {QList<double>{value}, QList<double>{value, value / 2},
+                                       QList<double>{value, std::nextafter(value, 0.0)}}) {
+        const QStringList texts = LabelTexts(strip);
+        for (qsizetype i = 0; i < strip.size(); ++i) {
+            QVERIFY2(texts[i].size() <= longestText, qPrintable(texts[i]));
+            bool ok = false;
+            QCOMPARE(texts[i].toDouble(&ok), strip[i]);
+            QVERIFY(ok);
+        }
+        // Neighbouring doubles read differently.
+        if (strip.size() == 2) {
+            QVERIFY(texts[0] != texts[1]);
         }
     }
-    // Seventeen digits always tell neighbouring doubles apart.
-    const double next = std::nextafter(value, 0.0);
-    QVERIFY(LabelDigits({value, next}, 0) <= 17);
-    QVERIFY(LabelText(value, LabelDigits({value, next}, 0)) !=
-            LabelText(next, LabelDigits({value, next}, 0)));
 }
 
 namespace {
@@ -387,14 +343,13 @@ QFontMetricsF Metrics()
 }
 
 // A strip along x from 0 to length, labels centred across 0 to 29.
-LabelStrip HorizontalStrip(double length, double pixelSpacing, double spacing)
+LabelStrip HorizontalStrip(double length, double pixelSpacing)
 {
     LabelStrip strip;
     strip.orientation = Qt::Horizontal;
     strip.bounds = QRectF(0, 0, length, 30);
     strip.acrossEnd = 29;
     strip.alignment = Qt::AlignCenter;
-    strip.spacing = spacing;
     strip.pixelSpacing = pixelSpacing;
     return strip;
 }
@@ -415,7 +370,7 @@ QList<LabelledTick> EvenTicks(qint64 first, qint64 last, double spacing, double 
 
 void TestTickLabels::endLabelsMoveInward()
 {
-    const LabelStrip strip = HorizontalStrip(300, 50, 1);
+    const LabelStrip strip = HorizontalStrip(300, 50);
     const QList<TickLabel> labels = LayOutTickLabels(EvenTicks(-3, 3, 1, 50), strip, Metrics());
     QCOMPARE(Texts(labels), Split("-3 -2 -1 0 1 2 3"));
     QCOMPARE(labels.first().box.left(), 0.0);
@@ -431,7 +386,7 @@ void TestTickLabels::endLabelTooFarFromItsTickIsLeftOut()
     // "-3e+05" is wider than 40 pixels, and its plain form is wider still:
     // centred on a tick at the edge it would have to move more than half the
     // way to the next tick.
-    const LabelStrip strip = HorizontalStrip(300, 40, 1e5);
+    const LabelStrip strip = HorizontalStrip(300, 40);
     const double halfWidth = Metrics().horizontalAdvance(QStringLiteral("-3e+05")) / 2;
     QVERIFY(halfWidth > 20);
     QVERIFY(LayOutTickLabels({{-3, -3e5, 0}}, strip, Metrics()).isEmpty());
@@ -453,52 +408,51 @@ void TestTickLabels::narrowStripTakesThePlainForm()
     strip.bounds = QRectF(0, 0, 50, 300);
     strip.acrossEnd = 41.2;
     strip.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    strip.spacing = 64;
     strip.pixelSpacing = 50;
-    QVERIFY(Metrics().horizontalAdvance(QStringLiteral("1.3e+02")) > 41.2);
     const QList<LabelledTick> ticks{
         {2, 128, 50}, {1, 64, 100}, {0, 0, 150}, {-1, -64, 200}, {-2, -128, 250}};
     const QList<TickLabel> labels = LayOutTickLabels(ticks, strip, Metrics());
-    QCOMPARE(Texts(labels), Split("130 64 0 -64 -130"));
+    QCOMPARE(Texts(labels), Split("128 64 0 -64 -128"));
     for (const TickLabel &label : labels) {
         QCOMPARE(label.box.right(), 41.2);
     }
-    // Where it is wide enough the usual text stays.
-    strip.bounds.setWidth(110);
-    strip.acrossEnd = 100;
-    QCOMPARE(Texts(LayOutTickLabels(ticks, strip, Metrics())), Split("1.3e+02 64 0 -64 -1.3e+02"));
+    // A text too wide for the strip is left out, never cut or written in
+    // another notation than its neighbours.
+    QVERIFY(Metrics().horizontalAdvance(QStringLiteral("-1.28e+102")) > 41.2);
+    const QList<LabelledTick> wide{{1, 1.28e102, 100}, {0, 0, 150}, {-1, -1.28e102, 200}};
+    QCOMPARE(Texts(LayOutTickLabels(wide, strip, Metrics())), Split("0"));
 }
 
 void TestTickLabels::crowdedLabelsAreThinnedEvenly()
 {
-    // Labels of hundreds are about 40 to 45 pixels wide.
+    // Labels of hundreds of thousands are about 40 to 45 pixels wide.
     const QList<TickLabel> apart =
-        LayOutTickLabels(EvenTicks(-5, 5, 100, 50, 25), HorizontalStrip(550, 50, 100), Metrics());
+        LayOutTickLabels(EvenTicks(-5, 5, 1e5, 50, 25), HorizontalStrip(550, 50), Metrics());
     QCOMPARE(Texts(apart),
-             Split("-5e+02 -4e+02 -3e+02 -2e+02 -1e+02 0 1e+02 2e+02 3e+02 4e+02 5e+02"));
+             Split("-5e+05 -4e+05 -3e+05 -2e+05 -1e+05 0 1e+05 2e+05 3e+05 4e+05 5e+05"));
     const QList<TickLabel> everySecond =
-        LayOutTickLabels(EvenTicks(-5, 5, 100, 40), HorizontalStrip(400, 40, 100), Metrics());
-    QCOMPARE(Texts(everySecond), Split("-4e+02 -2e+02 0 2e+02 4e+02"));
-    // Every second would still overlap.
+        LayOutTickLabels(EvenTicks(-5, 5, 1e5, 40), HorizontalStrip(400, 40), Metrics());
+    QCOMPARE(Texts(everySecond), Split("-4e+05 -2e+05 0 2e+05 4e+05"));
+    // Every second would still overlap. Up to 1.1e+06, plain texts are no longer.
     const QList<TickLabel> everyFifth =
-        LayOutTickLabels(EvenTicks(1, 11, 100, 20, 10), HorizontalStrip(220, 20, 100), Metrics());
-    QCOMPARE(Texts(everyFifth), Split("5e+02 1e+03"));
+        LayOutTickLabels(EvenTicks(1, 11, 1e5, 20, 10), HorizontalStrip(220, 20), Metrics());
+    QCOMPARE(Texts(everyFifth), Split("500000 1000000"));
     // A moved end label stays where it has room; one that would have to move
     // more than half the way to its neighbouring tick does not.
     const QList<TickLabel> roomy =
-        LayOutTickLabels(EvenTicks(0, 10, 100, 20), HorizontalStrip(200, 20, 100), Metrics());
-    QCOMPARE(Texts(roomy), Split("0 5e+02"));
+        LayOutTickLabels(EvenTicks(0, 10, 1e5, 20), HorizontalStrip(200, 20), Metrics());
+    QCOMPARE(Texts(roomy), Split("0 5e+05"));
     // Thinning counts from the origin, so a moved strip keeps its labels.
     const QList<TickLabel> shifted =
-        LayOutTickLabels(EvenTicks(-4, 6, 100, 40, 20), HorizontalStrip(440, 40, 100), Metrics());
-    QCOMPARE(Texts(shifted), Split("-4e+02 -2e+02 0 2e+02 4e+02 6e+02"));
+        LayOutTickLabels(EvenTicks(-4, 6, 1e5, 40, 20), HorizontalStrip(440, 40), Metrics());
+    QCOMPARE(Texts(shifted), Split("-4e+05 -2e+05 0 2e+05 4e+05 6e+05"));
 }
 
 void TestTickLabels::nonFiniteTicksAreSkipped()
 {
     const QList<LabelledTick> ticks{
         {1, 1, 50}, {2, notANumber, 100}, {3, 3, infinity}, {4, 4, 200}, {5, infinity, 250}};
-    const QList<TickLabel> labels = LayOutTickLabels(ticks, HorizontalStrip(300, 50, 1), Metrics());
+    const QList<TickLabel> labels = LayOutTickLabels(ticks, HorizontalStrip(300, 50), Metrics());
     QCOMPARE(Texts(labels), Split("1 4"));
 }
 
@@ -515,42 +469,45 @@ void TestTickLabels::viewsReadRight_data()
     const auto window = [](double left, double top, double right, double bottom) {
         return QRectF(QPointF(left, top), QPointF(right, bottom));
     };
-    QTest::newRow("default view") << true << QRectF() << "-10 -8 -6 -4 -2 0 2 4 6 8 10"
-                                  << "6 4 2 0 -2 -4 -6"
-                                  << "-10 10"
-                                  << "";
+    QTest::newRow("default view") << true << QRectF()
+                                  << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10"
+                                  << "6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6"
+                                  << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 1 2 3 4 5 6 7 8 9 10"
+                                  << "6 5 4 3 2 1 -1 -2 -3 -4 -5 -6";
     QTest::newRow("far from the origin, 1000 to 1010")
         << false << window(1000, 10, 1010, -10)
         << "1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010"
-        << "8 4 0 -4 -8"
+        << "10 8 6 4 2 0 -2 -4 -6 -8 -10"
         << "1000 1001 1002 1003 1004 1005 1006 1007 1008 1009 1010"
         << "";
-    QTest::newRow("1.01 to 1.16") << false << window(1.01, 1, 1.16, -1) << "*"
-                                  << "*"
-                                  << "1.01 1.02 1.03 1.04 1.05 1.06 1.07 1.08 1.09 1.1 1.11 1.12 "
-                                     "1.13 1.14 1.15 1.16"
-                                  << "";
+    QTest::newRow("1.01 to 1.16")
+        << false << window(1.01, 1, 1.16, -1)
+        << "1.01 1.02 1.03 1.04 1.05 1.06 1.07 1.08 1.09 1.1 1.11 1.12 1.13 1.14 1.15 1.16"
+        << "1 0.8 0.6 0.4 0.2 0 -0.2 -0.4 -0.6 -0.8 -1"
+        << "1.01 1.02 1.03 1.04 1.05 1.06 1.07 1.08 1.09 1.1 1.11 1.12 1.13 1.14 1.15 1.16"
+        << "";
     QTest::newRow("zoomed in around 5")
-        << false << window(4.5, 1, 5.5, -1) << "4.5 4.63 4.75 4.88 5 5.13 5.25 5.38 5.5"
-        << "*"
+        << false << window(4.5, 1, 5.5, -1) << "4.5 4.6 4.7 4.8 4.9 5 5.1 5.2 5.3 5.4 5.5"
+        << "1 0.8 0.6 0.4 0.2 0 -0.2 -0.4 -0.6 -0.8 -1"
         << "4.5 4.6 4.7 4.8 4.9 5 5.1 5.2 5.3 5.4 5.5"
         << "";
     QTest::newRow("zoomed out to hundreds")
-        << false << window(-300, 300, 300, -300) << "*"
-        << "2.6e+02 1.9e+02 1.3e+02 64 0 -64 -1.3e+02 -1.9e+02 -2.6e+02"
-        << "-3e+02 -2e+02 -1e+02 1e+02 2e+02 3e+02"
-        << "3e+02 2e+02 1e+02 -1e+02 -2e+02 -3e+02";
+        << false << window(-300, 300, 300, -300)
+        << "-280 -240 -200 -160 -120 -80 -40 0 40 80 120 160 200 240 280"
+        << "300 250 200 150 100 50 0 -50 -100 -150 -200 -250 -300"
+        << "-300 -250 -200 -150 -100 -50 50 100 150 200 250 300"
+        << "300 250 200 150 100 50 -50 -100 -150 -200 -250 -300";
     QTest::newRow("zoomed in to 1e-6")
         << false << window(-1e-6, 1e-6, 1e-6, -1e-6)
-        << "-9.5e-07 -7.2e-07 -4.8e-07 -2.4e-07 0 2.4e-07 4.8e-07 7.2e-07 9.5e-07"
-        << "9.5e-07 7.2e-07 4.8e-07 2.4e-07 0 -2.4e-07 -4.8e-07 -7.2e-07 -9.5e-07"
-        << "-1e-06 1e-06"
-        << "1e-06 -1e-06";
-    QTest::newRow("reversed window")
-        << false << window(10, -10, -10, 10) << "-10 -8 -6 -4 -2 0 2 4 6 8 10"
-        << "8 4 0 -4 -8"
-        << "-10 10"
-        << "10 -10";
+        << "-1e-06 -8e-07 -6e-07 -4e-07 -2e-07 0 2e-07 4e-07 6e-07 8e-07 1e-06"
+        << "1e-06 8e-07 6e-07 4e-07 2e-07 0 -2e-07 -4e-07 -6e-07 -8e-07 -1e-06"
+        << "-1e-06 -8e-07 -6e-07 -4e-07 -2e-07 2e-07 4e-07 6e-07 8e-07 1e-06"
+        << "1e-06 8e-07 6e-07 4e-07 2e-07 -2e-07 -4e-07 -6e-07 -8e-07 -1e-06";
+    QTest::newRow("reversed window") << false << window(10, -10, -10, 10)
+                                     << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10"
+                                     << "10 8 6 4 2 0 -2 -4 -6 -8 -10"
+                                     << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 1 2 3 4 5 6 7 8 9 10"
+                                     << "10 8 6 4 2 -2 -4 -6 -8 -10";
     QTest::newRow("tiny scale") << false << window(-1e302, 1e302, 1e302, -1e302) << "*"
                                 << "*"
                                 << "*"
@@ -623,6 +580,222 @@ void TestTickLabels::everyZoomOfTheDefaultWindowReadsRight()
             }
             QVERIFY2(numbers >= 2, qPrintable(Describe(StripsOf(view)[1]) + where));
         }
+    }
+}
+
+namespace {
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the view shows its scale: both rulers have ticks, with distinct
+// values in order, and every strip reads right.
+bool ShowsItsScale(const FunctionVis &view, QString &fault)
+{
+    for (const Ruler *ruler : {view.HRuler, view.VRuler}) {
+        const QList<RulerTick> ticks = ruler->TickMarks();
+        if (ticks.size() < 2) {
+            fault = QStringLiteral("a ruler with %1 ticks").arg(ticks.size());
+            return false;
+        }
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const bool ordered = ruler->horizontal ? ticks[i].value > ticks[i - 1].value
+                                                   : ticks[i].value < ticks[i - 1].value;
+            if (!ordered || !(ticks[i].position > ticks[i - 1].position)) {
+                fault = QStringLiteral("ticks %1 and %2 out of order")
+                            .arg(ticks[i - 1].value, 0, 'g', 17)
+                            .arg(ticks[i].value, 0, 'g', 17);
+                return false;
+            }
+        }
+    }
+    if (view.HRuler->Labels().isEmpty()) {
+        fault = QStringLiteral("no number on the horizontal ruler");
+        return false;
+    }
+    for (const Strip &strip : StripsOf(view)) {
+        if (!ReadsRight(strip, fault)) {
+            fault += "\n" + Describe(strip);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Columns of a row of the plot area that carry a grid line.
+int GridColumns(const FunctionVis &view)
+{
+    QWidget &widget = const_cast<FunctionVis &>(view);
+    const QImage image = widget.grab().toImage();
+    const int row = int(view.plotTop + view.plotBottom) / 2 + 3;
+    int columns = 0;
+    for (int x = int(view.plotLeft) + 1; x < int(view.plotRight); ++x) {
+        const QRgb pixel = image.pixel(x, row);
+        columns += pixel != qRgb(255, 255, 255) && qGray(pixel) > 100 ? 1 : 0;
+    }
+    return columns;
+}
+
+} // namespace
+
+void TestTickLabels::defaultViewLabelsEverySecondUnit()
+{
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.s_def();
+    const double top = -view.VerticalMapping().toWorld(view.plotTop);
+    const auto labelled = [](const QList<TickLabel> &labels, double value) {
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [value](const TickLabel &label) { return label.value == value; });
+    };
+    const QList<TickLabel> x = view.XAxisLabels();
+    const QList<TickLabel> y = view.YAxisLabels();
+    for (int unit = -8; unit <= 8; unit += 2) {
+        QVERIFY2(unit == 0 || labelled(x, unit), qPrintable(Describe(StripsOf(view)[2])));
+    }
+    for (int unit = -2 * int((top - 1) / 2); unit <= top - 1; unit += 2) {
+        QVERIFY2(unit == 0 || labelled(y, unit), qPrintable(Describe(StripsOf(view)[3])));
+    }
+    QVERIFY(x.size() >= 8);
+    QVERIFY(y.size() >= 4);
+}
+
+void TestTickLabels::everyViewShowsItsScale_data()
+{
+    QTest::addColumn<double>("centre");
+    // Beyond these, fewer than sixteen doubles would lie across the plot.
+    QTest::addColumn<int>("shownViews");
+    QTest::newRow("at 0") << 0.0 << 41;
+    QTest::newRow("at 1e15") << 1e15 << 21;
+    QTest::newRow("at -1e15") << -1e15 << 21;
+    QTest::newRow("at 1e300") << 1e300 << 2;
+    QTest::newRow("at -1e300") << -1e300 << 2;
+}
+
+// Scales from 1e-300 to 1e300 pixels per unit around a centre: every view
+// that is shown shows its scale; the others leave the view as it was.
+void TestTickLabels::everyViewShowsItsScale()
+{
+    QFETCH(double, centre);
+    QFETCH(int, shownViews);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    view.showAxes = true;
+    int shown = 0;
+    for (int exponent = -300; exponent <= 300; exponent += 15) {
+        const double scale = std::pow(10.0, exponent);
+        const double halfWidth = (view.plotRight - view.plotLeft) / scale / 2;
+        const double halfHeight = (view.plotBottom - view.plotTop) / scale / 2;
+        const double scaleBefore = view.scaleX;
+        const double offsetBefore = view.offsetX;
+        view.SetViewRange(centre - halfWidth, -centre - halfHeight, centre + halfWidth,
+                          -centre + halfHeight);
+        const QString where = QStringLiteral(" at scale 1e%1").arg(exponent);
+        if (SameBits(view.scaleX, scaleBefore) && SameBits(view.offsetX, offsetBefore)) {
+            continue;
+        }
+        ++shown;
+        QString fault;
+        QVERIFY2(ShowsItsScale(view, fault), qPrintable(fault + where));
+        if (centre == 0) {
+            QVERIFY2(!view.VRuler->Labels().isEmpty(), qPrintable(where));
+            QVERIFY2(!view.XAxisLabels().isEmpty(), qPrintable(where));
+            QVERIFY2(!view.YAxisLabels().isEmpty(), qPrintable(where));
+        }
+    }
+    QCOMPARE(shown, shownViews);
+}
+
+void TestTickLabels::farViewsShowTheirScale_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("1e15 - 4 to 1e15 + 4") << 1e15 - 4 << 1e15 + 4;
+    QTest::newRow("-1e15 - 4 to -1e15 + 4") << -1e15 - 4 << -1e15 + 4;
+    QTest::newRow("1e300 - 5e285 to 1e300 + 5e285") << 1e300 - 5e285 << 1e300 + 5e285;
+    QTest::newRow("2e-12 around 1") << 1 - 1e-12 << 1 + 1e-12;
+    QTest::newRow("half the largest double to the largest") << largest / 2 << largest;
+    QTest::newRow("the largest negative double to zero") << -largest << 0.0;
+}
+
+// Far from the origin the step grows instead of the scale going blank; the
+// same window is used across and upright.
+void TestTickLabels::farViewsShowTheirScale()
+{
+    QFETCH(double, left);
+    QFETCH(double, right);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    const double scaleBefore = view.scaleX;
+    view.SetViewRange(left, -right, right, -left);
+    QVERIFY(!SameBits(view.scaleX, scaleBefore));
+    QString fault;
+    QVERIFY2(ShowsItsScale(view, fault), qPrintable(fault));
+    QVERIFY(GridColumns(view) >= 2);
+    // Each tick at the pixel of its value, though product and offset nearly
+    // cancel: against the map worked out in 64-bit precision.
+    for (const Ruler *ruler : {view.HRuler, view.VRuler}) {
+        const double along = ruler->horizontal ? ruler->alongStart : 0;
+        for (const RulerTick &tick : ruler->TickMarks()) {
+            const long double t = ruler->horizontal ? tick.value : -tick.value;
+            const long double exact = t * ruler->c + ruler->m - along;
+            QVERIFY2(std::fabs(double(exact - tick.position)) < 0.05,
+                     qPrintable(QStringLiteral("%1 at %2").arg(tick.value).arg(tick.position)));
+        }
+    }
+}
+
+// A ruler tick and a grid line of the same value share their pixel.
+void TestTickLabels::rulerTicksMeetTheGridLines()
+{
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showGrid = true;
+    struct GridCase
+    {
+        QRectF window;
+        // The grid's step is 10 to this power.
+        int gridExponent;
+    };
+    for (const GridCase &grid :
+         {GridCase{QRectF(QPointF(-10, 10), QPointF(10, -10)), 0},
+          GridCase{QRectF(QPointF(-0.37, 0.2), QPointF(0.41, -0.3)), -2},
+          GridCase{QRectF(QPointF(1e15 - 4, -1e15 - 4), QPointF(1e15 + 4, -1e15 + 4)), 0},
+          GridCase{QRectF(QPointF(1e6, 3e-6), QPointF(1e6 + 7e-3, -2e-6)), -4}}) {
+        const QRectF &window = grid.window;
+        view.SetViewRange(window.left(), window.top(), window.right(), window.bottom());
+        const QImage image = view.grab().toImage();
+        const int row = int(view.plotBottom) - 2;
+        int onLines = 0;
+        int ofGridValues = 0;
+        for (const RulerTick &tick : view.HRuler->TickMarks()) {
+            const double pixel = tick.position + view.HRuler->alongStart;
+            QCOMPARE(pixel, MarkPixel(view.HorizontalMapping(), tick.value));
+            QCOMPARE(DecimalValue(tick.decimal.mantissa, tick.decimal.exponent), tick.value);
+            qint64 unit = 1;
+            for (int e = tick.decimal.exponent; e < grid.gridExponent; ++e) {
+                unit *= 10;
+            }
+            if (tick.decimal.mantissa % unit != 0 || pixel < view.plotLeft + 1 ||
+                pixel > view.plotRight - 1) {
+                continue;
+            }
+            // The grid has a line at this value: it is drawn on this pixel.
+            ++ofGridValues;
+            const int column = int(std::floor(pixel));
+            const QRgb white = qRgb(255, 255, 255);
+            onLines += image.pixel(column, row) != white || image.pixel(column + 1, row) != white;
+        }
+        for (const RulerTick &tick : view.VRuler->TickMarks()) {
+            QCOMPARE(tick.position, MarkPixel(view.VerticalMapping(), -tick.value));
+        }
+        QVERIFY(ofGridValues >= 3);
+        QCOMPARE(onLines, ofGridValues);
     }
 }
 
@@ -711,14 +884,15 @@ void TestTickLabels::axisLabelsAtScales_data()
     QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QString>("xAxis");
     QTest::addColumn<QString>("yAxis");
-    QTest::newRow("scale 100 labels whole units") << 100.0 << QPointF(0.5, 150.5) << "1 2 3 4"
-                                                  << "1 -1";
-    QTest::newRow("scale 1 labels hundreds")
-        << 1.0 << QPointF(0.5, 150.5) << "1e+02 2e+02 3e+02 4e+02"
-        << "1e+02 -1e+02";
+    QTest::newRow("scale 100 labels every fifth line")
+        << 100.0 << QPointF(0.5, 150.5) << "0.5 1 1.5 2 2.5 3 3.5 4"
+        << "1.4 1.2 1 0.8 0.6 0.4 0.2 -0.2 -0.4 -0.6 -0.8 -1 -1.2 -1.4";
+    QTest::newRow("scale 1 labels fifties plainly")
+        << 1.0 << QPointF(0.5, 150.5) << "50 100 150 200 250 300 350 400"
+        << "140 120 100 80 60 40 20 -20 -40 -60 -80 -100 -120 -140";
     QTest::newRow("labels show the signs of their ticks")
-        << 10.0 << QPointF(200.5, 150.5) << "-20 -10 10 20"
-        << "10 -10";
+        << 10.0 << QPointF(200.5, 150.5) << "-20 -15 -10 -5 5 10 15 20"
+        << "14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
 }
 
 void TestTickLabels::axisLabelsAtScales()
@@ -755,14 +929,17 @@ void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
     // Below the horizontal ruler's ticks, left of the vertical one's.
     QTest::addColumn<QRect>("labelZone");
     QTest::newRow("fresh horizontal ruler")
-        << true << QSize(300, 30) << 1.0 << 0.5 << "0 64 1.3e+02 1.9e+02 2.6e+02"
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 40 80 120 160 200 240 280"
         << QRect(0, 6, 300, 24);
     QTest::newRow("crowded horizontal ruler keeps every second")
-        << true << QSize(300, 30) << 0.2 << 0.5 << "0 5.1e+02 1e+03" << QRect(0, 6, 300, 24);
+        << true << QSize(300, 30) << 0.2 << 0.5 << "0 200 400 600 800 1000 1200 1400"
+        << QRect(0, 6, 300, 24);
     QTest::newRow("vertical ruler")
-        << false << QSize(70, 300) << 20.0 << 150.5 << "6 4 2 0 -2 -4 -6" << QRect(0, 0, 63, 300);
+        << false << QSize(70, 300) << 20.0 << 150.5 << "7 6 5 4 3 2 1 0 -1 -2 -3 -4 -5 -6 -7"
+        << QRect(0, 0, 63, 300);
     QTest::newRow("narrow vertical ruler writes hundreds plainly")
-        << false << QSize(50, 300) << 0.5 << 150.5 << "260 130 0 -130 -260" << QRect(0, 0, 43, 300);
+        << false << QSize(50, 300) << 0.5 << 150.5
+        << "300 250 200 150 100 50 0 -50 -100 -150 -200 -250" << QRect(0, 0, 43, 300);
 }
 
 void TestTickLabels::paintedRulerDrawsExactlyItsList()
@@ -806,10 +983,13 @@ void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
 {
     QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QString>("texts");
-    // The tick of 20 lies just beyond the area, that of -20 on its edge.
-    QTest::newRow("origin in the middle") << QPointF(200.5, 150.5) << "-20 -10 10 10 -10";
+    // The tick of 20 lies just beyond the area, that of -20 on its edge,
+    // too near it for its label to stand whole.
+    QTest::newRow("origin in the middle")
+        << QPointF(200.5, 150.5) << "-15 -10 -5 5 10 15 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
     // The y labels would reach beyond the area's right edge.
-    QTest::newRow("origin near the right edge") << QPointF(385.5, 150.5) << "-30 -20 -10";
+    QTest::newRow("origin near the right edge")
+        << QPointF(385.5, 150.5) << "-35 -30 -25 -20 -15 -10 -5";
 }
 
 void TestTickLabels::paintedAxisLabelsAreExactlyTheList()

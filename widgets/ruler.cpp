@@ -4,60 +4,84 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
+#include <cstring>
 
 namespace {
 
-// Ticks are spaced by a power of two chosen to keep them about this far apart.
+// Ticks are spaced by the 1, 2 or 5 times a power of ten that keeps them
+// nearest this far apart.
 constexpr double tickSpacing = 25;
+
+// The echo between the view and its rulers, and between two locked rulers,
+// ends at a value that comes back unchanged: bit for bit, so that a value
+// that is not a number ends it too.
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
 Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
 
-QList<RulerTick> Ruler::TickMarks() const
+QList<RulerTick> Ruler::Ticks() const
 {
     QList<RulerTick> ticks;
     const AxisMapping mapping = Mapping();
-    if (!mapping.isUsable()) {
+    const MarkIndexRange range =
+        MarkIndices(alongStart, alongEnd, mapping, NearestOneTwoFiveStep(c, tickSpacing),
+                    StepGrowth::OneTwoFive);
+    if (!range.usable || range.last < range.first) {
         return ticks;
     }
-    const double exponent = std::log(tickSpacing / c) / std::log(2.0);
-    if (!std::isfinite(exponent)) {
-        return ticks;
-    }
-    const double step = std::ldexp(1.0, RoundHalfUp(exponent));
-    const MarkIndexRange range = MarkIndices(alongStart, alongEnd, mapping, step);
-    if (!range.usable) {
-        return ticks;
-    }
-    const qint64 firstIndex = range.first;
-    const qint64 lastIndex = range.last;
-    ticks.reserve(lastIndex - firstIndex + 1);
-    for (qint64 i = firstIndex; i <= lastIndex; ++i) {
-        const double t = static_cast<double>(i) * step;
+    ticks.reserve(range.last - range.first + 1);
+    for (qint64 i = range.first; i <= range.last; ++i) {
+        const double t = range.step.ValueAt(i);
         RulerTick tick;
         tick.index = i;
-        tick.major = i % 2 == 0;
+        tick.decimal = range.step.DecimalAt(i);
         if (horizontal) {
-            tick.position = mapping.toPixel(t) - alongStart;
+            tick.position = MarkPixel(mapping, t) - alongStart;
             tick.value = t;
         } else {
             // The vertical ruler sits at its parent's top-left corner, so its
             // own and its parent's coordinates coincide. Plot values grow
             // upward, so the tick at t shows -t; a zero must not read "-0".
-            tick.position = mapping.toPixel(t);
+            tick.position = MarkPixel(mapping, t);
             tick.value = t == 0 ? 0.0 : -t;
+            tick.decimal.mantissa = -tick.decimal.mantissa;
         }
         ticks.append(tick);
     }
     return ticks;
 }
 
+QList<RulerTick> Ruler::TickMarks() const
+{
+    QList<RulerTick> ticks = Ticks();
+    MarkLabelled(ticks, LabelsOf(ticks));
+    return ticks;
+}
+
+// A labelled tick is drawn long, so that each number shows which tick it names.
+void Ruler::MarkLabelled(QList<RulerTick> &ticks, const QList<TickLabel> &labels)
+{
+    QList<qint64> labelled;
+    labelled.reserve(labels.size());
+    for (const TickLabel &label : labels) {
+        labelled.append(label.index);
+    }
+    std::sort(labelled.begin(), labelled.end());
+    for (RulerTick &tick : ticks) {
+        tick.major = std::binary_search(labelled.cbegin(), labelled.cend(), tick.index);
+    }
+}
+
 void Ruler::Change(double c, double m)
 {
-    if (qFuzzyCompare(c, this->c) && qFuzzyCompare(m, this->m)) {
+    if (SameBits(c, this->c) && SameBits(m, this->m)) {
         return;
     }
     this->c = c;
@@ -68,7 +92,7 @@ void Ruler::Change(double c, double m)
 
 void Ruler::ChangeC(double c)
 {
-    if (qFuzzyCompare(c, this->c)) {
+    if (SameBits(c, this->c)) {
         return;
     }
     this->c = c;
@@ -78,7 +102,7 @@ void Ruler::ChangeC(double c)
 
 void Ruler::ChangeM(double m)
 {
-    if (qFuzzyCompare(m, this->m)) {
+    if (SameBits(m, this->m)) {
         return;
     }
     this->m = m;
@@ -100,7 +124,9 @@ void Ruler::Paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     // Black on the white fill, whatever text colour the desktop's palette has.
     painter.setPen(QPen(Qt::black, 0));
-    const QList<RulerTick> ticks = TickMarks();
+    QList<RulerTick> ticks = Ticks();
+    const QList<TickLabel> labels = LabelsOf(ticks);
+    MarkLabelled(ticks, labels);
     for (const RulerTick &tick : ticks) {
         if (horizontal) {
             DrawHorizontalTick(painter, tick);
@@ -108,28 +134,22 @@ void Ruler::Paint(QPainter &painter) const
             DrawVerticalTick(painter, tick);
         }
     }
-    for (const TickLabel &label : LabelsOf(ticks)) {
+    for (const TickLabel &label : labels) {
         painter.drawText(label.box, Qt::AlignCenter, label.text);
     }
 }
 
 QList<TickLabel> Ruler::Labels() const
 {
-    return LabelsOf(TickMarks());
+    return LabelsOf(Ticks());
 }
 
 QList<TickLabel> Ruler::LabelsOf(const QList<RulerTick> &ticks) const
 {
     QList<LabelledTick> labelled;
-    double step = 0;
+    labelled.reserve(ticks.size());
     for (const RulerTick &tick : ticks) {
-        // Exact: the value is a whole multiple of a power of two.
-        if (tick.index != 0) {
-            step = std::fabs(tick.value / static_cast<double>(tick.index));
-        }
-        if (tick.major) {
-            labelled.append({tick.index / 2, tick.value, tick.position});
-        }
+        labelled.append({tick.index, tick.value, tick.position, tick.decimal});
     }
     LabelStrip strip;
     strip.bounds = QRectF(rect());
@@ -142,10 +162,9 @@ QList<TickLabel> Ruler::LabelsOf(const QList<RulerTick> &ticks) const
         strip.acrossEnd = acrossEnd - majorTick - minorTick;
         strip.alignment = Qt::AlignRight | Qt::AlignVCenter;
     }
-    // Major ticks are every second one. A ruler too short for two ticks
-    // has no spacing: its one label can only stand centred on its tick.
-    strip.spacing = 2 * step;
-    strip.pixelSpacing = strip.spacing * c;
+    // A ruler too short for two ticks has no spacing: its one label can only
+    // stand centred on its tick.
+    strip.pixelSpacing = ticks.size() > 1 ? std::fabs(ticks[1].value - ticks[0].value) * c : 0;
     return LayOutTickLabels(labelled, strip, QFontMetricsF(font(), this));
 }
 

@@ -11,20 +11,22 @@
 #include <QtGlobal>
 
 // One tick of a ruler: where it sits in the ruler's own coordinates along its
-// axis, whether it is a labelled major tick, and the value it stands for,
-// which lies index steps from zero.
+// axis, whether it is a major tick (one that carries a label), and the value
+// it stands for, which lies index steps from zero.
 struct RulerTick
 {
     double position = 0;
     bool major = false;
     double value = 0;
     qint64 index = 0;
+    // The value as the decimal it stands for.
+    DecimalNumber decimal;
 };
 
 // A passive strip of tick marks beside the plot. The owner pushes its scale
 // and offset in through Change(); every accepted change is reported back
-// through OnChange(), and the fuzzy equality test in the slots ends the echo
-// between the plot view and its rulers.
+// through OnChange(); a value that comes back unchanged, bit for bit, ends
+// the echo between the plot view and its rulers.
 class Ruler : public QFrame
 {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     // The ticks that a paint would draw, for the current scale, offset and
     // geometry. Empty when the scale is unusable.
     QList<RulerTick> TickMarks() const;
-    // The labels of the major ticks that a paint would draw.
+    // The labels that a paint would draw.
     QList<TickLabel> Labels() const;
     AxisMapping Mapping() const { return {c, m}; }
     // Paints the ruler in its own coordinates onto any painter.
@@ -62,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QList<RulerTick> Ticks() const;
+    static void MarkLabelled(QList<RulerTick> &ticks, const QList<TickLabel> &labels);
     QList<TickLabel> LabelsOf(const QList<RulerTick> &ticks) const;
     void DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const;
     void DrawVerticalTick(QPainter &painter, const RulerTick &tick) const;

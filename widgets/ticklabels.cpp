@@ -2,45 +2,154 @@
 
 #include <QFontMetricsF>
 
+#include <QLocale>
+
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
-constexpr int fewestDigits = 2;
-// Enough for every double to be written back exactly.
-constexpr int mostDigits = 17;
-// No label text is longer; seventeen digits with sign and exponent fit.
-constexpr qsizetype longestText = 24;
-// A label may be off its tick's value by this part of the label spacing.
-constexpr double closeness = 0.1;
 // Shown labels keep at least this many pixels between them.
 constexpr double labelGap = 4;
 // Room for the rounding of a box moved exactly onto an edge.
 constexpr double edgeTolerance = 1e-6;
+// An exponent is written with at least this many digits ("1e+02").
+constexpr int exponentDigits = 2;
+// Enough for every double to be written so that it reads back exactly.
+constexpr int mostDigits = 17;
 
-double WithoutNegativeZero(double value)
+// A finite value as a decimal that reads back exactly:
+// digits[0].digits[1]... times 10^exponent. Kept without allocation, since a
+// strip works out the lengths of all its labels and writes only those shown.
+struct LabelDecimal
 {
-    return value == 0 ? 0.0 : value;
-}
+    bool negative = false;
+    bool zero = false;
+    std::array<char, mostDigits + 3> digits{};
+    int count = 0;
+    int exponent = 0;
 
-bool ReadsRight(const QList<double> &values, double spacing, int digits)
-{
-    const bool limited = spacing > 0 && std::isfinite(spacing);
-    QString previous;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString text = LabelText(values[i], digits);
-        if (i > 0 && text == previous) {
-            return false;
+    // The decimal a tick stands for, where it is the value's; otherwise the
+    // value's shortest decimal.
+    LabelDecimal(double value, const std::optional<DecimalNumber> &decimal)
+    {
+        if (decimal && decimal->mantissa != 0 &&
+            DecimalValue(decimal->mantissa, decimal->exponent) == value && FromDecimal(*decimal)) {
+            return;
         }
-        if (limited && !(std::fabs(text.toDouble() - values[i]) <= closeness * spacing)) {
-            return false;
-        }
-        previous = text;
+        *this = LabelDecimal(value);
     }
-    return true;
-}
+
+    explicit LabelDecimal(double value)
+    {
+        zero = value == 0;
+        if (zero) {
+            return;
+        }
+        std::array<char, 32> text{};
+        const char *end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                        std::chars_format::scientific)
+                              .ptr;
+        const char *p = text.data();
+        negative = *p == '-';
+        p += negative ? 1 : 0;
+        for (; p != end && *p != 'e'; ++p) {
+            if (*p != '.' && count < mostDigits) {
+                digits[count++] = *p;
+            }
+        }
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    }
+
+    bool FromDecimal(const DecimalNumber &decimal)
+    {
+        negative = decimal.mantissa < 0;
+        std::array<char, 24> text{};
+        const char *end =
+            std::to_chars(text.data(), text.data() + text.size(), decimal.mantissa).ptr;
+        const char *first = text.data() + (negative ? 1 : 0);
+        const char *last = end;
+        while (last - first > 1 && last[-1] == '0') {
+            --last;
+        }
+        if (last - first > mostDigits) {
+            return false;
+        }
+        count = int(last - first);
+        std::copy(first, last, digits.begin());
+        exponent = decimal.exponent + int(end - first) - 1;
+        return true;
+    }
+
+    int PlainLength() const
+    {
+        if (zero) {
+            return 1;
+        }
+        const int sign = negative ? 1 : 0;
+        if (exponent < 0) {
+            return sign + 2 + (-exponent - 1) + count; // "0." and leading zeros
+        }
+        const int whole = exponent + 1;
+        return sign + std::max(whole, count) + (count > whole ? 1 : 0);
+    }
+
+    int ExponentLength() const
+    {
+        if (zero) {
+            return 1;
+        }
+        const int magnitude = std::abs(exponent);
+        const int exponentText = magnitude >= 100 ? 3 : exponentDigits;
+        return (negative ? 1 : 0) + count + (count > 1 ? 1 : 0) + 2 + exponentText;
+    }
+
+    QString Plain() const
+    {
+        if (zero) {
+            return QStringLiteral("0");
+        }
+        QString text;
+        text.reserve(PlainLength());
+        if (negative) {
+            text += QLatin1Char('-');
+        }
+        const QLatin1String shown(digits.data(), count);
+        if (exponent < 0) {
+            text += QLatin1String("0.") + QString(-exponent - 1, QLatin1Char('0')) + shown;
+        } else if (count <= exponent + 1) {
+            text += shown + QString(exponent + 1 - count, QLatin1Char('0'));
+        } else {
+            text += shown.left(exponent + 1) + QLatin1Char('.') + shown.mid(exponent + 1);
+        }
+        return text;
+    }
+
+    QString WithExponent() const
+    {
+        if (zero) {
+            return QStringLiteral("0");
+        }
+        QString text;
+        text.reserve(ExponentLength());
+        if (negative) {
+            text += QLatin1Char('-');
+        }
+        const QLatin1String shown(digits.data(), count);
+        text += shown.left(1);
+        if (count > 1) {
+            text += QLatin1Char('.') + shown.mid(1);
+        }
+        text += QLatin1String(exponent < 0 ? "e-" : "e+");
+        text +=
+            QString::number(std::abs(exponent)).rightJustified(exponentDigits, QLatin1Char('0'));
+        return text;
+    }
+};
 
 double AlongStart(const QRectF &box, Qt::Orientation orientation)
 {
@@ -140,73 +249,10 @@ std::optional<WholeLabel> Fitted(const LabelStrip &strip, const TickLabel &label
     return whole;
 }
 
-// Every label that can be drawn whole, in order along the strip. Where the
-// usual text is too wide for the strip across (labels beside a vertical
-// axis), its plain form stands in if that is narrower.
-QList<WholeLabel> WholeLabels(const QList<LabelledTick> &ticks, const LabelStrip &strip,
-                              const QFontMetricsF &metrics)
-{
-    QList<double> values;
-    values.reserve(ticks.size());
-    for (const LabelledTick &tick : ticks) {
-        values.append(tick.value);
-    }
-    const int digits = LabelDigits(values, strip.spacing);
-    const QStringList texts = LabelTexts(values, digits);
-    QList<WholeLabel> labels;
-    for (qsizetype i = 0; i < ticks.size(); ++i) {
-        const LabelledTick &tick = ticks[i];
-        TickLabel label;
-        label.index = tick.index;
-        label.value = tick.value;
-        label.text = texts[i];
-        const QSizeF size = TextSize(metrics, label.text);
-        const QRectF natural = NaturalBox(strip, tick.position, size);
-        std::optional<WholeLabel> whole = Fitted(strip, label, natural);
-        if (!whole && !FitsAcross(strip, natural)) {
-            label.text = PlainLabelText(tick.value, digits);
-            const QSizeF plainSize =
-                label.text.size() <= longestText ? TextSize(metrics, label.text) : size;
-            if (plainSize.width() < size.width()) {
-                whole = Fitted(strip, label, NaturalBox(strip, tick.position, plainSize));
-            }
-        }
-        if (whole) {
-            labels.append(*whole);
-        }
-    }
-    const Qt::Orientation o = strip.orientation;
-    std::sort(labels.begin(), labels.end(), [o](const WholeLabel &a, const WholeLabel &b) {
-        return AlongStart(a.label.box, o) < AlongStart(b.label.box, o);
-    });
-    return labels;
-}
-
 bool Apart(const QRectF &first, const QRectF &second, Qt::Orientation o)
 {
     return AlongStart(second, o) - AlongEnd(first, o) >= labelGap ||
            AlongStart(first, o) - AlongEnd(second, o) >= labelGap;
-}
-
-bool KeptAt(const WholeLabel &whole, qint64 every)
-{
-    return whole.label.index % every == 0;
-}
-
-// Whether the labels at multiples of every, leaving out moved ones, keep apart.
-bool KeepsApart(const QList<WholeLabel> &labels, qint64 every, Qt::Orientation o)
-{
-    const WholeLabel *previous = nullptr;
-    for (const WholeLabel &whole : labels) {
-        if (whole.moved || !KeptAt(whole, every)) {
-            continue;
-        }
-        if (previous && !Apart(previous->label.box, whole.label.box, o)) {
-            return false;
-        }
-        previous = &whole;
-    }
-    return true;
 }
 
 // 1, 2, 5, 10, 20, 50, ...
@@ -224,92 +270,138 @@ qint64 NextThinning(qint64 every)
 // every thinning leaves at most one of them.
 constexpr qint64 coarsestThinning = 100000000000000000; // 1e17
 
+// The decimals of a strip's values, to be written in one notation: the one
+// whose longest text is the shorter. Empty where a value is not finite.
+struct StripDecimals
+{
+    std::vector<LabelDecimal> decimals;
+    bool plain = true;
+
+    explicit StripDecimals(const QList<LabelledTick> &ticks)
+    {
+        decimals.reserve(ticks.size());
+        int longestPlain = 0;
+        int longestWithExponent = 0;
+        for (const LabelledTick &tick : ticks) {
+            if (!std::isfinite(tick.value)) {
+                decimals.clear();
+                return;
+            }
+            decimals.emplace_back(tick.value, tick.decimal);
+            longestPlain = std::max(longestPlain, decimals.back().PlainLength());
+            longestWithExponent = std::max(longestWithExponent, decimals.back().ExponentLength());
+        }
+        plain = longestPlain <= longestWithExponent;
+    }
+
+    QString Text(qsizetype i) const
+    {
+        return plain ? decimals[i].Plain() : decimals[i].WithExponent();
+    }
+};
+
+// The labels of a strip, each worked out when first asked for: on a crowded
+// strip thinning looks at few of them, and measuring a text is the dearest
+// part of a label.
+class LazyLabels
+{
+public:
+    LazyLabels(const QList<LabelledTick> &ticks, const LabelStrip &strip,
+               const QFontMetricsF &metrics)
+        : ticks(ticks), strip(strip), metrics(metrics), decimals(ticks), labels(ticks.size())
+    {}
+
+    qsizetype size() const { return ticks.size(); }
+    qint64 Index(qsizetype i) const { return ticks[i].index; }
+
+    // The label of tick i where it can be drawn whole.
+    const std::optional<WholeLabel> &At(qsizetype i)
+    {
+        if (!labels[i]) {
+            TickLabel label;
+            label.index = ticks[i].index;
+            label.value = ticks[i].value;
+            label.text = decimals.Text(i);
+            const QRectF box = NaturalBox(strip, ticks[i].position, TextSize(metrics, label.text));
+            labels[i] = Fitted(strip, label, box);
+        }
+        return *labels[i];
+    }
+
+private:
+    const QList<LabelledTick> &ticks;
+    const LabelStrip &strip;
+    const QFontMetricsF &metrics;
+    StripDecimals decimals;
+    std::vector<std::optional<std::optional<WholeLabel>>> labels;
+};
+
+bool KeptAt(qint64 index, qint64 every)
+{
+    return index % every == 0;
+}
+
+// Whether the labels at multiples of every, leaving out moved ones, keep apart.
+bool KeepsApart(LazyLabels &labels, qint64 every, Qt::Orientation o)
+{
+    const WholeLabel *previous = nullptr;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (!KeptAt(labels.Index(i), every)) {
+            continue;
+        }
+        const std::optional<WholeLabel> &whole = labels.At(i);
+        if (!whole || whole->moved) {
+            continue;
+        }
+        if (previous && !Apart(previous->label.box, whole->label.box, o)) {
+            return false;
+        }
+        previous = &*whole;
+    }
+    return true;
+}
+
 } // namespace
 
 QString NumberToText(double x)
 {
-    return QStringLiteral("%1").arg(x, 0, 'g', 2);
+    return LabelTexts({x}).first();
 }
 
-QString LabelText(double value, int digits)
+QStringList LabelTexts(const QList<double> &values)
 {
-    return QStringLiteral("%1").arg(WithoutNegativeZero(value), 0, 'g', digits);
-}
-
-QStringList LabelTexts(const QList<double> &values, int digits)
-{
-    QStringList general;
-    qsizetype widestGeneral = 0;
-    bool exponents = false;
+    QList<LabelledTick> ticks;
+    ticks.reserve(values.size());
     for (const double value : values) {
-        general.append(LabelText(value, digits));
-        widestGeneral = std::max(widestGeneral, general.last().size());
-        exponents = exponents || general.last().contains(QLatin1Char('e'));
+        ticks.append({0, value, 0});
     }
-    if (digits <= fewestDigits || !exponents) {
-        return general;
+    QStringList texts;
+    texts.reserve(values.size());
+    const StripDecimals decimals(ticks);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        texts.append(decimals.decimals.empty()
+                         ? QString::number(values[i], 'g', QLocale::FloatingPointShortest)
+                         : decimals.Text(i));
     }
-    QStringList plain;
-    for (const double value : values) {
-        plain.append(PlainLabelText(value, digits));
-        if (plain.last().size() > widestGeneral) {
-            return general;
-        }
-    }
-    return plain;
-}
-
-QString PlainLabelText(double value, int digits)
-{
-    const QString scientific = QString::number(WithoutNegativeZero(value), 'e', digits - 1);
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    if (e < 0) {
-        return scientific;
-    }
-    const bool negative = scientific.startsWith(QLatin1Char('-'));
-    QString mantissa = scientific.left(e);
-    mantissa.remove(QLatin1Char('-'));
-    mantissa.remove(QLatin1Char('.'));
-    const int exponent = scientific.mid(e + 1).toInt();
-    QString whole;
-    QString fraction;
-    if (exponent >= 0) {
-        whole = mantissa.left(exponent + 1).leftJustified(exponent + 1, QLatin1Char('0'));
-        fraction = mantissa.mid(exponent + 1);
-    } else {
-        whole = QStringLiteral("0");
-        fraction = QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-    }
-    while (fraction.endsWith(QLatin1Char('0'))) {
-        fraction.chop(1);
-    }
-    QString plain = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
-    if (negative && value != 0) {
-        plain.prepend(QLatin1Char('-'));
-    }
-    return plain;
-}
-
-int LabelDigits(const QList<double> &values, double spacing)
-{
-    for (int digits = fewestDigits; digits < mostDigits; ++digits) {
-        if (ReadsRight(values, spacing, digits)) {
-            return digits;
-        }
-    }
-    return mostDigits;
+    return texts;
 }
 
 QList<TickLabel> LayOutTickLabels(const QList<LabelledTick> &ticks, const LabelStrip &strip,
                                   const QFontMetricsF &metrics)
 {
     QList<LabelledTick> finite;
+    finite.reserve(ticks.size());
     for (const LabelledTick &tick : ticks) {
         if (std::isfinite(tick.value) && std::isfinite(tick.position)) {
             finite.append(tick);
         }
     }
-    const QList<WholeLabel> whole = WholeLabels(finite, strip, metrics);
+    // Where not even an empty text fits across (an axis beyond the area),
+    // no label does: none need be measured.
+    if (!FitsAcross(strip, NaturalBox(strip, 0, QSizeF(0, metrics.height())))) {
+        return {};
+    }
+    LazyLabels whole(finite, strip, metrics);
     const Qt::Orientation o = strip.orientation;
     // Leave out all but every second, fifth, tenth ... label until the shown
     // ones keep apart. An end label moved inward is not evenly spaced with
@@ -319,18 +411,17 @@ QList<TickLabel> LayOutTickLabels(const QList<LabelledTick> &ticks, const LabelS
         every = NextThinning(every);
     }
     QList<TickLabel> labels;
-    for (const WholeLabel &label : whole) {
-        if (!label.moved && KeptAt(label, every)) {
-            labels.append(label.label);
+    QList<TickLabel> moved;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (!KeptAt(whole.Index(i), every) || !whole.At(i)) {
+            continue;
         }
+        (whole.At(i)->moved ? moved : labels).append(whole.At(i)->label);
     }
-    for (const WholeLabel &label : whole) {
-        const auto roomFor = [&](const TickLabel &shown) {
-            return Apart(shown.box, label.label.box, o);
-        };
-        if (label.moved && KeptAt(label, every) &&
-            std::all_of(labels.cbegin(), labels.cend(), roomFor)) {
-            labels.append(label.label);
+    for (const TickLabel &label : moved) {
+        const auto roomFor = [&](const TickLabel &shown) { return Apart(shown.box, label.box, o); };
+        if (std::all_of(labels.cbegin(), labels.cend(), roomFor)) {
+            labels.append(label);
         }
     }
     std::sort(labels.begin(), labels.end(), [o](const TickLabel &a, const TickLabel &b) {

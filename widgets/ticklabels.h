@@ -1,48 +1,50 @@
 #ifndef TICKLABELS_H
 #define TICKLABELS_H
 
+#include "widgets/tickmarks.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 class QFontMetricsF;
 
 // The labels of one strip of ticks (a ruler, or one axis of the plot), worked
-// out as data before anything is painted: which digits each number needs,
-// where its text goes, and which labels are left out because they would be
-// cut or would run into each other. The painter draws exactly this list.
+// out as data before anything is painted: the text of each number, where it
+// goes, and which labels are left out because they would be cut or would run
+// into each other. The painter draws exactly this list.
 
-// The text of a tick label: two significant digits, general format.
+// The text of a tick label: the shortest decimal that reads back as exactly
+// the value, written plainly ("600", "0.05") or with an exponent ("1e-06"),
+// whichever is shorter; a zero without a sign.
 QString NumberToText(double x);
 
-// A value's text with the given significant digits in general format; two
-// digits give NumberToText().
-QString LabelText(double value, int digits);
-
-// The same rounded value as LabelText() written without an exponent.
-QString PlainLabelText(double value, int digits);
-
-// The texts of a strip's labels. With more than two digits, where some text
-// would have an exponent, the whole strip is written plainly if no plain text
-// is longer than the longest general one, so that neighbours read alike.
-QStringList LabelTexts(const QList<double> &values, int digits);
-
-// The fewest significant digits, at least two, with which the labels of a
-// strip read right: every label differs from its neighbours and lies within
-// a tenth of the spacing of its value. The values are in order along the
-// strip and spacing is the world distance between neighbouring labelled ticks.
-int LabelDigits(const QList<double> &values, double spacing);
+// The texts of a strip's labels, each the shortest that reads back as its
+// value, all in the one notation whose longest text is the shorter, so that
+// neighbours read alike.
+QStringList LabelTexts(const QList<double> &values);
 
 // One labelled tick, in order along its strip. The index counts labelled
 // ticks from the origin, so that a thinned strip keeps the same labels while
-// it is moved.
+// it is moved. A tick placed at a decimal names it: its label shows that
+// decimal, which reads back as the value, rather than the shortest text of
+// the value, which far from the origin may end in other digits.
 struct LabelledTick
 {
+    LabelledTick() = default;
+    LabelledTick(qint64 index, double value, double position,
+                 std::optional<DecimalNumber> decimal = std::nullopt)
+        : index(index), value(value), position(position), decimal(decimal)
+    {}
+
     qint64 index = 0;
     double value = 0;
     double position = 0;
+    std::optional<DecimalNumber> decimal;
 };
 
 // Where the labels of a strip may go. Along the axis a label is centred on
@@ -55,8 +57,7 @@ struct LabelStrip
     double acrossStart = 0;
     double acrossEnd = 0;
     Qt::Alignment alignment = Qt::AlignCenter;
-    // World units and pixels between neighbouring labelled ticks.
-    double spacing = 1;
+    // Pixels between neighbouring ticks.
     double pixelSpacing = 1;
 };
 
