@@ -224,14 +224,7 @@ void CurveTracer::Trace(double start, double end, int resolution, CurveTrace &in
     trace = &into;
     const long long evaluationsBefore = evaluations;
     Sample(start, end, resolution);
-    MapSamples();
-    if (resolution >= 1) {
-        MarkNoiseColumns();
-        Refine();
-        Draw();
-    }
-    into.evaluations = evaluations - evaluationsBefore;
-    trace = nullptr;
+    RefineAndDraw(evaluationsBefore);
 }
 
 void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrace &into)
@@ -256,13 +249,18 @@ void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrac
         transform.vertical = mapping(box.minY, box.maxY, transform.Height());
         transform.vertical.offset = transform.top + box.maxY * transform.vertical.scale;
     }
+    RefineAndDraw(evaluationsBefore);
+}
+
+void CurveTracer::RefineAndDraw(long long evaluationsBefore)
+{
     MapSamples();
-    if (resolution >= 1) {
+    if (trace->resolution >= 1) {
         MarkNoiseColumns();
         Refine();
         Draw();
     }
-    into.evaluations = evaluations - evaluationsBefore;
+    trace->evaluations = evaluations - evaluationsBefore;
     trace = nullptr;
 }
 

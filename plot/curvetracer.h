@@ -191,6 +191,7 @@ private:
 
     void Bind();
     void Sample(double start, double end, int resolution);
+    void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
     void MarkNoiseColumns();
     void Refine();
