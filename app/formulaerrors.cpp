@@ -7,6 +7,12 @@
 
 namespace {
 
+// The tooltips belong to the window and are translated with its texts.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
 // The parser drops every character up to the blank.
 constexpr char16_t lastBlank = 32;
 
@@ -78,37 +84,48 @@ qsizetype BlankFreeLength(const QString &text)
     return length;
 }
 
-QString ParseErrorMeaning(int code)
+QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("MainWindow", text);
-    };
-    switch (code) {
-    case FormulaParser::errorNameEnd:
-        return tr("у последнего оператора нет =");
-    case FormulaParser::errorNoAssignment:
-        return tr("после имени стоит не =");
-    case FormulaParser::errorEmptyExpression:
-        return tr("после = ничего нет");
-    case FormulaParser::errorMissingOperand:
-        return tr("не хватает операнда в конце");
-    case FormulaParser::errorOpenGroup:
-        return tr("не закрыта скобка");
-    case FormulaParser::errorEndAfterArgument:
-        return tr("после точки нет цифры или вызов оборван после аргумента");
-    case FormulaParser::errorSecondArgumentOpen:
-        return tr("после e нет цифры или не закрыт вызов с двумя аргументами");
-    case FormulaParser::errorArgumentOpen:
-        return tr("после e- нет цифры или нет такой функции одного аргумента");
-    case FormulaParser::errorUnknownFunction2:
-        return tr("нет такой функции двух аргументов");
-    case FormulaParser::errorBadOperand:
-        return tr("пропущен операнд перед ) или ,");
-    case FormulaParser::errorStoppedInside:
-        return tr("лишние или недопустимые символы");
-    default:
-        return tr("неизвестная ошибка с кодом %1").arg(code);
+    using Cause = FormulaParser::ErrorCause;
+    switch (cause) {
+    case Cause::nameEnd:
+        return Texts::tr("у последнего оператора нет =");
+    case Cause::noAssignment:
+        return Texts::tr("после имени стоит не =");
+    case Cause::emptyExpression:
+        return Texts::tr("после = ничего нет");
+    case Cause::missingOperand:
+        return Texts::tr("не хватает операнда в конце");
+    case Cause::openGroup:
+        return Texts::tr("не закрыта скобка");
+    case Cause::dotWithoutDigit:
+        return Texts::tr("после точки нет цифры");
+    case Cause::endAfterArgument:
+        return Texts::tr("вызов оборван после аргумента");
+    case Cause::bareExponent:
+        return Texts::tr("после e нет ни цифры, ни -");
+    case Cause::secondArgumentOpen:
+        return Texts::tr("не закрыт вызов с двумя аргументами");
+    case Cause::minusWithoutDigit:
+        return Texts::tr("после e- нет цифры");
+    case Cause::argumentOpen:
+        return Texts::tr("после аргумента нет ни , ни )");
+    case Cause::unknownFunction1:
+        return Texts::tr("нет такой функции одного аргумента");
+    case Cause::unknownFunction2:
+        return Texts::tr("нет такой функции двух аргументов");
+    case Cause::badOperand:
+        return Texts::tr("пропущен операнд перед ) или ,");
+    case Cause::leftOver:
+        return Texts::tr("после выражения лишние символы");
+    case Cause::badCharacter:
+        return Texts::tr("недопустимый символ в выражении");
+    case Cause::nestingTooDeep:
+        return Texts::tr("вложенность глубже %1 уровней").arg(FormulaParser::maxDepth);
+    case Cause::none:
+        break;
     }
+    return Texts::tr("неизвестная ошибка");
 }
 
 qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt)

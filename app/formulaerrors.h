@@ -11,8 +11,8 @@
 // The number of characters the parser reads: all but the blanks.
 qsizetype BlankFreeLength(const QString &text);
 
-// The meaning of a parse error code, in the help's words.
-QString ParseErrorMeaning(int code);
+// The meaning of the failure a parse met, in the help's words.
+QString ParseErrorMeaning(FormulaParser::ErrorCause cause);
 
 // The editor position of the character the reader stopped at, for a failed
 // parse of editorText with the given code; stoppedAt is where the parser's

@@ -3,18 +3,38 @@
 #include "app/formulaerrors.h"
 #include "app/formulapreview.h"
 #include "app/readupto.h"
+#include "app/startvalues.h"
 #include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
+
+// The one local file ending in ".state" that a drag carries; empty for
+// several files, other names and other kinds of data.
+QString DroppedStateFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().first();
+    const QString fileName = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!fileName.endsWith(QLatin1String(".state"), Qt::CaseInsensitive))
+        return QString();
+    return fileName;
+}
 
 // The help file names its own charset; an unknown name falls back to UTF-8,
 // the encoding of a document that declares none.
@@ -26,12 +46,19 @@ QString DecodeHtml(const QByteArray &data)
     return decoder.decode(data);
 }
 
+bool IsDragEvent(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
     KeepFormulaPaneWidth();
+    KeepControlsWhole();
     // Wrapping one long line to the editor's width takes time that grows with
     // the square of its length (over a minute for 1 MiB); unwrapped, a state
     // file's formula of any length is laid out in one pass.
@@ -56,15 +83,83 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     VisWnd->s_def();
 
     textBrowser_help->setVisible(pushButton_help->isChecked());
+    // Links show as links; a click on one within the page jumps there.
+    textBrowser_help->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    textBrowser_help->viewport()->installEventFilter(this);
     LoadHelp();
 
     button_1x1->setChecked(true);
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
+    AcceptStateFileDrops();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::OpenAfterStart(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, fileName] { LoadChosenFile(fileName); });
+}
+
+// The editor takes drops of text itself; a state file dropped on it loads
+// like one dropped anywhere else on the window.
+void MainWindow::AcceptStateFileDrops()
+{
+    setAcceptDrops(true);
+    FormulaEdit->viewport()->installEventFilter(this);
+}
+
+// Files are no formula text: the editor gets only drags without any.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textBrowser_help->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        FollowHelpLink(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return true;
+    if (watched == FormulaEdit->viewport() && TakeStateFileDrop(event))
+        return true;
+    if (watched == FormulaEdit->viewport() && IsDragEvent(event)) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+            drag->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    TakeStateFileDrop(event);
+}
+
+// Accepts a drag of one local state file and loads it on the drop; any
+// other drag is left alone.
+bool MainWindow::TakeStateFileDrop(QEvent *event)
+{
+    if (!IsDragEvent(event))
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString fileName = DroppedStateFile(drop->mimeData());
+    if (fileName.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        LoadChosenFile(fileName);
+    return true;
+}
 
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()
@@ -75,6 +170,17 @@ void MainWindow::AddPictureShortcuts()
     QAction *copy = VisWnd->pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
+}
+
+// Only links to a place in the help itself are followed: the pane opens
+// nothing else.
+bool MainWindow::FollowHelpLink(const QPoint &position)
+{
+    const QString anchor = textBrowser_help->anchorAt(position);
+    if (!anchor.startsWith(u'#') || anchor.size() < 2)
+        return false;
+    textBrowser_help->scrollToAnchor(anchor.mid(1));
+    return true;
 }
 
 // A help file that cannot be read leaves the pane empty, without a word.
@@ -162,6 +268,44 @@ void MainWindow::KeepFormulaPaneWidth()
     GroupBoxFormula->setMinimumWidth(needed);
 }
 
+// Text sizes follow the font and the screen's resolution, known once the
+// window shows and changing with either.
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        KeepControlsWhole();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// The layouts keep the window from shrinking past what shows every control
+// whole; the count label needs room for the largest count and the plot for
+// a curve, and the window starts no smaller than that.
+void MainWindow::KeepControlsWhole()
+{
+    constexpr QSize smallestPlot(200, 150);
+    // The frame of a button takes this much on either side of its text.
+    constexpr int buttonFrame = 2;
+    const QString widestCount = QString::number(horizontalSlider->maximum());
+    label->setMinimumWidth(label->fontMetrics().size(Qt::TextSingleLine, widestCount).width() +
+                           2 * label->margin());
+    // The glyph buttons have fixed sizes, which a wider font could outgrow.
+    for (QPushButton *button : groupBox->findChildren<QPushButton *>()) {
+        const int needed = button->fontMetrics().size(0, button->text()).width() + 2 * buttonFrame;
+        if (button->maximumWidth() < needed)
+            button->setFixedWidth(needed);
+    }
+    VisWnd->setMinimumSize(VisWnd->minimumSize().expandedTo(smallestPlot));
+    resize(size().expandedTo(minimumSizeHint()));
+}
+
 void MainWindow::OnEditChange()
 {
     // Any text but the preview itself replaces the held formula.
@@ -193,7 +337,7 @@ void MainWindow::OnEditChange()
     }
     if (code != FormulaParser::noError) {
         ShowFormulaProblem(tr("parser error: %1").arg(code, 0, 10, QChar(' ')),
-                           ParseErrorMeaning(code),
+                           ParseErrorMeaning(view.parser.errorCause),
                            ParseErrorPosition(formula, code, view.parser.cursor));
         return;
     }
@@ -234,6 +378,8 @@ void MainWindow::MarkEditorCharacter(qsizetype position)
         mark.cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         mark.format.setUnderlineColor(Qt::red);
+        // A wavy line under one character is easily missed.
+        mark.format.setBackground(QColor(markBackground));
         marks << mark;
     }
     FormulaEdit->setExtraSelections(marks);
@@ -264,6 +410,7 @@ void MainWindow::CreateControls(UsedMask independent)
 
 void MainWindow::AddRangeControl(const QString &name)
 {
+    AddMissingRange(*VisWnd, name);
     const double max = VisWnd->rangeMax[name];
     const double min = VisWnd->rangeMin[name];
     auto *control = new ControlRange(GroupBoxFormula, name, min, max);
@@ -275,6 +422,7 @@ void MainWindow::AddRangeControl(const QString &name)
 
 void MainWindow::AddSimpleControl(const QString &name)
 {
+    AddMissingParameter(VisWnd->parameterValues, name);
     auto *control = new ControlSimple(GroupBoxFormula, name, VisWnd->parameterValues[name]);
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);

@@ -3,6 +3,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     // A save or load of a file the user chose: a failure is shown to the user.
     void SaveChosenFile(const QString &fileName);
     void LoadChosenFile(const QString &fileName);
+    // A file named on the command line: loaded as a chosen one once the
+    // event loop runs, so that a problem is told over the shown window.
+    void OpenAfterStart(const QString &fileName);
 
     // The longest formula the window traces, in characters other than blanks:
     // every sample evaluates every term, and a noisy curve's refinement up to
@@ -45,6 +49,9 @@ public:
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
     static constexpr qint64 maxStateFileSize = 16 * 1024 * 1024;
+
+    // Behind the character a parse error marks.
+    static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
     // Index the controls on screen; the widget tree owns them.
     QMap<QString, ControlSimple *> simpleControls;
@@ -68,11 +75,22 @@ public slots:
     void SaveState();
     void LoadState();
 
+protected:
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void AcceptStateFileDrops();
+    bool TakeStateFileDrop(QEvent *event);
     void LoadHelp();
+    bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
     void KeepFormulaPaneWidth();
+    void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
     QByteArray StateBytes() const;

@@ -18,6 +18,9 @@ if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/examples")
             FILES_MATCHING PATTERN "*.state")
 endif()
 
+# The type of state files, so that a file manager opens them with the program.
+install(FILES "${PROJECT_SOURCE_DIR}/data/funcplot.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
+
 install(FILES "${PROJECT_SOURCE_DIR}/data/funcplot.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 

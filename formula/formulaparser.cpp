@@ -32,6 +32,23 @@ bool IsLetter(QChar c)
     return IsLetterCode(c.unicode());
 }
 
+namespace {
+
+// Inside a number each shared code has one meaning.
+FormulaParser::ErrorCause NumberCause(int code)
+{
+    switch (code) {
+    case FormulaParser::errorDotWithoutDigit:
+        return FormulaParser::ErrorCause::dotWithoutDigit;
+    case FormulaParser::errorBareExponent:
+        return FormulaParser::ErrorCause::bareExponent;
+    default:
+        return FormulaParser::ErrorCause::minusWithoutDigit;
+    }
+}
+
+} // namespace
+
 int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable &results)
 {
     // The programs of the earlier formula go first, so that nothing of it
@@ -41,6 +58,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
     errorCode = noError;
+    errorCause = ErrorCause::none;
     QStringList checkedNames;
     const int code = CheckStatements(inputs, results, checkedNames);
     if (code == noError)
@@ -64,28 +82,29 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         while (i < length && IsLetterCode(chars[i].unicode()))
             ++i;
         if (i == length)
-            return errorNameEnd;
+            return StatementError(errorNameEnd, ErrorCause::nameEnd);
         if (chars[i] != u'=')
-            return errorNoAssignment;
+            return StatementError(errorNoAssignment, ErrorCause::noAssignment);
         const QStringView name(chars + nameStart, i - nameStart);
 
         const qsizetype start = i + 1;
         if (start == length)
-            return errorEmptyExpression;
+            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression);
         qsizetype end = text.indexOf(u';', start);
         if (end < 0)
             end = length;
         if (end == start)
-            return errorEmptyExpression;
+            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression);
 
         // The name goes in before the check, so a failing statement is listed too.
         results.insert(name.toString(), 0.0);
 
         const StatementSpan span{static_cast<unsigned int>(start), static_cast<unsigned int>(end)};
         errorCode = noError;
+        errorCause = ErrorCause::none;
         EvaluateSpan(inputs, span);
         if (cursor < spanEnd)
-            errorCode = errorStoppedInside;
+            StopInside();
         if (errorCode != noError)
             return errorCode;
 
@@ -97,11 +116,33 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
     }
 }
 
+// Codes 1 to 3 leave errorCode as it was: only the cause goes with them.
+int FormulaParser::StatementError(ErrorCode code, ErrorCause cause)
+{
+    errorCause = cause;
+    return code;
+}
+
+// Once nesting has gone too deep the check can only end in a stop inside the
+// span, whatever code the levels above set while unwinding; that cause stays.
+void FormulaParser::Fail(ErrorCode code, ErrorCause cause)
+{
+    errorCode = code;
+    if (errorCause != ErrorCause::nestingTooDeep)
+        errorCause = cause;
+}
+
+void FormulaParser::StopInside()
+{
+    const ErrorCause cause = errorCode == noError ? ErrorCause::leftOver : ErrorCause::badCharacter;
+    Fail(errorStoppedInside, cause);
+}
+
 [[gnu::always_inline]] inline bool FormulaParser::EnterNesting()
 {
     if (depth >= maxDepth) {
         // Fail on this character: the check reports it as a stop inside the span.
-        errorCode = errorStoppedInside;
+        Fail(errorStoppedInside, ErrorCause::nestingTooDeep);
         return false;
     }
     ++depth;
@@ -125,7 +166,7 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
     if (errorCode != 0)
         return 0.0;
     if (cursor >= spanEnd) {
-        errorCode = errorMissingOperand;
+        Fail(errorMissingOperand, ErrorCause::missingOperand);
         return 0.0;
     }
     const char16_t c = Current();
@@ -137,7 +178,7 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         return ParseGroup(table);
     if (c == u'-')
         return ParseNegation(table);
-    errorCode = errorBadOperand;
+    Fail(errorBadOperand, ErrorCause::badOperand);
     return 0.0;
 }
 
@@ -319,7 +360,7 @@ double FormulaParser::ParseGroup(ValueTable &table)
         ++cursor;
         return inner;
     }
-    errorCode = errorOpenGroup;
+    Fail(errorOpenGroup, ErrorCause::openGroup);
     return 0.0;
 }
 
@@ -351,7 +392,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
     }
     if (cursor >= spanEnd) {
         LeaveNesting();
-        errorCode = errorEndAfterArgument;
+        Fail(errorEndAfterArgument, ErrorCause::endAfterArgument);
         return 0.0;
     }
     if (Current() == u',') {
@@ -362,7 +403,7 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
             ++cursor;
             return ApplyFunction2(name, a, b);
         }
-        errorCode = errorSecondArgumentOpen;
+        Fail(errorSecondArgumentOpen, ErrorCause::secondArgumentOpen);
         return 0.0;
     }
     LeaveNesting();
@@ -370,20 +411,24 @@ double FormulaParser::ParseCall(ValueTable &table, QStringView name)
         ++cursor;
         return ApplyFunction1(name, a);
     }
-    errorCode = errorArgumentOpen;
+    Fail(errorArgumentOpen, ErrorCause::argumentOpen);
     return 0.0;
 }
 
 double FormulaParser::ParseNumber()
 {
-    return ReadNumber(Chars(), cursor, spanEnd, errorCode);
+    int numberError = noError;
+    const double value = ReadNumber(Chars(), cursor, spanEnd, numberError);
+    if (numberError != noError)
+        Fail(ErrorCode(numberError), NumberCause(numberError));
+    return value;
 }
 
 double FormulaParser::ApplyFunction1(QStringView name, double x)
 {
     UnaryFunction function;
     if (!FindUnaryFunction(name, function)) {
-        errorCode = errorUnknownFunction1;
+        Fail(errorUnknownFunction1, ErrorCause::unknownFunction1);
         return 0.0;
     }
     return ApplyUnary(function, x, randomState);
@@ -393,7 +438,7 @@ double FormulaParser::ApplyFunction2(QStringView name, double a, double b)
 {
     BinaryFunction function;
     if (!FindBinaryFunction(name, function)) {
-        errorCode = errorUnknownFunction2;
+        Fail(errorUnknownFunction2, ErrorCause::unknownFunction2);
         return 0.0;
     }
     return ApplyBinary(function, a, b);

@@ -51,6 +51,30 @@ public:
         errorStoppedInside = 14,      // characters left after the expression, or nesting too deep
     };
 
+    // Which failure a code stands for, where several share one number; set
+    // with the code, so the window can name the one the reader met.
+    enum class ErrorCause
+    {
+        none,
+        nameEnd,
+        noAssignment,
+        emptyExpression,
+        missingOperand,
+        openGroup,
+        dotWithoutDigit,
+        endAfterArgument,
+        bareExponent,
+        secondArgumentOpen,
+        minusWithoutDigit,
+        argumentOpen,
+        unknownFunction1,
+        unknownFunction2,
+        badOperand,
+        leftOver,     // a complete expression with characters after it
+        badCharacter, // a failure on a character inside the expression
+        nestingTooDeep,
+    };
+
     int Parse(const QString &formula, ValueTable &inputs, ValueTable &results);
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
     // True when EvaluateAll with these tables runs the compiled programs.
@@ -76,6 +100,7 @@ public:
     QString text;
     StatementTable statements;
     int errorCode = 0;
+    ErrorCause errorCause = ErrorCause::none;
     unsigned int spanEnd = 0;
     unsigned int cursor = 0;
 
@@ -94,6 +119,9 @@ private:
     char16_t Current() const { return Chars()[cursor]; }
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
+    void Fail(ErrorCode code, ErrorCause cause);
+    int StatementError(ErrorCode code, ErrorCause cause);
+    void StopInside();
     void LeaveNesting() { --depth; }
 
     // The bodies of the grammar levels, inlined into one another so that

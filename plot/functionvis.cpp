@@ -5,6 +5,7 @@
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -55,6 +56,10 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
+    // The lock button can do nothing; it only covers the corner where the
+    // labels of the plot and both rulers would meet, so it shows no button.
+    LockButton->setFlat(true);
+    LockButton->setAutoFillBackground(true);
     pictureActions = new PictureActions(*this);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
@@ -321,6 +326,47 @@ void FunctionVis::wheelEvent(QWheelEvent *event)
         factor = 1 / factor;
     }
     ZoomBy(factor, factor);
+}
+
+// The plot's keys do what the buttons above it do.
+void FunctionVis::keyPressEvent(QKeyEvent *event)
+{
+    // Shift makes "+" on most layouts; other chords are the window's shortcuts.
+    constexpr char16_t russianLayoutF = u'\u0410';
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        s_left();
+        break;
+    case Qt::Key_Right:
+        s_right();
+        break;
+    case Qt::Key_Up:
+        s_up();
+        break;
+    case Qt::Key_Down:
+        s_down();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        s_in();
+        break;
+    case Qt::Key_Minus:
+        s_out();
+        break;
+    case Qt::Key_0:
+        s_def();
+        break;
+    case Qt::Key_F:
+    case russianLayoutF:
+        s_opt();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void FunctionVis::resizeEvent(QResizeEvent *)

@@ -20,10 +20,11 @@ namespace {
 constexpr double pointsPerInch = 72;
 constexpr double metersPerInch = 0.0254;
 
-QString Text(const char *source)
+// The picture's messages are translated in the exporter's context.
+struct Text
 {
-    return QCoreApplication::translate("PlotExporter", source);
-}
+    Q_DECLARE_TR_FUNCTIONS(PlotExporter)
+};
 
 int DotsPerMeter(double dotsPerInch)
 {
@@ -126,7 +127,7 @@ bool PlotExporter::Write(const QString &fileName, PictureFormat format, double s
                          QString &reason)
 {
     if (PictureSize().isEmpty()) {
-        reason = Text("Рисунок пуст: у графика нет размера.");
+        reason = Text::tr("Рисунок пуст: у графика нет размера.");
         return false;
     }
     // Encoded whole first: the encoders ignore a device that takes only part
@@ -156,7 +157,7 @@ bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason)
     const QImage image = Render(scale);
     if (image.isNull()) {
         const QSize pixels = PixelSize(scale);
-        reason = Text("Не хватает памяти для рисунка %1 × %2 точек.")
+        reason = Text::tr("Не хватает памяти для рисунка %1 × %2 точек.")
                      .arg(pixels.width())
                      .arg(pixels.height());
         return false;
@@ -181,12 +182,12 @@ bool PlotExporter::WriteSvg(QIODevice &device, QString &reason)
     generator.setTitle(QStringLiteral("funcplot"));
     QPainter painter;
     if (!painter.begin(&generator)) {
-        reason = Text("Не удалось начать рисунок SVG.");
+        reason = Text::tr("Не удалось начать рисунок SVG.");
         return false;
     }
     Paint(painter);
     if (!painter.end()) {
-        reason = Text("Не удалось закончить рисунок SVG.");
+        reason = Text::tr("Не удалось закончить рисунок SVG.");
         return false;
     }
     return true;
@@ -207,17 +208,17 @@ bool PlotExporter::WritePdf(QIODevice &device, QString &reason)
     const QPageLayout layout(QPageSize(points, QString(), QPageSize::ExactMatch),
                              QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     if (!writer.setPageLayout(layout)) {
-        reason = Text("Размер страницы PDF не подходит к рисунку.");
+        reason = Text::tr("Размер страницы PDF не подходит к рисунку.");
         return false;
     }
     QPainter painter;
     if (!painter.begin(&writer)) {
-        reason = Text("Не удалось начать документ PDF.");
+        reason = Text::tr("Не удалось начать документ PDF.");
         return false;
     }
     Paint(painter);
     if (!painter.end()) {
-        reason = Text("Не удалось закончить документ PDF.");
+        reason = Text::tr("Не удалось закончить документ PDF.");
         return false;
     }
     return true;

@@ -15,6 +15,10 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&
 fi
 
 failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
 for f in bin/funcplot share/applications/funcplot.desktop \
     share/icons/hicolor/scalable/apps/funcplot.svg; do
     [ -f "$prefix/$f" ] || { echo "FAIL: $f not installed" >&2; failures=$((failures + 1)); }
@@ -31,6 +35,9 @@ if [ -f "$source_dir/startup.state" ] && ! cmp -s "$source_dir/startup.state" "$
     echo "FAIL: share/funcplot/startup.state missing or different" >&2
     failures=$((failures + 1))
 fi
+# State files have their type, and the desktop entry opens that type.
+source "$(dirname "$0")/mime_checks.sh"
+check_state_mime_type "$prefix/share" "$scratch/mime-check"
 # The entry written at install time is listed for uninstalling like every other file.
 if ! grep -qxF "$desktop" "$build_dir/install_manifest.txt"; then
     echo "FAIL: the desktop entry is not in install_manifest.txt" >&2

@@ -50,6 +50,8 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends does not name $lib"
 done
 
+grep -q 'qt6-translations-l10n' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends does not name qt6-translations-l10n"
+
 # Files.
 root="$scratch/root"
 dpkg -x "$deb" "$root"
@@ -73,13 +75,14 @@ done
 shopt -u nullglob
 stray="$(cd "$root" && find . -type f ! -path './usr/bin/funcplot' ! -path './usr/share/funcplot/*' \
     ! -path './usr/share/doc/funcplot/*' ! -path './usr/share/applications/funcplot.desktop' \
-    ! -path './usr/share/icons/hicolor/scalable/apps/funcplot.svg')"
+    ! -path './usr/share/icons/hicolor/scalable/apps/funcplot.svg' \
+    ! -path './usr/share/mime/packages/funcplot.xml')"
 [ -z "$stray" ] || fail "unexpected files in the package: $stray"
 
 # The desktop entry starts the program in the installed data folder, where help.htm is.
 if [ -f "$desktop" ]; then
     grep -qx 'Path=/usr/share/funcplot' "$desktop" || fail "desktop entry Path= is not /usr/share/funcplot"
-    grep -qx 'Exec=funcplot' "$desktop" || fail "desktop entry Exec= is not funcplot"
+    grep -qx 'Exec=funcplot %f' "$desktop" || fail "desktop entry Exec= is not funcplot %f"
     grep -qx 'Icon=funcplot' "$desktop" || fail "desktop entry Icon= is not funcplot"
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$desktop" || fail "desktop-file-validate"
@@ -87,6 +90,10 @@ if [ -f "$desktop" ]; then
         fail "desktop-file-validate not found; bash scripts/setup.sh installs desktop-file-utils"
     fi
 fi
+
+# State files have their type, and the desktop entry opens that type.
+source "$source_dir/tests/mime_checks.sh"
+check_state_mime_type "$root/usr/share" "$scratch/mime-check"
 
 # The unpacked program, started the way the desktop entry starts it.
 if [ -x "$root/usr/bin/funcplot" ]; then

@@ -581,87 +581,142 @@ void tst_FormulaParser::errorCodes_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<FormulaParser::ErrorCode>("code");
+    QTest::addColumn<FormulaParser::ErrorCause>("cause");
 
-    QTest::newRow("correct") << "y=sin(x)*k" << FormulaParser::noError;
-    QTest::newRow("empty text") << "" << FormulaParser::noError;
-    QTest::newRow("separators only") << ";;" << FormulaParser::noError;
-    QTest::newRow("blanks and trailing separator") << "y = x ;" << FormulaParser::noError;
-    QTest::newRow("empty name") << "=5" << FormulaParser::noError;
-    QTest::newRow("check divides by zero without complaint") << "y=1/x" << FormulaParser::noError;
+    QTest::newRow("correct") << "y=sin(x)*k" << FormulaParser::noError
+                             << FormulaParser::ErrorCause::none;
+    QTest::newRow("empty text") << "" << FormulaParser::noError << FormulaParser::ErrorCause::none;
+    QTest::newRow("separators only")
+        << ";;" << FormulaParser::noError << FormulaParser::ErrorCause::none;
+    QTest::newRow("blanks and trailing separator")
+        << "y = x ;" << FormulaParser::noError << FormulaParser::ErrorCause::none;
+    QTest::newRow("empty name") << "=5" << FormulaParser::noError
+                                << FormulaParser::ErrorCause::none;
+    QTest::newRow("check divides by zero without complaint")
+        << "y=1/x" << FormulaParser::noError << FormulaParser::ErrorCause::none;
 
-    QTest::newRow("1: name only") << "y" << FormulaParser::errorNameEnd;
-    QTest::newRow("1: last statement has no =") << "y=x;z" << FormulaParser::errorNameEnd;
-    QTest::newRow("2: upper-case name") << "Y=1" << FormulaParser::errorNoAssignment;
-    QTest::newRow("2: digit in name") << "y1=2" << FormulaParser::errorNoAssignment;
-    QTest::newRow("2: number for a name") << "2=y" << FormulaParser::errorNoAssignment;
-    QTest::newRow("2: second statement") << "y=x;Z=1" << FormulaParser::errorNoAssignment;
-    QTest::newRow("3: nothing after =") << "y=" << FormulaParser::errorEmptyExpression;
-    QTest::newRow("3: separator after =") << "y=;x=1" << FormulaParser::errorEmptyExpression;
+    QTest::newRow("1: name only") << "y" << FormulaParser::errorNameEnd
+                                  << FormulaParser::ErrorCause::nameEnd;
+    QTest::newRow("1: last statement has no =")
+        << "y=x;z" << FormulaParser::errorNameEnd << FormulaParser::ErrorCause::nameEnd;
+    QTest::newRow("2: upper-case name")
+        << "Y=1" << FormulaParser::errorNoAssignment << FormulaParser::ErrorCause::noAssignment;
+    QTest::newRow("2: digit in name")
+        << "y1=2" << FormulaParser::errorNoAssignment << FormulaParser::ErrorCause::noAssignment;
+    QTest::newRow("2: number for a name")
+        << "2=y" << FormulaParser::errorNoAssignment << FormulaParser::ErrorCause::noAssignment;
+    QTest::newRow("2: second statement")
+        << "y=x;Z=1" << FormulaParser::errorNoAssignment << FormulaParser::ErrorCause::noAssignment;
+    QTest::newRow("3: nothing after =") << "y=" << FormulaParser::errorEmptyExpression
+                                        << FormulaParser::ErrorCause::emptyExpression;
+    QTest::newRow("3: separator after =") << "y=;x=1" << FormulaParser::errorEmptyExpression
+                                          << FormulaParser::ErrorCause::emptyExpression;
 
-    QTest::newRow("7: missing summand") << "y=2+" << FormulaParser::errorMissingOperand;
-    QTest::newRow("7: lone minus") << "y=-" << FormulaParser::errorMissingOperand;
-    QTest::newRow("7: missing exponent") << "y=2^" << FormulaParser::errorMissingOperand;
-    QTest::newRow("8: open group") << "y=(1+2" << FormulaParser::errorOpenGroup;
-    QTest::newRow("8: lone parenthesis") << "y=(" << FormulaParser::errorOpenGroup;
-    QTest::newRow("8 replaces the inner code") << "y=(2." << FormulaParser::errorOpenGroup;
-    QTest::newRow("9: dot ends the number") << "y=5." << FormulaParser::errorDotWithoutDigit;
+    QTest::newRow("7: missing summand") << "y=2+" << FormulaParser::errorMissingOperand
+                                        << FormulaParser::ErrorCause::missingOperand;
+    QTest::newRow("7: lone minus")
+        << "y=-" << FormulaParser::errorMissingOperand << FormulaParser::ErrorCause::missingOperand;
+    QTest::newRow("7: missing exponent") << "y=2^" << FormulaParser::errorMissingOperand
+                                         << FormulaParser::ErrorCause::missingOperand;
+    QTest::newRow("8: open group")
+        << "y=(1+2" << FormulaParser::errorOpenGroup << FormulaParser::ErrorCause::openGroup;
+    QTest::newRow("8: lone parenthesis")
+        << "y=(" << FormulaParser::errorOpenGroup << FormulaParser::ErrorCause::openGroup;
+    QTest::newRow("8 replaces the inner code")
+        << "y=(2." << FormulaParser::errorOpenGroup << FormulaParser::ErrorCause::openGroup;
+    QTest::newRow("9: dot ends the number") << "y=5." << FormulaParser::errorDotWithoutDigit
+                                            << FormulaParser::ErrorCause::dotWithoutDigit;
     QTest::newRow("9: inner code stands when ) follows")
-        << "y=(2.)" << FormulaParser::errorDotWithoutDigit;
+        << "y=(2.)" << FormulaParser::errorDotWithoutDigit
+        << FormulaParser::ErrorCause::dotWithoutDigit;
     QTest::newRow("9: span ends after first argument")
-        << "y=sin(x" << FormulaParser::errorEndAfterArgument;
+        << "y=sin(x" << FormulaParser::errorEndAfterArgument
+        << FormulaParser::ErrorCause::endAfterArgument;
     QTest::newRow("9: second argument fails before )")
-        << "y=pow(1,2.)" << FormulaParser::errorDotWithoutDigit;
-    QTest::newRow("10: e ends the number") << "y=1e" << FormulaParser::errorBareExponent;
+        << "y=pow(1,2.)" << FormulaParser::errorDotWithoutDigit
+        << FormulaParser::ErrorCause::dotWithoutDigit;
+    QTest::newRow("10: e ends the number")
+        << "y=1e" << FormulaParser::errorBareExponent << FormulaParser::ErrorCause::bareExponent;
     QTest::newRow("10: two-argument call not closed")
-        << "y=pow(x,2" << FormulaParser::errorSecondArgumentOpen;
+        << "y=pow(x,2" << FormulaParser::errorSecondArgumentOpen
+        << FormulaParser::ErrorCause::secondArgumentOpen;
     QTest::newRow("10 replaces the second argument's code")
-        << "y=pow(2," << FormulaParser::errorSecondArgumentOpen;
-    QTest::newRow("11: e- ends the number") << "y=1e-" << FormulaParser::errorMinusWithoutDigit;
+        << "y=pow(2," << FormulaParser::errorSecondArgumentOpen
+        << FormulaParser::ErrorCause::secondArgumentOpen;
+    QTest::newRow("11: e- ends the number") << "y=1e-" << FormulaParser::errorMinusWithoutDigit
+                                            << FormulaParser::ErrorCause::minusWithoutDigit;
     QTest::newRow("11: unknown one-argument function")
-        << "y=pow(2)" << FormulaParser::errorUnknownFunction1;
-    QTest::newRow("11: variable name called") << "y=x(1)" << FormulaParser::errorUnknownFunction1;
+        << "y=pow(2)" << FormulaParser::errorUnknownFunction1
+        << FormulaParser::ErrorCause::unknownFunction1;
+    QTest::newRow("11: variable name called") << "y=x(1)" << FormulaParser::errorUnknownFunction1
+                                              << FormulaParser::ErrorCause::unknownFunction1;
     QTest::newRow("12: unknown two-argument function")
-        << "y=sin(1,2)" << FormulaParser::errorUnknownFunction2;
+        << "y=sin(1,2)" << FormulaParser::errorUnknownFunction2
+        << FormulaParser::ErrorCause::unknownFunction2;
     QTest::newRow("12: one-argument name with two")
-        << "y=ln(1,2)" << FormulaParser::errorUnknownFunction2;
+        << "y=ln(1,2)" << FormulaParser::errorUnknownFunction2
+        << FormulaParser::ErrorCause::unknownFunction2;
     QTest::newRow("12 after an empty second argument")
-        << "y=sin(1,)" << FormulaParser::errorUnknownFunction2;
+        << "y=sin(1,)" << FormulaParser::errorUnknownFunction2
+        << FormulaParser::ErrorCause::unknownFunction2;
     QTest::newRow("12 after a failed second argument")
-        << "y=sin(1,2.)" << FormulaParser::errorUnknownFunction2;
-    QTest::newRow("13: empty group") << "y=()" << FormulaParser::errorBadOperand;
-    QTest::newRow("13: empty second argument") << "y=pow(1,)" << FormulaParser::errorBadOperand;
+        << "y=sin(1,2.)" << FormulaParser::errorUnknownFunction2
+        << FormulaParser::ErrorCause::unknownFunction2;
+    QTest::newRow("13: empty group")
+        << "y=()" << FormulaParser::errorBadOperand << FormulaParser::ErrorCause::badOperand;
+    QTest::newRow("13: empty second argument")
+        << "y=pow(1,)" << FormulaParser::errorBadOperand << FormulaParser::ErrorCause::badOperand;
 
-    QTest::newRow("14: implicit product") << "y=2x" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: number before group") << "y=2(3)" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: unary plus") << "y=+1" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: upper-case exponent") << "y=1E2" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: plus in exponent") << "y=1e+2" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: letter after e-") << "y=1e-x" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: dot before exponent") << "y=1.e3" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: leading dot") << "y=.5" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: upper-case variable") << "y=X" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: empty call") << "y=f()" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: second =") << "y==2" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: wrong closing bracket") << "y=(1+2]" << FormulaParser::errorStoppedInside;
+    QTest::newRow("14: implicit product")
+        << "y=2x" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::leftOver;
+    QTest::newRow("14: number before group")
+        << "y=2(3)" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::leftOver;
+    QTest::newRow("14: unary plus")
+        << "y=+1" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: upper-case exponent")
+        << "y=1E2" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::leftOver;
+    QTest::newRow("14: plus in exponent")
+        << "y=1e+2" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: letter after e-")
+        << "y=1e-x" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: dot before exponent")
+        << "y=1.e3" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: leading dot")
+        << "y=.5" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: upper-case variable")
+        << "y=X" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: empty call")
+        << "y=f()" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: second =") << "y==2" << FormulaParser::errorStoppedInside
+                                  << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: wrong closing bracket") << "y=(1+2]" << FormulaParser::errorStoppedInside
+                                               << FormulaParser::ErrorCause::badCharacter;
     QTest::newRow("14: wrong bracket after argument")
-        << "y=sin(2]" << FormulaParser::errorStoppedInside;
-    QTest::newRow("14: three arguments") << "y=max(1,2,3)" << FormulaParser::errorStoppedInside;
+        << "y=sin(2]" << FormulaParser::errorStoppedInside
+        << FormulaParser::ErrorCause::badCharacter;
+    QTest::newRow("14: three arguments") << "y=max(1,2,3)" << FormulaParser::errorStoppedInside
+                                         << FormulaParser::ErrorCause::badCharacter;
     QTest::newRow("14: line break does not separate")
-        << "y=x\nz=2" << FormulaParser::errorStoppedInside;
+        << "y=x\nz=2" << FormulaParser::errorStoppedInside << FormulaParser::ErrorCause::leftOver;
     QTest::newRow("14: no-break space is no blank")
-        << QString("y=1") + QChar(0xA0) + "+2" << FormulaParser::errorStoppedInside;
+        << QString("y=1") + QChar(0xA0) + "+2" << FormulaParser::errorStoppedInside
+        << FormulaParser::ErrorCause::leftOver;
     QTest::newRow("14: non-ASCII letter")
-        << QString("y=") + QChar(0x03B1) << FormulaParser::errorStoppedInside;
+        << QString("y=") + QChar(0x03B1) << FormulaParser::errorStoppedInside
+        << FormulaParser::ErrorCause::badCharacter;
 }
 
 void tst_FormulaParser::errorCodes()
 {
     QFETCH(QString, formula);
     QFETCH(FormulaParser::ErrorCode, code);
+    QFETCH(FormulaParser::ErrorCause, cause);
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), code);
+    // Codes shared by several failures tell them apart by the cause.
+    QCOMPARE(parser.errorCause, cause);
 }
 
 // The numbers are what the status line shows and the README lists: a name
@@ -1044,9 +1099,12 @@ void tst_FormulaParser::deepNesting()
     ValueTable inputs;
     ValueTable results;
     QCOMPARE(parser.Parse(formula, inputs, results), FormulaParser::errorStoppedInside);
+    // Whatever the levels above set while unwinding.
+    QCOMPARE(parser.errorCause, FormulaParser::ErrorCause::nestingTooDeep);
     // The parser is fit for the next formula.
     results.clear();
     QCOMPARE(parser.Parse("y=((1))", inputs, results), 0);
+    QCOMPARE(parser.errorCause, FormulaParser::ErrorCause::none);
     QVERIFY(parser.EvaluateAll(inputs, results));
     QCOMPARE(results["y"], 1.0);
 }

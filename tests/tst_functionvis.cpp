@@ -797,6 +797,18 @@ void tst_FunctionVis::lockButtonIsInert()
     QVERIFY(!view.LockButton->isChecked());
     QCOMPARE(view.HRuler->c, 10.0);
     QCOMPARE(view.VRuler->c, 20.0);
+
+    // What cannot be pressed does not look like a button: the corner is
+    // plain window colour.
+    const QImage shot = view.grab().toImage();
+    const QRect corner = view.LockButton->geometry();
+    const QRgb background = view.palette().window().color().rgb();
+    int marked = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            marked += shot.pixel(x, y) != background ? 1 : 0;
+    }
+    QCOMPARE(marked, 0);
 }
 
 QTEST_MAIN(tst_FunctionVis)

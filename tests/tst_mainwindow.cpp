@@ -1,20 +1,26 @@
 #include "app/formulaerrors.h"
 #include "app/formulapreview.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 #include "tests/specialfiles.h"
 #include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -150,7 +156,16 @@ void SendWheel(FunctionVis &view, QPoint angleDelta)
 }
 
 // The help's table of error codes: code to its explanation as plain text.
-QMap<int, QString> HelpErrorCodes()
+// One row of the help's table of error codes: a failure, its code and the
+// formulas it gives as examples.
+struct HelpErrorRow
+{
+    int code = 0;
+    QString meaning;
+    QStringList examples;
+};
+
+QList<HelpErrorRow> HelpErrorRows()
 {
     QFile help(QFINDTESTDATA("../help.htm"));
     if (!help.open(QIODevice::ReadOnly))
@@ -159,14 +174,22 @@ QMap<int, QString> HelpErrorCodes()
     const qsizetype start = html.indexOf(QStringLiteral("Коды ошибок"));
     const qsizetype end = html.indexOf(QStringLiteral("</table>"), start);
     const QString table = html.mid(start, end - start);
-    QMap<int, QString> codes;
-    const QRegularExpression row(QStringLiteral("<tr><td>(\\d+)</td><td>(.*?)</td>"));
+    const auto plain = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    };
+    QList<HelpErrorRow> rows;
+    const QRegularExpression row(
+        QStringLiteral("<tr><td>(\\d+)</td><td>(.*?)</td><td>(.*?)</td></tr>"));
+    const QRegularExpression example(QStringLiteral("<code>(.*?)</code>"));
     for (const QRegularExpressionMatch &match : row.globalMatch(table)) {
-        QString text = match.captured(2);
-        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        codes.insert(match.captured(1).toInt(), text);
+        HelpErrorRow entry{match.captured(1).toInt(), plain(match.captured(2)), {}};
+        for (const QRegularExpressionMatch &code : example.globalMatch(match.captured(3)))
+            entry.examples << plain(code.captured(1));
+        rows << entry;
     }
-    return codes;
+    return rows;
 }
 
 // The one character the editor underlines, as its position; -1 for none.
@@ -207,7 +230,9 @@ private slots:
 
     void editCycle_data();
     void editCycle();
-    void controlsStartAtZero();
+    void newNamesStartUseful_data();
+    void newNamesStartUseful();
+    void heldValuesStay();
     void valuesRestoredAfterEdits();
     void failedEditRemovesControls();
     void rangeEndsCopiedUnordered();
@@ -215,9 +240,17 @@ private slots:
     void layoutStaysPut();
     void wheelZoom_data();
     void wheelZoom();
+    void smallestWindowShowsEveryControlWhole_data();
+    void smallestWindowShowsEveryControlWhole();
+    void helpContentsJump();
+    void buttonsExplainThemselves_data();
+    void buttonsExplainThemselves();
+    void plotKeysAreTheButtons_data();
+    void plotKeysAreTheButtons();
+    void chordsAndOtherWidgetsKeepTheView();
     void errorTooltips_data();
     void errorTooltips();
-    void unknownCodesHaveAMeaning();
+    void everyCauseIsInTheHelp();
     void errorPositionMarked_data();
     void errorPositionMarked();
     void wrongVariablesTooltip_data();
@@ -241,6 +274,11 @@ private slots:
     void longFormulaRoundTrip();
     void saveOnFullDiskKeepsOldFile();
     void failedChosenFilesAreReported();
+    void badStartFileKeepsTheStartUp_data();
+    void badStartFileKeepsTheStartUp();
+    void startFileLoadsAfterStartUp();
+    void droppedStateFile_data();
+    void droppedStateFile();
     void startupStateShipped();
 
     void largeFormulaPreviewed();
@@ -385,6 +423,12 @@ void tst_MainWindow::navigationCells()
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     window->gridLayout_3->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
     QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
+    // A button too narrow for its text in this font is as wide as the text.
+    const int needed = widget->fontMetrics().size(0, widget->text()).width() + 4;
+    if (maximum.width() < needed) {
+        minimum.setWidth(needed);
+        maximum.setWidth(needed);
+    }
     QCOMPARE(widget->minimumSize(), minimum);
     QCOMPARE(widget->maximumSize(), maximum);
     QCOMPARE(window->gridLayout_3->spacing(), 0);
@@ -415,8 +459,7 @@ void tst_MainWindow::formTexts_data()
     QTest::newRow("formula group") << "GroupBoxFormula" << QStringLiteral("Формула");
     QTest::newRow("load") << "pushButton_Load" << QStringLiteral("Загрузить состояние...");
     QTest::newRow("save") << "pushButton_Save" << QStringLiteral("Сохранить состояние...");
-    QTest::newRow("help is the replacement character")
-        << "pushButton_help" << QString(QChar(0xFFFD));
+    QTest::newRow("help is a question mark") << "pushButton_help" << QStringLiteral("?");
 }
 
 void tst_MainWindow::formTexts()
@@ -611,16 +654,78 @@ void tst_MainWindow::editCycle()
         QCOMPARE(control->parentWidget(), window->GroupBoxFormula);
 }
 
-void tst_MainWindow::controlsStartAtZero()
+void tst_MainWindow::newNamesStartUseful_data()
 {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("name");
+    // A parameter's value is in low; NaN stands for the view's extent.
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    QTest::newRow("polar angle: once round") << "r=k*sin(3*a)"
+                                             << "a" << 0.0 << 6.2832;
+    QTest::newRow("curve parameter: once round") << "x=cos(3*t);y=sin(2*t)"
+                                                 << "t" << 0.0 << 6.2832;
+    QTest::newRow("x across the view") << "y=k*sin(x)"
+                                       << "x" << notANumber << notANumber;
+    QTest::newRow("x of a ray") << "a=x/4"
+                                << "x" << notANumber << notANumber;
+    QTest::newRow("y across the view") << "x=y*y/4"
+                                       << "y" << notANumber << notANumber;
+    QTest::newRow("r to the view's side") << "x=k*r"
+                                          << "r" << 0.0 << 10.0;
+    QTest::newRow("a parameter starts at 1") << "r=k*sin(3*a)"
+                                             << "k" << 1.0 << 0.0;
+    QTest::newRow("pi starts at pi") << "y=pi*x"
+                                     << "pi" << 3.14159 << 0.0;
+    QTest::newRow("e starts at e") << "y=e^x"
+                                   << "e" << 2.71828 << 0.0;
+    QTest::newRow("t as a parameter starts at 1") << "y=t*x"
+                                                  << "t" << 1.0 << 0.0;
+}
+
+// A formula typed into a fresh window draws at once: a new range spans
+// something and a new parameter does not flatten the curve.
+void tst_MainWindow::newNamesStartUseful()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
     const auto window = NewWindow();
-    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
-    QCOMPARE(window->simpleControls.value("b")->spinbox->value(), 0.0);
-    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
-    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), 0.0);
-    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 0.0);
-    QVERIFY(window->VisWnd->rangeMin.contains("x"));
-    QVERIFY(window->VisWnd->parameterValues.contains("k"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const Window world = VisibleWorld(*window->VisWnd);
+    QVERIFY(Near(world.left, -10) && Near(world.right, 10));
+    if (std::isnan(low)) {
+        low = name == QLatin1String("x") ? world.left : world.bottom;
+        high = name == QLatin1String("x") ? world.right : world.top;
+    }
+    window->FormulaEdit->setPlainText(formula);
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    if (const ControlRange *range = window->rangeControls.value(name)) {
+        QVERIFY(Near(range->spinbox_min->value(), low, 1e-4));
+        QVERIFY(Near(range->spinbox_max->value(), high, 1e-4));
+        // What the view draws with is what the control holds.
+        QCOMPARE(window->VisWnd->rangeMin.value(name), range->spinbox_min->value());
+        QCOMPARE(window->VisWnd->rangeMax.value(name), range->spinbox_max->value());
+    } else {
+        const ControlSimple *value = window->simpleControls.value(name);
+        QVERIFY(value);
+        QCOMPARE(value->spinbox->value(), low);
+        QCOMPARE(window->VisWnd->parameterValues.value(name), low);
+    }
+    QImage image(window->VisWnd->size(), QImage::Format_RGB32);
+    window->button_grid->setChecked(false);
+    window->button_axes->setChecked(false);
+    window->VisWnd->render(&image);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
+    }
+    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
 }
 
 void tst_MainWindow::valuesRestoredAfterEdits()
@@ -683,6 +788,7 @@ void tst_MainWindow::controlChangeRepaintsAtOnce()
     window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+b"));
     window->rangeControls.value("x")->spinbox_min->setValue(-1);
     window->rangeControls.value("x")->spinbox_max->setValue(1);
+    window->simpleControls.value("k")->spinbox->setValue(0);
     window->simpleControls.value("b")->spinbox->setValue(3);
     QCOMPARE(window->VisWnd->boxMinY, 3.0);
     QCOMPARE(window->VisWnd->boxMaxY, 3.0);
@@ -779,6 +885,234 @@ void tst_MainWindow::wheelZoom()
     }
 }
 
+void tst_MainWindow::smallestWindowShowsEveryControlWhole_data()
+{
+    QTest::addColumn<QLocale>("locale");
+
+    QTest::newRow("as written") << QLocale::c();
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// Shrunk as far as it goes, with controls in the pane and the largest
+// count, the window overlaps no control with another and cuts no text.
+void tst_MainWindow::smallestWindowShowsEveryControlWhole()
+{
+    QFETCH(QLocale, locale);
+
+    const Translations translations(locale);
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*sin(w*x)"));
+    window->horizontalSlider->setValue(window->horizontalSlider->maximum());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->width() >= window->minimumSizeHint().width());
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    window->resize(window->minimumSizeHint());
+    QTRY_COMPARE(window->size(), window->minimumSizeHint());
+    QCoreApplication::processEvents();
+
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(window.get()))
+            continue;
+        const QString name = widget->objectName();
+        if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+            const QSize text = button->fontMetrics().size(0, button->text());
+            QVERIFY2(text.width() + 4 <= button->width() && text.height() <= button->height(),
+                     qPrintable(name + QLatin1Char(' ') + button->text()));
+        }
+        // A label's size hint is the room its text takes.
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(name + QLatin1Char(' ') + label->text() + QLatin1Char(' ') +
+                                QString::number(label->width()) + QLatin1Char(' ') +
+                                QString::number(label->minimumWidth()) + QLatin1Char(' ') +
+                                QString::number(label->sizeHint().width())));
+        }
+        // Siblings in the window's own layouts; the plot view and the
+        // controls lay out their children themselves.
+        if (widget->parentWidget() != window->groupBox &&
+            widget->parentWidget() != window->GroupBoxFormula)
+            continue;
+        for (const QWidget *other : widgets) {
+            if (other == widget || other->parentWidget() != widget->parentWidget() ||
+                !other->isVisibleTo(window.get()))
+                continue;
+            QVERIFY2(!widget->geometry().intersects(other->geometry()),
+                     qPrintable(name + QLatin1String(" over ") + other->objectName()));
+        }
+    }
+    QCOMPARE(window->label->text(), QStringLiteral("10000"));
+    QVERIFY(window->VisWnd->width() >= 200 && window->VisWnd->height() >= 150);
+}
+
+// A click on an entry of the help's contents brings its section to the top
+// of the pane.
+void tst_MainWindow::helpContentsJump()
+{
+    QVERIFY(QFile::copy(QFINDTESTDATA("../help.htm"), Path("help.htm")));
+    const auto window = NewWindow();
+    window->pushButton_help->setChecked(true);
+    window->resize(1000, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTextEdit &pane = *window->textBrowser_help;
+    QCOMPARE(pane.verticalScrollBar()->value(), 0);
+
+    const QTextCursor found = pane.document()->find(QStringLiteral("Строка состояния"), 0,
+                                                    QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    QTextCursor entry(pane.document());
+    entry.setPosition(found.selectionStart() + 2);
+    const QPoint link = pane.cursorRect(entry).center();
+    QCOMPARE(pane.anchorAt(link), QStringLiteral("#status"));
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, link);
+
+    QVERIFY(pane.verticalScrollBar()->value() > 0);
+    const QTextCursor heading = pane.document()->find(QStringLiteral("7. Строка состояния"));
+    QVERIFY(!heading.isNull());
+    QVERIFY2(std::abs(pane.cursorRect(heading).top()) < 40,
+             qPrintable(QString::number(pane.cursorRect(heading).top())));
+    QVERIFY(!pane.toPlainText().contains(QStringLiteral("слева и сверху")));
+}
+
+void tst_MainWindow::buttonsExplainThemselves_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key"); // empty for a button without one
+
+    QTest::newRow("left") << "button_left"
+                          << "←";
+    QTest::newRow("right") << "button_right"
+                           << "→";
+    QTest::newRow("up") << "button_up"
+                        << "↑";
+    QTest::newRow("down") << "button_down"
+                          << "↓";
+    QTest::newRow("zoom in") << "button_in"
+                             << "+";
+    QTest::newRow("zoom out") << "button_out"
+                              << "−";
+    QTest::newRow("horizontal stretch") << "button_hin"
+                                        << "";
+    QTest::newRow("horizontal squeeze") << "button_hout"
+                                        << "";
+    QTest::newRow("vertical stretch") << "button_vin"
+                                      << "";
+    QTest::newRow("vertical squeeze") << "button_vout"
+                                      << "";
+    QTest::newRow("fit") << "button_opt"
+                         << "F";
+    QTest::newRow("equal scales") << "button_1x1"
+                                  << "";
+    QTest::newRow("default view") << "button_def"
+                                  << "0";
+    QTest::newRow("help") << "pushButton_help"
+                          << "";
+}
+
+// A glyph says little to a newcomer: each button names its action, in a
+// tooltip and to a screen reader, and its key where it has one.
+void tst_MainWindow::buttonsExplainThemselves()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+
+    const auto window = NewWindow();
+    const QPushButton *widget = window->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    const QString tip = widget->toolTip();
+    QVERIFY(tip.contains(QRegularExpression(QStringLiteral("[а-я]{4}"))));
+    QVERIFY(!widget->accessibleName().isEmpty());
+    QVERIFY(widget->accessibleName() != widget->text());
+    if (!key.isEmpty())
+        QVERIFY2(tip.contains(QStringLiteral("(%1 на графике)").arg(key)), qPrintable(tip));
+    if (button == QLatin1String("pushButton_help"))
+        QCOMPARE(tip, QStringLiteral("Справка"));
+}
+
+void tst_MainWindow::plotKeysAreTheButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << "button_left";
+    QTest::newRow("right") << int(Qt::Key_Right) << none << "button_right";
+    QTest::newRow("up") << int(Qt::Key_Up) << none << "button_up";
+    QTest::newRow("down") << int(Qt::Key_Down) << none << "button_down";
+    QTest::newRow("+ with shift") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << "button_in";
+    QTest::newRow("+ on the keypad") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "button_in";
+    QTest::newRow("= is + without shift") << int(Qt::Key_Equal) << none << "button_in";
+    QTest::newRow("-") << int(Qt::Key_Minus) << none << "button_out";
+    QTest::newRow("- on the keypad")
+        << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << "button_out";
+    QTest::newRow("0") << int(Qt::Key_0) << none << "button_def";
+    QTest::newRow("F") << int(Qt::Key_F) << none << "button_opt";
+    QTest::newRow("F on a Russian layout") << 0x0410 << none << "button_opt";
+}
+
+// With the plot focused each key does what its button does.
+void tst_MainWindow::plotKeysAreTheButtons()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+
+    const auto pressed = NewWindow();
+    const auto clicked = NewWindow();
+    for (MainWindow *window : {pressed.get(), clicked.get()}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->FormulaEdit->setPlainText(QStringLiteral("y=x*x/4"));
+        window->VisWnd->s_in();
+        window->VisWnd->s_left();
+    }
+    FunctionVis &view = *pressed->VisWnd;
+    const double scaleX = view.scaleX;
+    const double offsetX = view.offsetX;
+    const double offsetY = view.offsetY;
+
+    view.setFocus();
+    // Sent as made, since testlib cannot type a key beyond ASCII.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(&view, &press);
+    clicked->findChild<QPushButton *>(button)->click();
+
+    QVERIFY(view.scaleX != scaleX || view.offsetX != offsetX || view.offsetY != offsetY);
+    QCOMPARE(view.scaleX, clicked->VisWnd->scaleX);
+    QCOMPARE(view.scaleY, clicked->VisWnd->scaleY);
+    QCOMPARE(view.offsetX, clicked->VisWnd->offsetX);
+    QCOMPARE(view.offsetY, clicked->VisWnd->offsetY);
+}
+
+// A chord is no plot key, and in the editor the keys edit the formula.
+void tst_MainWindow::chordsAndOtherWidgetsKeepTheView()
+{
+    const auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    FunctionVis &view = *window->VisWnd;
+    const double scaleX = view.scaleX;
+    const double offsetX = view.offsetX;
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(&view, Qt::Key_X);
+    QCOMPARE(view.scaleX, scaleX);
+    QCOMPARE(view.offsetX, offsetX);
+
+    window->FormulaEdit->setFocus();
+    QTest::keyClicks(window->FormulaEdit, QStringLiteral("y=x+0"));
+    QTest::keyClick(window->FormulaEdit, Qt::Key_Left);
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x+0"));
+    QCOMPARE(view.scaleX, scaleX);
+    QCOMPARE(view.offsetX, offsetX);
+}
+
 void tst_MainWindow::errorTooltips_data()
 {
     QTest::addColumn<QString>("formula");
@@ -798,40 +1132,56 @@ void tst_MainWindow::errorTooltips_data()
     QTest::newRow("12: no such two-argument function") << "y=sin(1,2)" << 12;
     QTest::newRow("13: operand missing before )") << "y=()" << 13;
     QTest::newRow("14: characters left over") << "y=2x" << 14;
+    QTest::newRow("14: a character no operand starts with") << "y=+1" << 14;
     QTest::newRow("14: empty call") << "y=sin()" << 14;
 }
 
-// The status keeps its text; its tooltip says what the code means in the
-// help's own words.
+// The status keeps its number; its tooltip names the one failure met, in
+// the words of the help's row that gives this formula as its example.
 void tst_MainWindow::errorTooltips()
 {
     QFETCH(QString, formula);
     QFETCH(int, code);
 
-    const QMap<int, QString> help = HelpErrorCodes();
-    QVERIFY(help.contains(code));
+    HelpErrorRow expected;
+    for (const HelpErrorRow &row : HelpErrorRows()) {
+        if (row.examples.contains(formula))
+            expected = row;
+    }
+    QCOMPARE(expected.code, code);
     const auto window = NewWindow();
     window->FormulaEdit->setPlainText(formula);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("parser error: %1").arg(code));
-    QCOMPARE(window->LabelStatus->toolTip(), help.value(code));
+    QCOMPARE(window->LabelStatus->toolTip(), expected.meaning);
 
     window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
     QCOMPARE(window->LabelStatus->toolTip(), QString());
 }
 
-// Every code the help lists has its text, and the codes it does not list
-// (the parser gives none of them) still get one.
-void tst_MainWindow::unknownCodesHaveAMeaning()
+// Every failure a user can meet has its row in the help, under its code,
+// and no two failures read alike.
+void tst_MainWindow::everyCauseIsInTheHelp()
 {
-    const QMap<int, QString> help = HelpErrorCodes();
-    QCOMPARE(help.keys(), (QList<int>{1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14}));
-    for (int code = 1; code <= 14; ++code) {
-        const QString meaning = ParseErrorMeaning(code);
-        if (help.contains(code))
-            QCOMPARE(meaning, help.value(code));
-        else
-            QVERIFY(meaning.contains(QString::number(code)));
+    using Cause = FormulaParser::ErrorCause;
+    const QList<HelpErrorRow> rows = HelpErrorRows();
+    QStringList meanings;
+    for (const HelpErrorRow &row : rows)
+        meanings << row.meaning;
+    QCOMPARE(QSet<QString>(meanings.begin(), meanings.end()).size(), meanings.size());
+    QSet<QString> said;
+    for (int value = int(Cause::none); value <= int(Cause::nestingTooDeep); ++value) {
+        const QString meaning = ParseErrorMeaning(Cause(value));
+        QVERIFY(!meaning.isEmpty());
+        said << meaning;
+        // No formula in the window ends with these: the check replaces the
+        // first by 14, and the second needs a formula longer than it draws.
+        if (Cause(value) == Cause::none || Cause(value) == Cause::argumentOpen ||
+            Cause(value) == Cause::nestingTooDeep)
+            continue;
+        QVERIFY2(meanings.contains(meaning), qPrintable(meaning));
     }
+    QCOMPARE(said.size(), int(Cause::nestingTooDeep) + 1);
+    QCOMPARE(rows.size(), int(Cause::nestingTooDeep) - 2);
 }
 
 void tst_MainWindow::errorPositionMarked_data()
@@ -861,8 +1211,9 @@ void tst_MainWindow::errorPositionMarked()
     window->FormulaEdit->setPlainText(formula);
     QVERIFY(window->LabelStatus->text().startsWith(QStringLiteral("parser error")));
     QCOMPARE(MarkedPosition(*window), position);
-    QVERIFY(window->FormulaEdit->extraSelections().first().format.underlineStyle() !=
-            QTextCharFormat::NoUnderline);
+    const QTextCharFormat mark = window->FormulaEdit->extraSelections().first().format;
+    QVERIFY(mark.underlineStyle() != QTextCharFormat::NoUnderline);
+    QCOMPARE(mark.background().color(), QColor(MainWindow::markBackground));
     QCOMPARE(window->FormulaEdit->toPlainText(), formula);
 
     window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
@@ -916,6 +1267,28 @@ static const char exampleHex[] =
     "00 00 00 01 00 00 00 02 00 78 40 14 00 00 00 00 00 00 | 00 00 00 00 | "
     "C0 24 00 00 00 00 00 00 | C0 1E 00 00 00 00 00 00 | 40 24 00 00 00 00 00 00 | "
     "40 1E 00 00 00 00 00 00";
+
+// Values the window holds, even zeros, and those of a state file stay.
+void tst_MainWindow::heldValuesStay()
+{
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window->simpleControls.value("k")->spinbox->setValue(0);
+    window->rangeControls.value("x")->spinbox_min->setValue(0);
+    window->rangeControls.value("x")->spinbox_max->setValue(0);
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k"));
+    window->FormulaEdit->setPlainText(QStringLiteral("y=k*x+x"));
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), 0.0);
+    QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 0.0);
+
+    // x from -5 to 5, and no parameter held.
+    WriteFile(Path("held.state"), FromHex(exampleHex));
+    const auto loaded = NewWindow();
+    QVERIFY(loaded->LoadStateFile(Path("held.state")));
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_min->value(), -5.0);
+    QCOMPARE(loaded->rangeControls.value("x")->spinbox_max->value(), 5.0);
+}
 
 void tst_MainWindow::exampleBytes()
 {
@@ -1064,8 +1437,8 @@ void tst_MainWindow::truncatedAfterEqualScales()
     QCOMPARE(window->horizontalSlider->value(), 300);
     QVERIFY(window->button_1x1->isChecked());
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
-    // The tables were emptied, so k starts over at 0.
-    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 0.0);
+    // The tables were emptied, so k starts over as a new name.
+    QCOMPARE(window->simpleControls.value("k")->spinbox->value(), 1.0);
     QCOMPARE(window->VisWnd->parameterValues.keys(), QStringList{"k"});
     // Four zeros make no window; the view stays where it was.
     QVERIFY(Near(window->VisWnd->scaleX, scaleX));
@@ -1333,6 +1706,125 @@ void tst_MainWindow::failedChosenFilesAreReported()
     QCOMPARE(shown.size(), 3);
 }
 
+void tst_MainWindow::badStartFileKeepsTheStartUp_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("larger than the limit") << "large";
+    QTest::newRow("a pipe with no writer") << "pipe";
+    QTest::newRow("garbage") << "garbage";
+}
+
+// A file named on the command line that cannot be loaded says why, once
+// the window is up, and the window keeps what it started with.
+void tst_MainWindow::badStartFileKeepsTheStartUp()
+{
+    QFETCH(QString, kind);
+
+    WriteFile(Path("startup.state"), FromHex(exampleHex));
+    QString file = Path("bad.state");
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("bad.state")));
+    else if (kind == QLatin1String("large"))
+        WriteFile(file, QByteArray(MainWindow::maxStateFileSize + 1, '\0'));
+    else if (kind == QLatin1String("pipe"))
+        QVERIFY(MakeSpecialFile(file, SpecialFile::Pipe));
+    else if (kind == QLatin1String("garbage"))
+        WriteFile(file, QByteArray("\xff\xfe garbage, not a state \x01\x02\x03"));
+    // Should the load wait for a writer, this one comes and ends the wait.
+    const PipeWatchdog watchdog(file);
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &title, const QString &text) {
+        shown << title + QLatin1Char('|') + text;
+    };
+    const double scaleX = window->VisWnd->scaleX;
+
+    window->OpenAfterStart(file);
+    QVERIFY(shown.isEmpty());
+    QTRY_COMPARE(shown.size(), 1);
+    QVERIFY2(!watchdog.Fired(), "the load waited for a writer");
+    QVERIFY(shown[0].startsWith(QStringLiteral("Загрузка состояния|")));
+    QVERIFY(shown[0].contains(QStringLiteral("«%1»").arg(file)));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(window->rangeControls.value("x")->spinbox_min->value(), -5.0);
+    QCOMPARE(window->VisWnd->scaleX, scaleX);
+}
+
+void tst_MainWindow::startFileLoadsAfterStartUp()
+{
+    WriteFile(Path("startup.state"), FromHex(exampleHex));
+    const auto saver = NewWindow();
+    saver->FormulaEdit->setPlainText(QStringLiteral("r=k*sin(3*a)"));
+    QVERIFY(saver->SaveStateFile(Path("rose.state")));
+
+    const auto window = NewWindow();
+    QStringList shown;
+    window->showProblem = [&shown](const QString &, const QString &text) { shown << text; };
+    window->OpenAfterStart(Path("rose.state"));
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=x"));
+    QTRY_COMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("r=k*sin(3*a)"));
+    QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+    QCOMPARE(shown, QStringList());
+}
+
+void tst_MainWindow::droppedStateFile_data()
+{
+    QTest::addColumn<QString>("target"); // "window" or "editor"
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("loads");
+
+    const QString good = QStringLiteral("drop.state");
+    QTest::newRow("one state file on the window") << "window" << QStringList{good} << true;
+    QTest::newRow("one state file on the editor") << "editor" << QStringList{good} << true;
+    QTest::newRow("upper-case suffix") << "window" << QStringList{"DROP.STATE"} << true;
+    QTest::newRow("two state files") << "window" << QStringList{good, good} << false;
+    QTest::newRow("two state files on the editor") << "editor" << QStringList{good, good} << false;
+    QTest::newRow("a web address")
+        << "window" << QStringList{"https://example.org/a.state"} << false;
+    QTest::newRow("another kind of file") << "window" << QStringList{"drop.txt"} << false;
+    QTest::newRow("no file at all") << "window" << QStringList{} << false;
+}
+
+// One dropped state file loads as if chosen; anything else is refused.
+void tst_MainWindow::droppedStateFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, urls);
+    QFETCH(bool, loads);
+
+    const auto saver = NewWindow();
+    saver->FormulaEdit->setPlainText(QStringLiteral("y=sin(x)"));
+    for (const char *name : {"drop.state", "DROP.STATE", "drop.txt"})
+        QVERIFY(saver->SaveStateFile(Path(name)));
+
+    const auto window = NewWindow();
+    window->FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    QWidget *receiver =
+        target == QLatin1String("editor") ? window->FormulaEdit->viewport() : window.get();
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list << (url.contains(QLatin1Char(':')) ? QUrl(url)
+                                                : QUrl::fromLocalFile(Path(qPrintable(url))));
+    data.setUrls(list);
+    if (urls.isEmpty())
+        data.setText(QStringLiteral("y=2"));
+
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(receiver, &enter);
+    QCOMPARE(enter.isAccepted(), loads);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(receiver, &drop);
+    QCOMPARE(window->FormulaEdit->toPlainText(),
+             loads ? QStringLiteral("y=sin(x)") : QStringLiteral("y=x"));
+}
+
 // A formula too large for the editor is held whole and shown as a read-only
 // beginning with a note; the user may still edit all of it, and any other
 // formula that comes ends the preview.
@@ -1531,8 +2023,8 @@ void tst_MainWindow::helpModeExamples()
     QFile help(QFINDTESTDATA("../help.htm"));
     QVERIFY(help.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(help.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("<h3>5."));
-    const qsizetype end = html.indexOf(QStringLiteral("<h3>6."));
+    const qsizetype start = html.indexOf(QStringLiteral("5. Что рисуется"));
+    const qsizetype end = html.indexOf(QStringLiteral("6. Параметры"));
     QVERIFY(start > 0 && end > start);
     const QString modes = html.mid(start, end - start);
 

@@ -1,0 +1,486 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>ControlRange</name>
+    <message>
+        <source> &lt;= x &lt;= </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControlSimple</name>
+    <message>
+        <source>x = </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FunctionVis</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Рисовалка всяких функций. Тевралин</source>
+        <translation>Plotter of all sorts of functions. Tevralin</translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Количество итераций:</source>
+        <translation>Number of segments:</translation>
+    </message>
+    <message>
+        <source>Сжать по горизонтали</source>
+        <translation>Squeeze horizontally</translation>
+    </message>
+    <message>
+        <source>►◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сжать по вертикали</source>
+        <translation>Squeeze vertically</translation>
+    </message>
+    <message>
+        <source>▼
+▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть правее (→ на графике)</source>
+        <translation>Look further right (→ on the plot)</translation>
+    </message>
+    <message>
+        <source>Правее</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>►</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть ниже (↓ на графике)</source>
+        <translation>Look further down (↓ on the plot)</translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть выше (↑ на графике)</source>
+        <translation>Look further up (↑ on the plot)</translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть левее (← на графике)</source>
+        <translation>Look further left (← on the plot)</translation>
+    </message>
+    <message>
+        <source>Левее</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сетка</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Оси</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>Вид по умолчанию: x от −10 до 10 (0 на графике)</source>
+        <translation>Default view: x from −10 to 10 (0 on the plot)</translation>
+    </message>
+    <message>
+        <source>Вид по умолчанию</source>
+        <translation>Default view</translation>
+    </message>
+    <message>
+        <source>►0◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отдалить по обеим осям (− на графике)</source>
+        <translation>Zoom out on both axes (− on the plot)</translation>
+    </message>
+    <message>
+        <source>Отдалить</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>▼
+► ◄
+▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Приблизить по обеим осям (+ на графике)</source>
+        <translation>Zoom in on both axes (+ on the plot)</translation>
+    </message>
+    <message>
+        <source>Приблизить</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>▲
+◄ ►
+▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Растянуть по горизонтали</source>
+        <translation>Stretch horizontally</translation>
+    </message>
+    <message>
+        <source>◄►</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Растянуть по вертикали</source>
+        <translation>Stretch vertically</translation>
+    </message>
+    <message>
+        <source>▲
+▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Одинаковый масштаб по обеим осям</source>
+        <translation>Same scale on both axes</translation>
+    </message>
+    <message>
+        <source>Одинаковый масштаб</source>
+        <translation>Same scale</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вписать кривую в вид (F на графике)</source>
+        <translation>Fit the view to the curve (F on the plot)</translation>
+    </message>
+    <message>
+        <source>Вписать кривую</source>
+        <translation>Fit the curve</translation>
+    </message>
+    <message>
+        <source>[]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>Загрузить состояние...</source>
+        <translation>Load state...</translation>
+    </message>
+    <message>
+        <source>Сохранить состояние...</source>
+        <translation>Save state...</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ни одной</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>у последнего оператора нет =</source>
+        <translation>the last statement has no =</translation>
+    </message>
+    <message>
+        <source>после имени стоит не =</source>
+        <translation>the name is followed by something other than =</translation>
+    </message>
+    <message>
+        <source>после = ничего нет</source>
+        <translation>nothing follows the =</translation>
+    </message>
+    <message>
+        <source>не хватает операнда в конце</source>
+        <translation>an operand is missing at the end</translation>
+    </message>
+    <message>
+        <source>не закрыта скобка</source>
+        <translation>a parenthesis is not closed</translation>
+    </message>
+    <message>
+        <source>после точки нет цифры</source>
+        <translation>no digit after the point</translation>
+    </message>
+    <message>
+        <source>вызов оборван после аргумента</source>
+        <translation>the call ends after its argument</translation>
+    </message>
+    <message>
+        <source>после e нет ни цифры, ни -</source>
+        <translation>neither a digit nor - after e</translation>
+    </message>
+    <message>
+        <source>не закрыт вызов с двумя аргументами</source>
+        <translation>a two-argument call is not closed</translation>
+    </message>
+    <message>
+        <source>после e- нет цифры</source>
+        <translation>no digit after e-</translation>
+    </message>
+    <message>
+        <source>после аргумента нет ни , ни )</source>
+        <translation>neither , nor ) after the argument</translation>
+    </message>
+    <message>
+        <source>нет такой функции одного аргумента</source>
+        <translation>no one-argument function of this name</translation>
+    </message>
+    <message>
+        <source>нет такой функции двух аргументов</source>
+        <translation>no two-argument function of this name</translation>
+    </message>
+    <message>
+        <source>пропущен операнд перед ) или ,</source>
+        <translation>an operand is missing before ) or ,</translation>
+    </message>
+    <message>
+        <source>после выражения лишние символы</source>
+        <translation>characters left over after the expression</translation>
+    </message>
+    <message>
+        <source>недопустимый символ в выражении</source>
+        <translation>a character the expression cannot go on with</translation>
+    </message>
+    <message>
+        <source>вложенность глубже %1 уровней</source>
+        <translation>nesting deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Вычисляются: %1; читаются: %2.
+Нужно одно из двух: вычислить одну из x, y, r, a и читать другую из них (график, полярная кривая, окружность или луч), либо вычислить две из x, y, r, a и читать только t (параметрическая кривая). Особую переменную, которую формула вычисляет, читать нельзя.</source>
+        <translation>Computed: %1; read: %2.
+A plot needs one of two: compute one of x, y, r, a and read another of them (a graph, a polar curve, a circle or a ray), or compute two of x, y, r, a and read only t (a parametric curve). A special variable the formula computes must not be read.</translation>
+    </message>
+    <message>
+        <source>too long to draw</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула длиннее %1 знаков (не считая пробелов) сохраняется, но не проверяется и не рисуется.</source>
+        <translation>A formula longer than %1 characters (blanks not counted) is saved but neither checked nor drawn.</translation>
+    </message>
+    <message>
+        <source>too much...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>больше двух разных имён слева от =</source>
+        <translation>more than two different names left of =</translation>
+    </message>
+    <message>
+        <source>parser error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wrong variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>correct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение состояния</source>
+        <translation>Saving the state</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить состояние в файл «%1»:
+%2</source>
+        <translation>Could not save the state to the file “%1”:
+%2</translation>
+    </message>
+    <message>
+        <source>Загрузка состояния</source>
+        <translation>Loading a state</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить состояние из файла «%1»:
+%2</source>
+        <translation>Could not load a state from the file “%1”:
+%2</translation>
+    </message>
+    <message>
+        <source>не задано имя файла</source>
+        <translation>no file name given</translation>
+    </message>
+    <message>
+        <source>файл больше %1 МиБ</source>
+        <translation>the file is larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>Править целиком</source>
+        <translation>Edit in full</translation>
+    </message>
+    <message>
+        <source>Формула из %1 знаков слишком велика для поля: показано только её начало, без правки. Сохраняется она целиком.</source>
+        <translation>A formula of %1 characters is too large for the editor: only its beginning is shown, read-only. It is saved whole.</translation>
+    </message>
+    <message>
+        <source>это не файл состояния или он повреждён</source>
+        <translation>this is not a state file, or it is damaged</translation>
+    </message>
+</context>
+<context>
+    <name>PictureActions</name>
+    <message>
+        <source>Сохранить рисунок...</source>
+        <translation>Save picture...</translation>
+    </message>
+    <message>
+        <source>Копировать рисунок</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG, %1×, но не больше %2 мегапикселей: %3 × %4 точек (*.png)</source>
+        <translation>PNG picture, %1×, but at most %2 megapixels: %3 × %4 pixels (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG, %1× (*.png)</source>
+        <translation>PNG picture, %1× (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Рисунок не сохранён</source>
+        <translation>Picture not saved</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить рисунок в файл «%1».
+%2</source>
+        <translation>Could not save the picture to the file “%1”.
+%2</translation>
+    </message>
+    <message>
+        <source>Рисунок не скопирован</source>
+        <translation>Picture not copied</translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation>The picture is empty: the plot has no size.</translation>
+    </message>
+    <message>
+        <source>Не хватает памяти для рисунка %1 × %2 точек.</source>
+        <translation>Not enough memory for a picture of %1 × %2 pixels.</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» расширение «.%2».
+Укажите имя с расширением .png, .svg или .pdf или без расширения.</source>
+        <translation>A picture is saved only as a PNG, SVG or PDF file, and the name “%1” ends in “.%2”.
+Give a name ending in .png, .svg or .pdf, or one without an extension.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation>The file “%1” already exists.
+Replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>PlotExporter</name>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation>The picture is empty: the plot has no size.</translation>
+    </message>
+    <message>
+        <source>Не хватает памяти для рисунка %1 × %2 точек.</source>
+        <translation>Not enough memory for a picture of %1 × %2 pixels.</translation>
+    </message>
+    <message>
+        <source>Не удалось начать рисунок SVG.</source>
+        <translation>Could not begin the SVG picture.</translation>
+    </message>
+    <message>
+        <source>Не удалось закончить рисунок SVG.</source>
+        <translation>Could not finish the SVG picture.</translation>
+    </message>
+    <message>
+        <source>Размер страницы PDF не подходит к рисунку.</source>
+        <translation>The PDF page size does not fit the picture.</translation>
+    </message>
+    <message>
+        <source>Не удалось начать документ PDF.</source>
+        <translation>Could not begin the PDF document.</translation>
+    </message>
+    <message>
+        <source>Не удалось закончить документ PDF.</source>
+        <translation>Could not finish the PDF document.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadRegularFile</name>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>SaveWholeFile</name>
+    <message>
+        <source>Файл записан не целиком.</source>
+        <translation>The file was not written whole.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation>This is not a regular file: it cannot be replaced.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,480 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="ru_RU">
+<context>
+    <name>ControlRange</name>
+    <message>
+        <source> &lt;= x &lt;= </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControlSimple</name>
+    <message>
+        <source>x = </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FunctionVis</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Рисовалка всяких функций. Тевралин</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Количество итераций:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сжать по горизонтали</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>►◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сжать по вертикали</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▼
+▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть правее (→ на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Правее</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>►</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть ниже (↓ на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть выше (↑ на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посмотреть левее (← на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Левее</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сетка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Оси</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вид по умолчанию: x от −10 до 10 (0 на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вид по умолчанию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>►0◄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отдалить по обеим осям (− на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отдалить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▼
+► ◄
+▲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Приблизить по обеим осям (+ на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Приблизить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▲
+◄ ►
+▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Растянуть по горизонтали</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>◄►</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Растянуть по вертикали</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▲
+▼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Одинаковый масштаб по обеим осям</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Одинаковый масштаб</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вписать кривую в вид (F на графике)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вписать кривую</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить состояние...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить состояние...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ни одной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>у последнего оператора нет =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после имени стоит не =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после = ничего нет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не хватает операнда в конце</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не закрыта скобка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после точки нет цифры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вызов оборван после аргумента</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после e нет ни цифры, ни -</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не закрыт вызов с двумя аргументами</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после e- нет цифры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после аргумента нет ни , ни )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет такой функции одного аргумента</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет такой функции двух аргументов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>пропущен операнд перед ) или ,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>после выражения лишние символы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>недопустимый символ в выражении</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вложенность глубже %1 уровней</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вычисляются: %1; читаются: %2.
+Нужно одно из двух: вычислить одну из x, y, r, a и читать другую из них (график, полярная кривая, окружность или луч), либо вычислить две из x, y, r, a и читать только t (параметрическая кривая). Особую переменную, которую формула вычисляет, читать нельзя.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too long to draw</source>
+        <translation>слишком длинная, не рисуется</translation>
+    </message>
+    <message>
+        <source>Формула длиннее %1 знаков (не считая пробелов) сохраняется, но не проверяется и не рисуется.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too much...</source>
+        <translation>слишком много имён...</translation>
+    </message>
+    <message>
+        <source>больше двух разных имён слева от =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>parser error: %1</source>
+        <translation>ошибка разбора: %1</translation>
+    </message>
+    <message>
+        <source>wrong variables</source>
+        <translation>не те переменные</translation>
+    </message>
+    <message>
+        <source>correct</source>
+        <translation>верно</translation>
+    </message>
+    <message>
+        <source>Сохранение состояния</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить состояние в файл «%1»:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузка состояния</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить состояние из файла «%1»:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не задано имя файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>файл больше %1 МиБ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Править целиком</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула из %1 знаков слишком велика для поля: показано только её начало, без правки. Сохраняется она целиком.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>это не файл состояния или он повреждён</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureActions</name>
+    <message>
+        <source>Сохранить рисунок...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать рисунок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок PNG, %1×, но не больше %2 мегапикселей: %3 × %4 точек (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок PNG, %1× (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок не сохранён</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить рисунок в файл «%1».
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок не скопирован</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не хватает памяти для рисунка %1 × %2 точек.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» расширение «.%2».
+Укажите имя с расширением .png, .svg или .pdf или без расширения.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlotExporter</name>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не хватает памяти для рисунка %1 × %2 точек.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось начать рисунок SVG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось закончить рисунок SVG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Размер страницы PDF не подходит к рисунку.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось начать документ PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось закончить документ PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadRegularFile</name>
+    <message>
+        <source>это не обычный файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SaveWholeFile</name>
+    <message>
+        <source>Файл записан не целиком.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
