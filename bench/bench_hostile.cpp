@@ -7,8 +7,8 @@
 // view a fit gives; the fit itself is timed from the press to the end of
 // its repaint.
 //
-// Each paint also reports how many evaluations its trace took and how many
-// lines it drew.
+// Each paint also reports how many evaluations its trace took, and how many
+// lines and band strokes it drew.
 
 #include "app/mainwindow.h"
 #include "plot/curvetracer.h"
@@ -116,6 +116,7 @@ void CountTrace(benchmark::State &state, const FunctionVis &view)
     const CurveTrace &trace = view.LastTrace();
     state.counters["evaluations"] = double(trace.evaluations);
     state.counters["lines"] = double(trace.lines.size());
+    state.counters["bands"] = double(trace.bands.size());
 }
 
 void PaintDefaultView(benchmark::State &state, const HostileCase *curve)

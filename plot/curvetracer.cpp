@@ -112,6 +112,7 @@ void CurveTrace::Clear()
     budget = 0;
     samples.clear();
     lines.clear();
+    bands.clear();
     polylines.clear();
     breaks.clear();
     box = CurveBox();
@@ -631,10 +632,34 @@ void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
     const QPointF from = alongX ? QPointF(across, lowest) : QPointF(lowest, across);
     const QPointF to = alongX ? QPointF(across, highest) : QPointF(highest, across);
     FlushStraightRun();
-    AddLine(from.x(), from.y(), to.x(), to.y());
+    if (IsNoiseColumn(points, count)) {
+        AddBand(from, to);
+    } else {
+        AddLine(from.x(), from.y(), to.x(), to.y());
+    }
     runStarted = true;
     runHasLine = true;
     runEnd = points[static_cast<std::size_t>(count - 1)].pixel;
+}
+
+// Whether the column's samples were found to be noise at the pixel's scale.
+bool CurveTracer::IsNoiseColumn(const ColumnAggregator::Points &points, int count) const
+{
+    for (int k = 0; k < count; ++k) {
+        const int tag = points[static_cast<std::size_t>(k)].tag;
+        if (tag >= 0 && trace->scratch.noise[static_cast<std::size_t>(tag)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CurveTracer::AddBand(const QPointF &from, const QPointF &to)
+{
+    double px1 = from.x(), py1 = from.y(), px2 = to.x(), py2 = to.y();
+    if (ClipCurveSegment(transform, px1, py1, px2, py2)) {
+        trace->bands.emplace_back(px1, py1, px2, py2);
+    }
 }
 
 void CurveTracer::EndRun()

@@ -115,6 +115,10 @@ struct CurveTrace
     // The lines to draw, in pixels, in drawing order, already cut to the
     // plot area's reach.
     std::vector<QLineF> lines;
+    // Where a graph's pixel columns are noise, one stroke each over their
+    // extent: a band whose every pixel is dark, drawn without antialiasing,
+    // which would only cost the painter time at its two ends.
+    std::vector<QLineF> bands;
     std::vector<CurvePolyline> polylines;
     std::vector<CurveBreak> breaks;
     CurveBox box;
@@ -206,6 +210,8 @@ private:
     void StartRun(const QPointF &pixel, int sample);
     void ContinueRun(const QPointF &pixel, int sample);
     void EmitColumn(const ColumnAggregator::Points &points, int count);
+    bool IsNoiseColumn(const ColumnAggregator::Points &points, int count) const;
+    void AddBand(const QPointF &from, const QPointF &to);
     void EndRun();
     void Connect(const QPointF &pixel);
     void DrawDot(const QPointF &pixel);

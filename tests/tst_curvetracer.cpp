@@ -417,8 +417,8 @@ void tst_CurveTracer::hostileCurvesStayWithinTheBudget()
     QVERIFY2(trace.evaluations <= samples + 1 + extra,
              qPrintable(QString::number(trace.evaluations)));
     // Far fewer lines than samples: what the pixels can show.
-    QVERIFY2(trace.lines.size() <= std::size_t(samples),
-             qPrintable(QString::number(trace.lines.size())));
+    const std::size_t strokes = trace.lines.size() + trace.bands.size();
+    QVERIFY2(strokes <= std::size_t(samples), qPrintable(QString::number(strokes)));
 
     const QImage image = Painted(trace, transform);
     const double reach = 2.0 / 64;
