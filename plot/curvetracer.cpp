@@ -526,7 +526,10 @@ void CurveTracer::Draw()
                 } else {
                     StartRun(p1, sample);
                 }
-            } else if (!refinement && !SegmentReachesArea(p0, p1)) {
+            } else if (!refinement && !SegmentReachesArea(p0, p1) &&
+                       !(scratch.noise[i - 1] && scratch.noise[i])) {
+                // Off the area the run ends; not in noise, whose column
+                // shows its extent wherever its points lie.
                 EndRun();
                 StartRun(p1, sample);
             } else if (!refinement && noiseFound && PixelDistance(p0, p1) > joinTolerance) {
@@ -622,7 +625,8 @@ void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
     }
     // Where the column is about as high as the pen is wide, its points
     // draw its width as well.
-    if (columns->LastColumnSize() < denseColumn || highest - lowest <= joinTolerance) {
+    const bool noise = IsNoiseColumn(points, count);
+    if ((!noise && columns->LastColumnSize() < denseColumn) || highest - lowest <= joinTolerance) {
         for (int k = 0; k < count; ++k) {
             Connect(points[static_cast<std::size_t>(k)].pixel);
         }
@@ -632,7 +636,7 @@ void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
     const QPointF from = alongX ? QPointF(across, lowest) : QPointF(lowest, across);
     const QPointF to = alongX ? QPointF(across, highest) : QPointF(highest, across);
     FlushStraightRun();
-    if (IsNoiseColumn(points, count)) {
+    if (noise) {
         AddBand(from, to);
     } else {
         AddLine(from.x(), from.y(), to.x(), to.y());
