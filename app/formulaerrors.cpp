@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The tooltips belong to the window and are translated with its texts.
@@ -19,31 +21,6 @@ constexpr char16_t lastBlank = 32;
 bool IsBlank(QChar c)
 {
     return c.unicode() <= lastBlank;
-}
-
-// Where the statement scan stops for the codes it gives itself (1 to 3):
-// the parser reports them before its reader enters an expression.
-qsizetype StatementErrorIndex(const QString &chars, int code)
-{
-    const qsizetype length = chars.size();
-    qsizetype i = 0;
-    while (i < length) {
-        while (i < length && chars[i] == u';')
-            ++i;
-        while (i < length && IsLetter(chars[i]))
-            ++i;
-        if (i == length)
-            return code == FormulaParser::errorNameEnd ? length : -1;
-        if (chars[i] != u'=')
-            return code == FormulaParser::errorNoAssignment ? i : -1;
-        const qsizetype start = i + 1;
-        if (start == length || chars[start] == u';')
-            return code == FormulaParser::errorEmptyExpression ? start : -1;
-        i = chars.indexOf(u';', start);
-        if (i < 0)
-            return -1;
-    }
-    return -1;
 }
 
 // The editor position of the index-th character that is not a blank.
@@ -128,22 +105,12 @@ QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
     return Texts::tr("неизвестная ошибка");
 }
 
-qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt)
+qsizetype ErrorMarkPosition(const QString &editorText, qsizetype index)
 {
-    QString chars = editorText;
-    StripBlanks(chars);
-    if (chars.isEmpty())
+    const qsizetype length = BlankFreeLength(editorText);
+    if (length == 0 || index < 0)
         return -1;
-    qsizetype index =
-        code >= FormulaParser::errorNameEnd && code <= FormulaParser::errorEmptyExpression
-            ? StatementErrorIndex(chars, code)
-            : stoppedAt;
-    if (index < 0)
-        return -1;
-    // A reader that ran off the end stopped after the last character.
-    if (index >= chars.size())
-        index = chars.size() - 1;
-    return EditorPosition(editorText, index);
+    return EditorPosition(editorText, std::min(index, length - 1));
 }
 
 QString WrongVariablesHint(AssignedMask assigned, UsedMask read)

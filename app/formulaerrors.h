@@ -1,7 +1,8 @@
 #ifndef FORMULAERRORS_H
 #define FORMULAERRORS_H
 
-#include "plot/functionvis.h"
+#include "formula/formulaparser.h"
+#include "plot/variableletters.h"
 
 #include <QString>
 
@@ -14,11 +15,10 @@ qsizetype BlankFreeLength(const QString &text);
 // The meaning of the failure a parse met, in the help's words.
 QString ParseErrorMeaning(FormulaParser::ErrorCause cause);
 
-// The editor position of the character the reader stopped at, for a failed
-// parse of editorText with the given code; stoppedAt is where the parser's
-// reader stood in the blank-free text. -1 when the text has no character to
-// mark.
-qsizetype ParseErrorPosition(const QString &editorText, int code, qsizetype stoppedAt);
+// The editor position of the character at index of the blank-free text, or
+// of its last character for an index past the end (a reader that ran off
+// the end); -1 when the text has no character to mark.
+qsizetype ErrorMarkPosition(const QString &editorText, qsizetype index);
 
 // Which special letters the formula assigns and reads, and what a plot mode
 // needs of them.

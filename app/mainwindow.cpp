@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/formulaeditcycle.h"
 #include "app/formulaerrors.h"
 #include "app/formulapreview.h"
 #include "app/readupto.h"
@@ -164,10 +165,11 @@ bool MainWindow::TakeStateFileDrop(QEvent *event)
 // The plot view's picture commands work anywhere in the window.
 void MainWindow::AddPictureShortcuts()
 {
-    QAction *save = VisWnd->pictureActions->saveAction;
+    pictureActions = new PictureActions(*VisWnd);
+    QAction *save = pictureActions->saveAction;
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addAction(save);
-    QAction *copy = VisWnd->pictureActions->copyAction;
+    QAction *copy = pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
 }
@@ -312,48 +314,34 @@ void MainWindow::OnEditChange()
     if (formulaPreviewed && !showingPreview)
         EndPreview();
     RemoveControls();
-
-    FunctionVis &view = *VisWnd;
-    view.inputValues.clear();
-    view.resultValues.clear();
-    view.formulaValid = false;
     MarkEditorCharacter(-1);
 
     const QString formula = Formula();
-    // Past the limit each paint would stall the window: every sample reads
-    // the whole text again.
-    if (BlankFreeLength(formula) > maxTracedFormulaLength) {
+    const FormulaCheck check = FormulaEditCycle::CheckForView(*VisWnd, formula);
+    switch (check.status) {
+    case FormulaCheck::Status::TooLong:
         ShowFormulaProblem(tr("too long to draw"),
                            tr("Формула длиннее %1 знаков (не считая пробелов) сохраняется, "
                               "но не проверяется и не рисуется.")
                                .arg(maxTracedFormulaLength));
         return;
-    }
-    const int code = view.parser.Parse(formula, view.inputValues, view.resultValues);
-    // Counted before the error code: names read before a failure count too.
-    if (view.resultValues.size() > 2) {
+    case FormulaCheck::Status::TooManyNames:
         ShowFormulaProblem(tr("too much..."), tr("больше двух разных имён слева от ="));
         return;
-    }
-    if (code != FormulaParser::noError) {
-        ShowFormulaProblem(tr("parser error: %1").arg(code, 0, 10, QChar(' ')),
-                           ParseErrorMeaning(view.parser.errorCause),
-                           ParseErrorPosition(formula, code, view.parser.cursor));
+    case FormulaCheck::Status::ParserError:
+        ShowFormulaProblem(tr("parser error: %1").arg(check.errorCode, 0, 10, QChar(' ')),
+                           ParseErrorMeaning(check.errorCause), check.errorPosition);
         return;
-    }
-
-    const UsedMask read = VariableLetterMask(view.inputValues);
-    const AssignedMask computed = VariableLetterMask(view.resultValues);
-    UsedMask used = read;
-    AssignedMask assigned = computed;
-    if (!view.ValidatePlotMode(used, assigned)) {
-        ShowFormulaProblem(tr("wrong variables"), WrongVariablesHint(computed, read));
+    case FormulaCheck::Status::WrongVariables:
+        ShowFormulaProblem(tr("wrong variables"), WrongVariablesHint(check.assigned, check.read));
         return;
+    case FormulaCheck::Status::Correct:
+        break;
     }
 
     LabelStatus->setText(tr("correct"));
     LabelStatus->setToolTip(QString());
-    CreateControls(used);
+    CreateControls(check);
     ControlsChange();
 }
 
@@ -395,13 +383,14 @@ void MainWindow::RemoveControls()
     rangeControls.clear();
 }
 
-// After ValidatePlotMode the mask holds only the independent variable's bit,
-// so any other special letter the formula reads is a plain parameter.
-void MainWindow::CreateControls(UsedMask independent)
+// Stacked in the order of their names, the range control at its place among
+// them; any special letter other than the independent variable is a plain
+// parameter.
+void MainWindow::CreateControls(const FormulaCheck &check)
 {
     const QStringList names = VisWnd->inputValues.keys();
     for (const QString &name : names) {
-        if (name == VariableLetterName(independent))
+        if (name == check.rangeName)
             AddRangeControl(name);
         else
             AddSimpleControl(name);

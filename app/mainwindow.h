@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "app/formulaeditcycle.h"
 #include "ui_mainwindow.h"
 
 #include <QColor>
@@ -12,15 +13,15 @@
 
 class ControlRange;
 class ControlSimple;
+class PictureActions;
 class QLabel;
 class QPushButton;
 class QWidget;
 
-// The plotter's one window. Each edit of the formula checks it, reports the
-// outcome in the status line and rebuilds the parameter controls from the
-// values the view keeps per name; each control change copies every value
-// into the view and repaints it. The whole working state goes to and comes
-// from state files.
+// The plotter's one window. Each edit of the formula is checked by the edit
+// cycle; the window reports the outcome in the status line and rebuilds the
+// parameter controls from the values the view keeps per name; each control change copies every
+// value into the view and repaints it. The whole working state goes to and comes from state files.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
     Q_OBJECT
@@ -39,17 +40,16 @@ public:
     // event loop runs, so that a problem is told over the shown window.
     void OpenAfterStart(const QString &fileName);
 
-    // The longest formula the window traces, in characters other than blanks:
-    // every sample evaluates every term, and a noisy curve's refinement up to
-    // as many times again, so a paint of the most samples takes time in
-    // proportion to it. A longer formula is kept and saved whole but not
-    // checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1024;
+    // The longest formula the window traces, in characters other than blanks.
+    static constexpr int maxTracedFormulaLength = FormulaEditCycle::maxTracedFormulaLength;
     // The largest state file the window loads, in bytes. What the window
     // saves takes a few kilobytes; loading takes memory in proportion to the
     // file, so a larger file is refused whole.
     static constexpr qint64 maxStateFileSize = 16 * 1024 * 1024;
 
+    // Save and copy the plot's picture, from its context menu and the
+    // window's shortcuts; owned by the plot view.
+    PictureActions *pictureActions = nullptr;
     // Behind the character a parse error marks.
     static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
@@ -95,7 +95,7 @@ private:
     void MarkEditorCharacter(qsizetype position);
     QByteArray StateBytes() const;
     void RemoveControls();
-    void CreateControls(UsedMask independent);
+    void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
 

@@ -58,6 +58,7 @@ int FormulaParser::Parse(const QString &formula, ValueTable &inputs, ValueTable 
     StripBlanks(text);
     // A stale code of an earlier formula must not outlive a successful check.
     errorCode = noError;
+    errorIndex = 0;
     errorCause = ErrorCause::none;
     QStringList checkedNames;
     const int code = CheckStatements(inputs, results, checkedNames);
@@ -82,19 +83,19 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         while (i < length && IsLetterCode(chars[i].unicode()))
             ++i;
         if (i == length)
-            return StatementError(errorNameEnd, ErrorCause::nameEnd);
+            return StatementError(errorNameEnd, ErrorCause::nameEnd, i);
         if (chars[i] != u'=')
-            return StatementError(errorNoAssignment, ErrorCause::noAssignment);
+            return StatementError(errorNoAssignment, ErrorCause::noAssignment, i);
         const QStringView name(chars + nameStart, i - nameStart);
 
         const qsizetype start = i + 1;
         if (start == length)
-            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression);
+            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression, start);
         qsizetype end = text.indexOf(u';', start);
         if (end < 0)
             end = length;
         if (end == start)
-            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression);
+            return StatementError(errorEmptyExpression, ErrorCause::emptyExpression, start);
 
         // The name goes in before the check, so a failing statement is listed too.
         results.insert(name.toString(), 0.0);
@@ -105,8 +106,10 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
         EvaluateSpan(inputs, span);
         if (cursor < spanEnd)
             StopInside();
-        if (errorCode != noError)
+        if (errorCode != noError) {
+            errorIndex = cursor;
             return errorCode;
+        }
 
         statements.insert(name.toString(), span);
         checkedNames.append(name.toString());
@@ -116,10 +119,12 @@ int FormulaParser::CheckStatements(ValueTable &inputs, ValueTable &results,
     }
 }
 
-// Codes 1 to 3 leave errorCode as it was: only the cause goes with them.
-int FormulaParser::StatementError(ErrorCode code, ErrorCause cause)
+// Codes 1 to 3 leave errorCode as it was: only the cause and the place go
+// with them.
+int FormulaParser::StatementError(ErrorCode code, ErrorCause cause, qsizetype at)
 {
     errorCause = cause;
+    errorIndex = static_cast<unsigned int>(at);
     return code;
 }
 

@@ -79,6 +79,10 @@ public:
     bool EvaluateAll(ValueTable &inputs, ValueTable &results);
     // True when EvaluateAll with these tables runs the compiled programs.
     bool EvaluatesCompiled(const ValueTable &inputs, const ValueTable &results) const;
+    // Where the last failed Parse stopped, in the blank-free text: the
+    // character the reader could not take (the length when it ran off the
+    // end).
+    unsigned int ErrorIndex() const { return errorIndex; }
     const CompiledFormula &Compiled() const { return compiled; }
 
     // The grammar levels; each reads from cursor, stops before spanEnd and
@@ -120,7 +124,7 @@ private:
     bool At(char16_t c) const { return cursor < spanEnd && Current() == c; }
     bool EnterNesting();
     void Fail(ErrorCode code, ErrorCause cause);
-    int StatementError(ErrorCode code, ErrorCause cause);
+    int StatementError(ErrorCode code, ErrorCause cause, qsizetype at);
     void StopInside();
     void LeaveNesting() { --depth; }
 
@@ -149,6 +153,10 @@ private:
     // The state of the generator behind "random": never seeded, so every
     // run draws the same sequence.
     std::uint32_t randomState = 1;
+    // After the members the evaluator reads: where the compiled programs lie
+    // in the object has made bound evaluation of a long formula a fifth
+    // slower or not.
+    unsigned int errorIndex = 0;
     CompiledFormula compiled;
 };
 

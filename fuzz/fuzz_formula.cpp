@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the formula interpreter, once read as UTF-8 and
 // once as raw UTF-16, evaluates every formula that passes the check at a
-// spread of variable values, including the non-finite ones, and hands it to
-// the plot view's mode check; an accepted curve is traced and painted.
+// spread of variable values, including the non-finite ones, through the
+// window's edit cycle into the plot view; an accepted curve is traced and
+// painted.
 
+#include "app/formulaeditcycle.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "fuzz/formulainput.h"
@@ -64,13 +66,15 @@ void TraceInto(QImage &image, const QString &independent, double from, double to
 void CheckFormula(const QString &formula, std::size_t seed)
 {
     FunctionVis &v = *view;
-    v.inputValues.clear();
-    v.resultValues.clear();
-    v.formulaValid = false;
     // The parser keeps the spans of earlier formulas for good; dropping them
     // keeps every input reproducible on its own and the memory flat.
     v.parser.statements.clear();
-    if (v.parser.Parse(formula, v.inputValues, v.resultValues) != 0)
+    const FormulaCheck check = FormulaEditCycle::CheckForView(v, formula);
+    // The error mark lies on a character of the text, or there is none.
+    if (check.errorPosition < -1 || check.errorPosition >= formula.size())
+        std::abort();
+    if (check.status == FormulaCheck::Status::TooLong ||
+        check.status == FormulaCheck::Status::ParserError)
         return;
 
     // Every variable gets a different probe on every pass, so each pass sees
@@ -82,17 +86,12 @@ void CheckFormula(const QString &formula, std::size_t seed)
         v.parser.EvaluateAll(v.inputValues, v.resultValues);
     }
 
-    // The window refuses more than two statements before the mode check.
-    if (v.resultValues.size() > 2)
-        return;
-    UsedMask used = VariableLetterMask(v.inputValues);
-    AssignedMask assigned = VariableLetterMask(v.resultValues);
-    if (!v.ValidatePlotMode(used, assigned))
+    if (!check.IsCorrect())
         return;
 
     constexpr double ordinaryEnd = 10.0;
     QImage image(v.size(), QImage::Format_ARGB32_Premultiplied);
-    const QString independent = VariableLetterName(used);
+    const QString independent = check.rangeName;
     TraceInto(image, independent, -ordinaryEnd, ordinaryEnd);
     TraceInto(image, independent, probeValues[seed % probeCount],
               probeValues[(seed + 1) % probeCount]);

@@ -178,7 +178,6 @@ CurveTracer::~CurveTracer() = default;
 // either table may come or go.
 void CurveTracer::Bind()
 {
-    bound = true;
     if (mode != PlotMode::None) {
         independent = &inputs[VariableLetterName(used)];
         const auto bind = [&](int letter, const double *&slot) {
@@ -196,7 +195,7 @@ void CurveTracer::Bind()
 
 QPointF CurveTracer::WorldAt(double s)
 {
-    if (!bound) {
+    if (!binding) {
         Bind();
     }
     double px = std::numeric_limits<double>::quiet_NaN();

@@ -226,8 +226,10 @@ private:
     const UsedMask used;
     const AssignedMask assigned;
     const PlotMode mode;
+    // The view's map, or, for a fit, one that shows the whole curve.
     ViewTransform transform;
-    bool bound = false;
+    // The tie of the compiled programs to the tables, from the first
+    // evaluation at a parameter on.
     std::optional<FormulaBinding> binding;
     // The table entries of the independent variable and the assigned
     // letters, found once rather than by name at every sample.

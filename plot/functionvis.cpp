@@ -1,11 +1,11 @@
 #include "plot/functionvis.h"
 
 #include "plot/fitwindow.h"
-#include "plot/pictureactions.h"
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -60,7 +60,6 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     // labels of the plot and both rulers would meet, so it shows no button.
     LockButton->setFlat(true);
     LockButton->setAutoFillBackground(true);
-    pictureActions = new PictureActions(*this);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -79,10 +78,12 @@ ViewWindow FunctionVis::VisibleWindow() const
 
 void FunctionVis::UpdateRulersAndRepaint()
 {
-    HRuler->Change(scaleX, offsetX);
+    const AxisMapping horizontal = Transform().horizontal;
+    HRuler->Change(horizontal.scale, horizontal.offset);
     // Read the members again: the first call may have changed them through
     // the rulers' echo.
-    VRuler->Change(scaleY, offsetY);
+    const AxisMapping vertical = Transform().vertical;
+    VRuler->Change(vertical.scale, vertical.offset);
     repaint();
 }
 
@@ -307,11 +308,26 @@ void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 
 // Comes after the press of the right button, which has repainted already.
 // From the menu key the mouse may be anywhere: the menu opens on the plot.
+// It offers the actions added to the view, such as the picture commands.
 void FunctionVis::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint plotCentre(qRound((plotLeft + plotRight) / 2), qRound((plotTop + plotBottom) / 2));
     const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    pictureActions->PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+    if (actions().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    PopUpMenu(fromKeyboard ? mapToGlobal(plotCentre) : event->globalPos());
+}
+
+// Does not wait for the menu: it closes and deletes itself.
+QMenu *FunctionVis::PopUpMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(globalPosition);
+    return menu;
 }
 
 void FunctionVis::wheelEvent(QWheelEvent *event)

@@ -5,6 +5,7 @@
 #include "formula/valuetable.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
+#include "plot/plotpainters.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
@@ -15,14 +16,12 @@
 
 #include <QFont>
 #include <QImage>
-#include <QLine>
 #include <QWidget>
 
 #include <array>
-#include <vector>
 
-class PictureActions;
 class QDataStream;
+class QMenu;
 class QPainter;
 class QPen;
 class StateReader;
@@ -30,8 +29,9 @@ class StateReader;
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
 // windows are passed in the downward form v = -y. Every change of the view
-// tells both rulers and repaints synchronously; each paint traces the curve
-// again from the formula.
+// tells both rulers and repaints synchronously. The view keeps the state;
+// each paint hands the Transform() of it to a CurveTracer, which traces the
+// curve again from the formula, and to the painters, which draw the layers.
 class FunctionVis : public QWidget, public Ui::FunctionVis
 {
     Q_OBJECT
@@ -86,6 +86,9 @@ public:
     // Paints the plot area, as the screen shows it, in the view's coordinates.
     void PaintPlot(QPainter &painter, Backdrop source);
 
+    // Opens the context menu of the view's actions at a global position.
+    QMenu *PopUpMenu(const QPoint &globalPosition);
+
     // Fields 4 to 10 of a state file: read whole first, so that a damaged
     // file changes nothing, then applied.
     struct SavedState
@@ -134,8 +137,6 @@ public:
     double boxMaxX = 0;
     double boxMinY = 0;
     double boxMaxY = 0;
-    // Save and copy the picture; the view's context menu offers them.
-    PictureActions *pictureActions = nullptr;
 
 public slots:
     void ChangeH(double c, double m);
@@ -170,17 +171,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // One axis of the grid: the power-of-ten step and the indices of the
-    // lines that fall in the plot area; usable is false when the scale or
-    // the window cannot give a bounded set of lines.
-    struct GridAxis
-    {
-        bool usable = false;
-        MarkStep step;
-        long long first = 0;
-        long long last = 0;
-    };
-
     ViewWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
@@ -205,18 +195,13 @@ private:
     BackdropKey CurrentBackdropKey(const QPainter &painter) const;
     void RenderBackdrop(const BackdropKey &key);
     void DrawBackdropLayers(QPainter &painter);
-    static GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge);
-    void FillPlotArea();
-    void DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis);
-    void DrawXTicks(const GridAxis &xAxis);
-    void DrawYTicks(const GridAxis &yAxis);
-    void DrawAxisLines();
+    void PaintGridAndAxes(QPainter &painter) const;
+    void TraceLastCurve();
     QRectF LabelArea() const;
     QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
     QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
     QList<TickLabel> LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
                                       double labelSign, LabelStrip strip) const;
-    void DrawTickLabels(const QList<TickLabel> &labels);
 
     // The white area, grid and axes as last painted. They change only with
     // the view, while most paints (a parameter, the sample count) change

@@ -1,8 +1,6 @@
 #include "plot/functionvis.h"
 
-#include "plot/axislinepainter.h"
 #include "plot/plotpainters.h"
-
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 
@@ -12,31 +10,12 @@
 #include <QPen>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
 constexpr double labelReach = 100;
 constexpr double xLabelBottom = 20;
 constexpr double yLabelGap = majorTick + minorTick;
-// Every tenth grid line is emphasised.
-constexpr long long majorEvery = 10;
-
-const QColor majorGridColour = Qt::gray;
-const QColor minorGridColour = Qt::lightGray;
-const QColor axisColour = Qt::black;
-const QColor labelColour = Qt::black;
-
-bool IsMajor(long long index)
-{
-    return index % majorEvery == 0;
-}
-
-// Width 0: one device pixel at every device pixel ratio.
-QPen CosmeticPen(const QColor &colour)
-{
-    return QPen(colour, 0);
-}
 
 } // namespace
 
@@ -46,7 +25,9 @@ void FunctionVis::paintEvent(QPaintEvent *)
     if (!painter.isActive()) {
         return;
     }
+    activePainter = &painter;
     PaintPlot(painter, Backdrop::Cached);
+    activePainter = nullptr;
 }
 
 void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
@@ -66,13 +47,10 @@ void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
     }
     // A picture shows the curve the screen shows: traced again, a random
     // formula would draw other values.
-    if (source == Backdrop::Drawn && LastTraceIsShown()) {
-        PaintCurve(painter, lastTrace);
-        return;
+    if (source == Backdrop::Cached || !LastTraceIsShown()) {
+        TraceLastCurve();
     }
-    activePainter = &painter;
-    TraceCurve();
-    activePainter = nullptr;
+    PaintCurve(painter, lastTrace);
 }
 
 bool FunctionVis::LastTraceIsShown() const
@@ -115,145 +93,46 @@ void FunctionVis::RenderBackdrop(const BackdropKey &key)
     backdrop.setDevicePixelRatio(key.pixelRatio);
     backdrop.fill(Qt::transparent);
     QPainter painter(&backdrop);
-    // A painter on an image does not take the widget's font by itself.
-    painter.setFont(font());
-    activePainter = &painter;
-    FillPlotArea();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    DrawGridAndAxes();
-    activePainter = nullptr;
+    DrawBackdropLayers(painter);
     backdropKey = key;
 }
 
 void FunctionVis::DrawBackdropLayers(QPainter &painter)
 {
+    // A painter on an image does not take the widget's font by itself.
     painter.setFont(font());
-    activePainter = &painter;
-    FillPlotArea();
+    PaintPlotArea(painter, Transform());
     painter.setRenderHint(QPainter::Antialiasing, true);
-    DrawGridAndAxes();
-    activePainter = nullptr;
-}
-
-void FunctionVis::FillPlotArea()
-{
-    // The edges are pixels of the area: the last column and row are filled too.
-    const QRectF area(plotLeft, plotTop, plotRight - plotLeft + 1, plotBottom - plotTop + 1);
-    activePainter->fillRect(area, QBrush(Qt::white, Qt::SolidPattern));
-}
-
-FunctionVis::GridAxis FunctionVis::GridAxisFor(const AxisMapping &mapping, double lowEdge,
-                                               double highEdge)
-{
-    GridAxis axis;
-    if (!mapping.isUsable()) {
-        return axis;
-    }
-    // The step is the power of ten nearest to the world length of 10 pixels.
-    constexpr double targetPixels = 10;
-    const double exponent = std::log(targetPixels / mapping.scale) / std::log(10.0);
-    if (!std::isfinite(exponent)) {
-        return axis;
-    }
-    const MarkIndexRange range = MarkIndices(
-        lowEdge, highEdge, mapping, MarkStep{1, RoundHalfUp(exponent)}, StepGrowth::Decades);
-    axis.usable = range.usable;
-    axis.step = range.step;
-    axis.first = range.first;
-    axis.last = range.last;
-    return axis;
+    PaintGridAndAxes(painter);
 }
 
 void FunctionVis::DrawGridAndAxes()
 {
-    const GridAxis xAxis = GridAxisFor(HorizontalMapping(), plotLeft, plotRight);
-    const GridAxis yAxis = GridAxisFor(VerticalMapping(), plotTop, plotBottom);
+    PaintGridAndAxes(*activePainter);
+}
+
+void FunctionVis::PaintGridAndAxes(QPainter &painter) const
+{
+    const ViewTransform transform = Transform();
+    const GridAxis xAxis = GridAxisFor(transform.horizontal, transform.left, transform.right);
+    const GridAxis yAxis = GridAxisFor(transform.vertical, transform.top, transform.bottom);
     if (showGrid) {
-        DrawGrid(xAxis, yAxis);
+        PaintGrid(painter, transform, xAxis, yAxis);
     }
-    activePainter->setPen(CosmeticPen(axisColour));
+    painter.setPen(AxisPen());
     if (showAxes) {
-        DrawXTicks(xAxis);
-        DrawYTicks(yAxis);
-        DrawAxisLines();
+        PaintXTicks(painter, transform, xAxis);
+        PaintTickLabels(painter, XAxisLabelsFor(xAxis));
+        PaintYTicks(painter, transform, yAxis);
+        PaintTickLabels(painter, YAxisLabelsFor(yAxis));
+        PaintAxisLines(painter, transform);
     }
-}
-
-void FunctionVis::DrawGrid(const GridAxis &xAxis, const GridAxis &yAxis)
-{
-    // Into the backdrop image the lines are written as pixels; on any other
-    // device (a vector file) they stay lines.
-    AxisLinePainter lines(*activePainter);
-    if (xAxis.usable) {
-        for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-            const double px = MarkPixel(HorizontalMapping(), xAxis.step.ValueAt(i));
-            lines.DrawLine(QPointF(px, plotTop), QPointF(px, plotBottom),
-                           IsMajor(i) ? majorGridColour : minorGridColour);
-        }
-    }
-    if (yAxis.usable) {
-        for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-            const double py = MarkPixel(VerticalMapping(), yAxis.step.ValueAt(j));
-            lines.DrawLine(QPointF(plotLeft, py), QPointF(plotRight, py),
-                           IsMajor(j) ? majorGridColour : minorGridColour);
-        }
-    }
-    lines.Flush();
-}
-
-void FunctionVis::DrawXTicks(const GridAxis &xAxis)
-{
-    const AxisMapping horizontal = HorizontalMapping();
-    const double originY = VerticalMapping().offset;
-    if (!xAxis.usable || !std::isfinite(originY)) {
-        return;
-    }
-    for (long long i = xAxis.first; i <= xAxis.last; ++i) {
-        const double value = xAxis.step.ValueAt(i);
-        const double px = MarkPixel(horizontal, value);
-        if (!IsMajor(i)) {
-            activePainter->drawLine(QPointF(px, originY - minorTick),
-                                    QPointF(px, originY + minorTick));
-            continue;
-        }
-        activePainter->drawLine(QPointF(px, originY - majorTick), QPointF(px, originY + majorTick));
-    }
-    DrawTickLabels(XAxisLabelsFor(xAxis));
-}
-
-void FunctionVis::DrawYTicks(const GridAxis &yAxis)
-{
-    const AxisMapping vertical = VerticalMapping();
-    const double originX = HorizontalMapping().offset;
-    if (!yAxis.usable || !std::isfinite(originX)) {
-        return;
-    }
-    for (long long j = yAxis.first; j <= yAxis.last; ++j) {
-        const double v = yAxis.step.ValueAt(j);
-        const double py = MarkPixel(vertical, v);
-        if (!IsMajor(j)) {
-            activePainter->drawLine(QPointF(originX - minorTick, py),
-                                    QPointF(originX + minorTick, py));
-            continue;
-        }
-        activePainter->drawLine(QPointF(originX - majorTick, py), QPointF(originX + majorTick, py));
-    }
-    DrawTickLabels(YAxisLabelsFor(yAxis));
 }
 
 QRectF FunctionVis::LabelArea() const
 {
     // The rulers cover what lies beyond the plot area, and the view ends there.
     return QRectF(plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
-}
-
-void FunctionVis::DrawTickLabels(const QList<TickLabel> &labels)
-{
-    for (const TickLabel &label : labels) {
-        activePainter->setPen(CosmeticPen(labelColour));
-        activePainter->drawText(label.box, Qt::AlignCenter, label.text);
-        activePainter->setPen(CosmeticPen(axisColour));
-    }
 }
 
 QList<TickLabel> FunctionVis::XAxisLabels() const
@@ -312,18 +191,4 @@ QList<TickLabel> FunctionVis::LayOutAxisLabels(const GridAxis &axis, const AxisM
     strip.bounds = LabelArea();
     strip.pixelSpacing = axis.step.Value() * mapping.scale;
     return LayOutTickLabels(ticks, strip, QFontMetricsF(font(), this));
-}
-
-void FunctionVis::DrawAxisLines()
-{
-    const double originX = HorizontalMapping().offset;
-    const double originY = VerticalMapping().offset;
-    AxisLinePainter lines(*activePainter);
-    if (std::isfinite(originY)) {
-        lines.DrawLine(QPointF(plotRight, originY), QPointF(plotLeft, originY), axisColour);
-    }
-    if (std::isfinite(originX)) {
-        lines.DrawLine(QPointF(originX, plotTop), QPointF(originX, plotBottom), axisColour);
-    }
-    lines.Flush();
 }

@@ -74,6 +74,13 @@ void FunctionVis::EvaluatePoint(double s, double &x, double &y)
 
 void FunctionVis::TraceCurve()
 {
+    TraceLastCurve();
+    PaintCurve(*activePainter, lastTrace);
+}
+
+// The curve of the current view into lastTrace, and its box into the members.
+void FunctionVis::TraceLastCurve()
+{
     ComputeSampleRange();
     {
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
@@ -85,7 +92,6 @@ void FunctionVis::TraceCurve()
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
     boxMaxY = lastTrace.box.maxY;
-    PaintCurve(*activePainter, lastTrace);
 }
 
 // The curve over the independent variable's whole range, traced through a

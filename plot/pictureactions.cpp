@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -39,6 +38,8 @@ PictureActions::PictureActions(FunctionVis &view) : QObject(&view), view(view)
     };
     reportFailure = &PictureActions::ShowFailure;
     confirmReplace = &PictureActions::AskToReplace;
+    view.addAction(saveAction);
+    view.addAction(copyAction);
 }
 
 QString PictureActions::Suffix(PictureFormat format)
@@ -97,16 +98,6 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
         return {QString(), chosen.format, chosen.scale};
     const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
     return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
-}
-
-QMenu *PictureActions::PopUpMenu(const QPoint &globalPosition)
-{
-    auto *menu = new QMenu(&view);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(saveAction);
-    menu->addAction(copyAction);
-    menu->popup(globalPosition);
-    return menu;
 }
 
 void PictureActions::SavePicture()

@@ -12,8 +12,6 @@
 
 class FunctionVis;
 class QAction;
-class QMenu;
-class QPoint;
 class QWidget;
 
 // One entry of the save dialog's list of types.
@@ -41,6 +39,8 @@ struct PictureFileAnswer
 
 // The plot view's two picture commands, save to a file and copy to the
 // clipboard, as actions for its context menu and the window's shortcuts.
+// Made from outside the view, which knows nothing of its export: they are
+// added to the view's actions, which its context menu offers.
 // The dialog and the failure message are function members, so that a test
 // answers them instead of a user.
 class PictureActions : public QObject
@@ -61,9 +61,6 @@ public:
     // suffix has no target (an empty name).
     static PictureTarget ResolveTarget(const QString &fileName, const PictureChoice &chosen);
     static QString Suffix(PictureFormat format);
-
-    // Opens the context menu at a global position without waiting for it.
-    QMenu *PopUpMenu(const QPoint &globalPosition);
 
     QAction *saveAction = nullptr;
     QAction *copyAction = nullptr;

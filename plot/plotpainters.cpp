@@ -1,13 +1,141 @@
 #include "plot/plotpainters.h"
 
+#include "plot/axislinepainter.h"
 #include "plot/curvetracer.h"
+#include "widgets/tickmarks.h"
 
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+
+namespace {
+
+const QColor majorGridColour = Qt::gray;
+const QColor minorGridColour = Qt::lightGray;
+const QColor axisColour = Qt::black;
+const QColor labelColour = Qt::black;
+
+} // namespace
+
+bool IsMajor(long long index)
+{
+    return index % majorEvery == 0;
+}
+
+QPen CosmeticPen(const QColor &colour)
+{
+    return QPen(colour, 0);
+}
+
+QPen AxisPen()
+{
+    return CosmeticPen(axisColour);
+}
+
+GridAxis GridAxisFor(const AxisMapping &mapping, double lowEdge, double highEdge)
+{
+    GridAxis axis;
+    if (!mapping.isUsable()) {
+        return axis;
+    }
+    // The step is the power of ten nearest to the world length of 10 pixels.
+    constexpr double targetPixels = 10;
+    const double exponent = std::log(targetPixels / mapping.scale) / std::log(10.0);
+    if (!std::isfinite(exponent)) {
+        return axis;
+    }
+    const MarkIndexRange range = MarkIndices(
+        lowEdge, highEdge, mapping, MarkStep{1, RoundHalfUp(exponent)}, StepGrowth::Decades);
+    axis.usable = range.usable;
+    axis.step = range.step;
+    axis.first = range.first;
+    axis.last = range.last;
+    return axis;
+}
+
+void PaintPlotArea(QPainter &painter, const ViewTransform &transform)
+{
+    // The edges are pixels of the area: the last column and row are filled too.
+    painter.fillRect(transform.PixelRect(), QBrush(Qt::white, Qt::SolidPattern));
+}
+
+void PaintGrid(QPainter &painter, const ViewTransform &transform, const GridAxis &xAxis,
+               const GridAxis &yAxis)
+{
+    // Into the backdrop image the lines are written as pixels; on any other
+    // device (a vector file) they stay lines.
+    AxisLinePainter lines(painter);
+    if (xAxis.usable) {
+        for (long long i = xAxis.first; i <= xAxis.last; ++i) {
+            const double px = MarkPixel(transform.horizontal, xAxis.step.ValueAt(i));
+            lines.DrawLine(QPointF(px, transform.top), QPointF(px, transform.bottom),
+                           IsMajor(i) ? majorGridColour : minorGridColour);
+        }
+    }
+    if (yAxis.usable) {
+        for (long long j = yAxis.first; j <= yAxis.last; ++j) {
+            const double py = MarkPixel(transform.vertical, yAxis.step.ValueAt(j));
+            lines.DrawLine(QPointF(transform.left, py), QPointF(transform.right, py),
+                           IsMajor(j) ? majorGridColour : minorGridColour);
+        }
+    }
+    lines.Flush();
+}
+
+void PaintXTicks(QPainter &painter, const ViewTransform &transform, const GridAxis &xAxis)
+{
+    const double originY = transform.vertical.offset;
+    if (!xAxis.usable || !std::isfinite(originY)) {
+        return;
+    }
+    for (long long i = xAxis.first; i <= xAxis.last; ++i) {
+        const double px = MarkPixel(transform.horizontal, xAxis.step.ValueAt(i));
+        const double half = IsMajor(i) ? majorTick : minorTick;
+        painter.drawLine(QPointF(px, originY - half), QPointF(px, originY + half));
+    }
+}
+
+void PaintYTicks(QPainter &painter, const ViewTransform &transform, const GridAxis &yAxis)
+{
+    const double originX = transform.horizontal.offset;
+    if (!yAxis.usable || !std::isfinite(originX)) {
+        return;
+    }
+    for (long long j = yAxis.first; j <= yAxis.last; ++j) {
+        const double py = MarkPixel(transform.vertical, yAxis.step.ValueAt(j));
+        const double half = IsMajor(j) ? majorTick : minorTick;
+        painter.drawLine(QPointF(originX - half, py), QPointF(originX + half, py));
+    }
+}
+
+void PaintTickLabels(QPainter &painter, const QList<TickLabel> &labels)
+{
+    for (const TickLabel &label : labels) {
+        painter.setPen(CosmeticPen(labelColour));
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
+        painter.setPen(CosmeticPen(axisColour));
+    }
+}
+
+void PaintAxisLines(QPainter &painter, const ViewTransform &transform)
+{
+    const double originX = transform.horizontal.offset;
+    const double originY = transform.vertical.offset;
+    AxisLinePainter lines(painter);
+    if (std::isfinite(originY)) {
+        lines.DrawLine(QPointF(transform.right, originY), QPointF(transform.left, originY),
+                       axisColour);
+    }
+    if (std::isfinite(originX)) {
+        lines.DrawLine(QPointF(originX, transform.top), QPointF(originX, transform.bottom),
+                       axisColour);
+    }
+    lines.Flush();
+}
 
 // Built once: a new pen and brush would cost two allocations every paint.
 const QPen &CurvePen()

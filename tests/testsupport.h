@@ -3,6 +3,7 @@
 
 // Helpers shared by the tests of the widgets, the plot view and the window.
 
+#include "app/formulaeditcycle.h"
 #include "plot/functionvis.h"
 
 #include <QColor>
@@ -43,18 +44,11 @@ inline Window VisibleWorld(const FunctionVis &view)
     return {window.left, window.right, -window.top, -window.bottom};
 }
 
-// Parses the formula into the view and runs the mode check on the letters it
-// reads and assigns, as the formula edit cycle does.
+// Checks the formula into the view as the formula edit cycle does; true when
+// it is correct and the view has its plot mode.
 inline bool AcceptFormula(FunctionVis &view, const QString &formula)
 {
-    view.inputValues.clear();
-    view.resultValues.clear();
-    view.formulaValid = false;
-    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != FormulaParser::noError)
-        return false;
-    UsedMask used = VariableLetterMask(view.inputValues);
-    AssignedMask assigned = VariableLetterMask(view.resultValues);
-    return view.ValidatePlotMode(used, assigned);
+    return FormulaEditCycle::CheckForView(view, formula).IsCorrect();
 }
 
 #endif // TESTSUPPORT_H

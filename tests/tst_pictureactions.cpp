@@ -33,6 +33,8 @@ protected:
 struct AnsweredPlot
 {
     FunctionVis view;
+    // Made from outside the view, as the window makes its own.
+    PictureActions *actions = new PictureActions(view);
     PictureFileAnswer answer;
     int questions = 0;
     QStringList replaceAsked;
@@ -50,7 +52,7 @@ struct AnsweredPlot
         }
         view.showGrid = true;
         view.showAxes = true;
-        Answer(view.pictureActions);
+        Answer(actions);
     }
 
     void Answer(PictureActions *actions)
@@ -73,7 +75,7 @@ struct AnsweredPlot
 
     QString Filter(PictureFormat format, double scale) const
     {
-        for (const PictureChoice &choice : view.pictureActions->Choices()) {
+        for (const PictureChoice &choice : actions->Choices()) {
             if (choice.format == format && choice.scale == scale) {
                 return choice.filter;
             }
@@ -179,7 +181,7 @@ void TestPictureActions::resolveTarget()
 void TestPictureActions::dialogOffersEveryType()
 {
     AnsweredPlot plot;
-    plot.view.pictureActions->saveAction->trigger();
+    plot.actions->saveAction->trigger();
     QCOMPARE(plot.questions, 1);
     QCOMPARE(plot.filtersAsked, QStringList({"Рисунок PNG, 2× (*.png)", "Рисунок PNG, 1× (*.png)",
                                              "Рисунок PNG, 4× (*.png)", "Рисунок SVG (*.svg)",
@@ -188,7 +190,7 @@ void TestPictureActions::dialogOffersEveryType()
 
     // A view too large for a scale names the cap in that type.
     plot.view.resize(3000, 2000);
-    plot.view.pictureActions->saveAction->trigger();
+    plot.actions->saveAction->trigger();
     QCOMPARE(plot.filtersAsked.value(0), QStringLiteral("Рисунок PNG, 2× (*.png)"));
     QCOMPARE(plot.filtersAsked.value(2),
              QStringLiteral("Рисунок PNG, 4×, но не больше 64 мегапикселей: "
@@ -218,7 +220,7 @@ void TestPictureActions::saveWritesTheChosenType()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     plot.answer = {folder.filePath("picture"), plot.Filter(format, scale)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{expectedFile});
     QFile file(folder.filePath(expectedFile));
@@ -236,7 +238,7 @@ void TestPictureActions::cancelledDialogDoesNothing()
     QVERIFY(folder.isValid());
     QVERIFY(QDir::setCurrent(folder.path()));
     plot.answer = {QString(), plot.Filter(PictureFormat::Svg, 1)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.questions, 1);
     QVERIFY(plot.failures.isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty());
@@ -249,7 +251,7 @@ void TestPictureActions::failedSaveSaysWhy()
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir("taken.svg"));
     plot.answer = {folder.filePath("taken.svg"), plot.Filter(PictureFormat::Svg, 1)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.failures.size(), 1);
     const QString message = plot.failures.first();
     QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
@@ -291,7 +293,7 @@ void TestPictureActions::addedSuffixAsksBeforeReplacing()
     }
     plot.replace = replace;
     plot.answer = {folder.filePath(typed), plot.Filter(PictureFormat::Png, 1)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.replaceAsked, asked ? QStringList{existing} : QStringList());
     QVERIFY(plot.failures.isEmpty());
     QFile file(existing);
@@ -308,7 +310,7 @@ void TestPictureActions::foreignSuffixRefused()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     plot.answer = {folder.filePath("plot.jpg"), plot.Filter(PictureFormat::Png, 2)};
-    plot.view.pictureActions->SavePicture();
+    plot.actions->SavePicture();
     QCOMPARE(plot.failures.size(), 1);
     const QString message = plot.failures.first();
     QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
@@ -320,7 +322,7 @@ void TestPictureActions::copyPutsTheImageOnTheClipboard()
 {
     AnsweredPlot plot;
     QApplication::clipboard()->clear();
-    plot.view.pictureActions->copyAction->trigger();
+    plot.actions->copyAction->trigger();
     const QImage image = QApplication::clipboard()->image();
     QCOMPARE(image.size(), plot.view.size() * PictureActions::clipboardScale);
     QVERIFY(plot.failures.isEmpty());
@@ -336,8 +338,8 @@ void TestPictureActions::contextMenuOffersBothCommands()
     QVERIFY(menu);
     QCOMPARE(ActionTexts(*menu), menuTexts);
     // The menu does not wait for an answer, and its entries are the commands.
-    QCOMPARE(menu->actions().value(0), plot.view.pictureActions->saveAction);
-    QCOMPARE(menu->actions().value(1), plot.view.pictureActions->copyAction);
+    QCOMPARE(menu->actions().value(0), plot.actions->saveAction);
+    QCOMPARE(menu->actions().value(1), plot.actions->copyAction);
     menu->close();
     QTRY_VERIFY(!OpenMenu(plot.view));
 
@@ -378,12 +380,12 @@ void TestPictureActions::windowShortcuts()
     QVERIFY(QDir::setCurrent(folder.path()));
     MainWindow window;
     AnsweredPlot answers;
-    answers.Answer(window.VisWnd->pictureActions);
+    answers.Answer(window.pictureActions);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    PictureActions &actions = *window.VisWnd->pictureActions;
+    PictureActions &actions = *window.pictureActions;
     QVERIFY(window.actions().contains(actions.saveAction));
     QVERIFY(window.actions().contains(actions.copyAction));
     QCOMPARE(actions.saveAction->shortcut(), QKeySequence("Ctrl+Shift+S"));
