@@ -54,10 +54,11 @@ class FormulaEditCycle
 {
 public:
     // The longest formula the window traces, in characters other than blanks:
-    // every sample evaluates every term, so a paint of the most samples takes
-    // time in proportion to it. A longer formula is kept and saved whole but
-    // not checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1280;
+    // every sample evaluates every term, and a noisy curve's refinement up to
+    // as many times again, so a paint of the most samples takes time in
+    // proportion to it. A longer formula is kept and saved whole but not
+    // checked or drawn.
+    static constexpr int maxTracedFormulaLength = 1024;
 
     static FormulaCheck Check(const QString &text, FormulaParser &parser, ValueTable &inputs,
                               ValueTable &results);

@@ -20,21 +20,35 @@ constexpr int viewHeight = 800;
 constexpr int segmentCount = 10000;
 
 // A term with a call, a product and a sum, as typed formulas mix them, and
-// one of plain operators on two names.
-const char *const terms[] = {"k*sin(x)+", "x*k-b+"};
-
-QString GraphOfLength(const QString &term, int length)
+// one of plain operators on two names; the same call term after noise and
+// after poles too dense to draw, which the tracer refines, as far as its
+// budget lets it, at every paint: the dearest formulas of a length.
+struct Series
 {
-    QString formula = QStringLiteral("y=");
+    const char *prefix;
+    const char *term;
+};
+const Series series[] = {
+    {"", "k*sin(x)+"},
+    {"", "x*k-b+"},
+    {"random(1)+", "k*sin(x)+"},
+    {"tan(1000*x)+", "k*sin(x)+"},
+};
+
+QString GraphOfLength(const QString &prefix, const QString &term, int length)
+{
+    QString formula = QStringLiteral("y=") + prefix;
     while (formula.size() + term.size() + 1 <= length)
         formula += term;
     return formula + QLatin1Char('x');
 }
 
-void PaintOfLength(benchmark::State &state, const char *term)
+void PaintOfLength(benchmark::State &state, const Series *kind)
 {
     // The window's own limit comes as a negative length, to tell it apart.
-    const QString formula = GraphOfLength(QString::fromLatin1(term), int(std::abs(state.range(0))));
+    const QString formula =
+        GraphOfLength(QString::fromLatin1(kind->prefix), QString::fromLatin1(kind->term),
+                      int(std::abs(state.range(0))));
     FunctionVis view;
     view.resize(viewWidth, viewHeight);
     view.show();
@@ -68,11 +82,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const char *term : terms) {
+    for (const Series &kind : series) {
         auto *benchmark = benchmark::RegisterBenchmark(
-            (QByteArray("PaintOfLength/") + term).constData(), PaintOfLength, term);
+            (QByteArray("PaintOfLength/") + kind.prefix + kind.term).constData(), PaintOfLength,
+            &kind);
         benchmark->Unit(benchmark::kMillisecond);
-        for (const int length : {12, 256, 512, 768, 1024, 1280, 1536, 2048, 4096})
+        for (const int length : {12, 256, 512, 768, 896, 1024, 1280, 1536, 2048, 4096})
             benchmark->Arg(length);
         benchmark->Arg(-MainWindow::maxTracedFormulaLength);
     }

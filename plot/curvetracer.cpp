@@ -58,6 +58,48 @@ double Middle(double a, double b)
     return a * 0.5 + b * 0.5;
 }
 
+// A trace evaluates at most this many times beyond its samples, or as many
+// times more as it has samples, whichever is more: with few samples every
+// segment can be looked into, with many the budget goes where the picture
+// gains most.
+constexpr long long leastBudget = 2048;
+// A pixel column of at least this many samples whose values cross its
+// extent back and forth or turn back this many times, or one whose samples
+// step in and out of the domain this many times, is noise at the pixel's
+// scale. A curve without a break turns at most once in a column and crosses
+// it at most twice; a pole or a jump adds two turns and one crossing.
+constexpr int noiseSamples = 4;
+constexpr int noiseTurns = 3;
+constexpr int noiseEdges = 3;
+// A pixel column of at least this many points of a run is drawn as one
+// stroke over its extent.
+constexpr long long denseColumn = 5;
+// After this many refinements of a curve without columns, most of them
+// spending all a segment may, the curve is noise.
+constexpr int noiseRefinements = 64;
+
+// The length of the part of a segment that lies in the area.
+double VisibleLength(const QPointF &a, const QPointF &b, const QRectF &area)
+{
+    double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
+    if (!ClipToBox(x1, y1, x2, y2, area)) {
+        return 0;
+    }
+    return std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
+}
+
+// Modes whose abscissa is the independent variable have a pixel column for
+// every sample, those whose ordinate is, a pixel row.
+bool IsAlongX(PlotMode mode)
+{
+    return mode == PlotMode::YofX || mode == PlotMode::RofX || mode == PlotMode::AofX;
+}
+
+bool IsAlongY(PlotMode mode)
+{
+    return mode == PlotMode::XofY || mode == PlotMode::RofY || mode == PlotMode::AofY;
+}
+
 // Evaluations that find a domain edge and that fill the way to it, within
 // the budget of a segment.
 constexpr int edgeFill = 4;
@@ -67,8 +109,10 @@ constexpr int edgeSearch = refinementBudget - edgeFill;
 
 void CurveTrace::Clear()
 {
+    budget = 0;
     samples.clear();
     lines.clear();
+    bands.clear();
     polylines.clear();
     breaks.clear();
     box = CurveBox();
@@ -120,7 +164,13 @@ CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &
                          UsedMask used, AssignedMask assigned, const ViewTransform &transform)
     : parser(parser), inputs(inputs), results(results), used(used), assigned(assigned),
       mode(ModeOf(used, assigned)), transform(transform)
-{}
+{
+    if (IsAlongX(mode)) {
+        columns.emplace(ColumnAggregator::Along::X);
+    } else if (IsAlongY(mode)) {
+        columns.emplace(ColumnAggregator::Along::Y);
+    }
+}
 
 CurveTracer::~CurveTracer() = default;
 
@@ -164,15 +214,66 @@ QPointF CurveTracer::WorldAt(double s)
     return {px, py};
 }
 
+long long CurveTracer::RefinementBudget(int resolution)
+{
+    return std::max<long long>(resolution, leastBudget);
+}
+
 void CurveTracer::Trace(double start, double end, int resolution, CurveTrace &into)
 {
     trace = &into;
+    const long long evaluationsBefore = evaluations;
+    Sample(start, end, resolution);
+    RefineAndDraw(evaluationsBefore);
+}
+
+void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrace &into)
+{
+    trace = &into;
+    const long long evaluationsBefore = evaluations;
+    Sample(start, end, resolution);
+    // The plot area stays; the map is the one that shows every finite sample.
+    const CurveBox &box = into.box;
+    if (box.IsFinite()) {
+        const auto mapping = [](double low, double high, double pixels) {
+            const double extent = high - low;
+            AxisMapping map;
+            map.scale = extent > 0 && std::isfinite(extent) ? pixels / extent : 1.0;
+            if (!(map.scale > 0) || !std::isfinite(map.scale)) {
+                map.scale = 1;
+            }
+            return map;
+        };
+        transform.horizontal = mapping(box.minX, box.maxX, transform.Width());
+        transform.horizontal.offset = transform.left - box.minX * transform.horizontal.scale;
+        transform.vertical = mapping(box.minY, box.maxY, transform.Height());
+        transform.vertical.offset = transform.top + box.maxY * transform.vertical.scale;
+    }
+    RefineAndDraw(evaluationsBefore);
+}
+
+void CurveTracer::RefineAndDraw(long long evaluationsBefore)
+{
+    MapSamples();
+    if (trace->resolution >= 1) {
+        MarkNoiseColumns();
+        Refine();
+        Draw();
+    }
+    trace->evaluations = evaluations - evaluationsBefore;
+    trace = nullptr;
+}
+
+// The regular samples and their box; nothing is refined yet.
+void CurveTracer::Sample(double start, double end, int resolution)
+{
+    CurveTrace &into = *trace;
     into.Clear();
     into.start = start;
     into.end = end;
     into.resolution = resolution;
-    const long long evaluationsBefore = evaluations;
-    straightRunLength = 0;
+    into.budget = RefinementBudget(resolution);
+    noiseFound = false;
 
     // The first sample goes by name, before anything is bound. A mode
     // without a point leaves it not finite: no curve.
@@ -183,41 +284,427 @@ void CurveTracer::Trace(double start, double end, int resolution, CurveTrace &in
     into.samples.reserve(static_cast<std::size_t>(std::max(resolution, 0)) + 1);
     into.samples.push_back({start, worldX, worldY});
     ExtendBox(into.box, worldX, worldY);
-    QPointF previous = transform.ToPixel(worldX, worldY);
-    bool previousUsable = IsUsablePixel(previous);
-    double previousSample = start;
-
-    if (resolution >= 1) {
-        const double step = (end - start) * (1.0 / resolution);
-        bool refined = false;
-        double s = start;
-        for (int i = 1; i <= resolution; ++i) {
-            s = start + i * step;
-            const QPointF world = WorldAt(s);
-            into.samples.push_back({s, world.x(), world.y()});
-            ExtendBox(into.box, world.x(), world.y());
-            const QPointF current = transform.ToPixel(world);
-            const bool currentUsable = IsUsablePixel(current);
-            refined = false;
-            if (previousUsable && currentUsable) {
-                refined = JoinSamples(i, previousSample, previous, s, current);
-            } else if (previousUsable) {
-                refined = ReachDomainEdge(i, true, previousSample, previous, s);
-            } else if (currentUsable) {
-                refined = ReachDomainEdge(i, false, s, current, previousSample);
-            }
-            previous = current;
-            previousUsable = currentUsable;
-            previousSample = s;
-        }
-        if (refined) {
-            // The tables keep what the last sample gave, not its refinement.
-            WorldAt(s);
-        }
-        FlushStraightRun();
+    if (resolution < 1) {
+        return;
     }
-    into.evaluations = evaluations - evaluationsBefore;
-    trace = nullptr;
+    const double step = (end - start) * (1.0 / resolution);
+    for (int i = 1; i <= resolution; ++i) {
+        const double s = start + i * step;
+        const QPointF world = WorldAt(s);
+        into.samples.push_back({s, world.x(), world.y()});
+        ExtendBox(into.box, world.x(), world.y());
+    }
+}
+
+void CurveTracer::MapSamples()
+{
+    std::vector<QPointF> &pixels = trace->scratch.pixels;
+    pixels.clear();
+    for (const CurveSample &sample : trace->samples) {
+        pixels.push_back(transform.ToPixel(sample.x, sample.y));
+    }
+}
+
+// A pixel column of a graph (a row, for x = f(y)) whose samples turn back
+// again and again, or step in and out of the domain again and again, shows
+// all it can as it is: refining it cannot change a pixel.
+void CurveTracer::MarkNoiseColumns()
+{
+    CurveTrace::Scratch &scratch = trace->scratch;
+    const std::vector<QPointF> &pixels = scratch.pixels;
+    scratch.noise.assign(pixels.size(), 0);
+    if (!columns) {
+        return;
+    }
+    const bool alongX = IsAlongX(mode);
+    // The independent coordinate is finite wherever the sample is, so even a
+    // sample without a value has its column.
+    const auto column = [&](const QPointF &p) { return std::floor(alongX ? p.x() : p.y()); };
+    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
+    std::size_t first = 0;
+    while (first < pixels.size()) {
+        const double key = column(pixels[first]);
+        std::size_t next = first + 1;
+        while (next < pixels.size() && column(pixels[next]) == key) {
+            ++next;
+        }
+        int finite = 0;
+        int changes = 0;
+        int turns = 0;
+        double lastStep = 0;
+        double path = 0;
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -lowest;
+        for (std::size_t i = first; i < next; ++i) {
+            const bool usable = IsUsablePixel(pixels[i]);
+            if (i > first && usable != IsUsablePixel(pixels[i - 1])) {
+                ++changes;
+            }
+            if (!usable) {
+                continue;
+            }
+            ++finite;
+            lowest = std::min(lowest, depth(pixels[i]));
+            highest = std::max(highest, depth(pixels[i]));
+            if (i == first || !IsUsablePixel(pixels[i - 1])) {
+                continue;
+            }
+            // Steps the pen cannot show do not count as turns.
+            const double step = depth(pixels[i]) - depth(pixels[i - 1]);
+            path += std::fabs(step);
+            if (std::fabs(step) > joinTolerance) {
+                turns += lastStep * step < 0 ? 1 : 0;
+                lastStep = step;
+            }
+        }
+        // Noise crosses the column's extent back and forth; poles beside
+        // each other turn it again and again.
+        const double extent = highest - lowest;
+        const bool crossesBackAndForth = extent > joinTolerance && path > 2 * extent;
+        const bool turnsAgain = turns >= noiseTurns;
+        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
+            changes >= noiseEdges) {
+            std::fill(scratch.noise.begin() + static_cast<std::ptrdiff_t>(first),
+                      scratch.noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
+        }
+        first = next;
+    }
+}
+
+// Looks into the segments that may hide a break or a domain edge, those
+// that can change the most pixels first, while the budget lasts.
+void CurveTracer::Refine()
+{
+    CurveTrace &into = *trace;
+    CurveTrace::Scratch &scratch = into.scratch;
+    const std::vector<QPointF> &pixels = scratch.pixels;
+    scratch.refinementOf.assign(pixels.size(), -1);
+    std::vector<CurveRefinement> &refinements = scratch.refinements;
+    refinements.clear();
+    // Above any segment's visible length: a domain edge decides where the
+    // curve ends, which shows whatever the scale.
+    const double edgeWeight = 4 * std::max(transform.Width(), transform.Height());
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPointF &p0 = pixels[i - 1];
+        const QPointF &p1 = pixels[i];
+        const bool usable0 = IsUsablePixel(p0);
+        const bool usable1 = IsUsablePixel(p1);
+        if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1)) {
+            continue;
+        }
+        CurveRefinement refinement;
+        refinement.sample = static_cast<int>(i);
+        if (usable0 && usable1) {
+            if (PixelDistance(p0, p1) <= joinTolerance || !SegmentReachesArea(p0, p1)) {
+                continue;
+            }
+            refinement.weight = VisibleLength(p0, p1, transform.PixelRect());
+        } else {
+            if (!IsNearPlotArea(usable0 ? p0 : p1)) {
+                continue;
+            }
+            refinement.weight = edgeWeight;
+            refinement.finding = CurveRefinement::Finding::Edge;
+        }
+        refinements.push_back(refinement);
+    }
+    std::sort(refinements.begin(), refinements.end(),
+              [](const CurveRefinement &a, const CurveRefinement &b) {
+                  return a.weight > b.weight || (a.weight == b.weight && a.sample < b.sample);
+              });
+    // One evaluation is kept to set the tables back to the last sample.
+    const long long spendable = into.budget - 1;
+    const long long before = evaluations;
+    int joins = 0;
+    int unresolved = 0;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < refinements.size() && !noiseFound; ++k) {
+        if (spendable - (evaluations - before) < refinementBudget) {
+            break;
+        }
+        CurveRefinement &refinement = refinements[k];
+        const bool join = refinement.finding != CurveRefinement::Finding::Edge;
+        const long long evaluationsBefore = evaluations;
+        RefineSegment(refinement);
+        if (join) {
+            ++joins;
+            unresolved += evaluations - evaluationsBefore >= refinementBudget ? 1 : 0;
+            // A graph's noise shows in its columns; another curve's in its
+            // refinements: most do not settle, at any scale tried.
+            noiseFound = !columns && joins >= noiseRefinements && unresolved * 2 > joins;
+        }
+        refinements[kept++] = refinement;
+    }
+    refinements.resize(kept);
+    for (std::size_t k = 0; k < kept; ++k) {
+        scratch.refinementOf[static_cast<std::size_t>(refinements[k].sample)] = static_cast<int>(k);
+    }
+    if (evaluations > before) {
+        // The tables keep what the last sample gave, not its refinement.
+        WorldAt(into.samples.back().parameter);
+    }
+}
+
+void CurveTracer::RefineSegment(CurveRefinement &refinement)
+{
+    const std::vector<CurveSample> &samples = trace->samples;
+    const std::vector<QPointF> &pixels = trace->scratch.pixels;
+    const auto index = static_cast<std::size_t>(refinement.sample);
+    const double s0 = samples[index - 1].parameter;
+    const double s1 = samples[index].parameter;
+    const QPointF &p0 = pixels[index - 1];
+    const QPointF &p1 = pixels[index];
+    if (refinement.finding != CurveRefinement::Finding::Edge) {
+        const SegmentShape shape = ShapeBetween(s0, p0, s1, p1);
+        if (shape.continuous) {
+            refinement.finding = CurveRefinement::Finding::Continuous;
+            return;
+        }
+        refinement.finding = CurveRefinement::Finding::Break;
+        refinement.kind = shape.kind;
+        refinement.before = shape.before;
+        refinement.after = shape.after;
+        refinement.beforePixel = shape.beforeBreak;
+        refinement.afterPixel = shape.afterBreak;
+        return;
+    }
+    const bool finiteFirst = IsUsablePixel(p0);
+    const double sFinite = finiteFirst ? s0 : s1;
+    const double sGap = finiteFirst ? s1 : s0;
+    const QPointF &finite = finiteFirst ? p0 : p1;
+    double sEdge = sFinite;
+    const int count = ChainToEdge(sFinite, sGap, refinement.chain, sEdge);
+    const QPointF edge =
+        count == 0 ? finite : refinement.chain[static_cast<std::size_t>(count - 1)];
+    const bool towardPole = count > 0 && !IsNearPlotArea(edge);
+    refinement.kind = towardPole ? CurveBreakKind::Pole : CurveBreakKind::DomainEdge;
+    refinement.chainLength = towardPole ? 0 : count;
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const QPointF gap(none, none);
+    refinement.before = finiteFirst ? sEdge : sGap;
+    refinement.after = finiteFirst ? sGap : sEdge;
+    refinement.beforePixel = finiteFirst ? edge : gap;
+    refinement.afterPixel = finiteFirst ? gap : edge;
+}
+
+// Walks the samples in order and draws the runs between the breaks, with
+// what the refinements found in the segments they looked into. A segment
+// left alone is joined, as a segment of the samples, unless the curve was
+// found to be noise.
+void CurveTracer::Draw()
+{
+    const std::vector<CurveSample> &samples = trace->samples;
+    const CurveTrace::Scratch &scratch = trace->scratch;
+    const std::vector<QPointF> &pixels = scratch.pixels;
+    straightRunLength = 0;
+    runOpen = false;
+    if (IsUsablePixel(pixels[0])) {
+        StartRun(pixels[0], 0);
+    }
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const int sample = static_cast<int>(i);
+        const QPointF &p0 = pixels[i - 1];
+        const QPointF &p1 = pixels[i];
+        const bool usable0 = IsUsablePixel(p0);
+        const bool usable1 = IsUsablePixel(p1);
+        const int found = scratch.refinementOf[i];
+        const CurveRefinement *refinement =
+            found >= 0 ? &scratch.refinements[static_cast<std::size_t>(found)] : nullptr;
+        if (usable0 && usable1) {
+            if (refinement && refinement->finding == CurveRefinement::Finding::Break) {
+                AddBreak(refinement->kind, sample, refinement->before, refinement->beforePixel,
+                         refinement->after, refinement->afterPixel);
+                // Each side runs up to a jump, but not after a pole toward infinity.
+                if (IsNearPlotArea(refinement->beforePixel)) {
+                    ContinueRun(refinement->beforePixel, -1);
+                }
+                EndRun();
+                if (IsNearPlotArea(refinement->afterPixel)) {
+                    StartRun(refinement->afterPixel, -1);
+                    ContinueRun(p1, sample);
+                } else {
+                    StartRun(p1, sample);
+                }
+            } else if (!refinement && !SegmentReachesArea(p0, p1) &&
+                       !(scratch.noise[i - 1] && scratch.noise[i])) {
+                // Off the area the run ends; not in noise, whose column
+                // shows its extent wherever its points lie.
+                EndRun();
+                StartRun(p1, sample);
+            } else if (!refinement && noiseFound && PixelDistance(p0, p1) > joinTolerance) {
+                AddBreak(CurveBreakKind::Jump, sample, samples[i - 1].parameter, p0,
+                         samples[i].parameter, p1);
+                EndRun();
+                StartRun(p1, sample);
+            } else {
+                ContinueRun(p1, sample);
+            }
+            continue;
+        }
+        if (!usable0 && !usable1) {
+            continue;
+        }
+        const bool refined = refinement && refinement->finding == CurveRefinement::Finding::Edge;
+        if (refined) {
+            AddBreak(refinement->kind, sample, refinement->before, refinement->beforePixel,
+                     refinement->after, refinement->afterPixel);
+        } else if (IsNearPlotArea(usable0 ? p0 : p1)) {
+            AddBreak(CurveBreakKind::DomainEdge, sample, samples[i - 1].parameter, p0,
+                     samples[i].parameter, p1);
+        }
+        const int chainLength = refined ? refinement->chainLength : 0;
+        if (usable0) {
+            for (int k = 0; k < chainLength; ++k) {
+                ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
+            }
+            EndRun();
+        } else {
+            for (int k = chainLength - 1; k >= 0; --k) {
+                ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
+            }
+            ContinueRun(p1, sample);
+        }
+    }
+    EndRun();
+    FlushStraightRun();
+}
+
+void CurveTracer::StartRun(const QPointF &pixel, int sample)
+{
+    EndRun();
+    runOpen = true;
+    runHasLine = false;
+    runStarted = false;
+    ContinueRun(pixel, sample);
+}
+
+// A graph's run goes through its pixel columns; any other curve's straight
+// from point to point.
+void CurveTracer::ContinueRun(const QPointF &pixel, int sample)
+{
+    if (!runOpen) {
+        StartRun(pixel, sample);
+        return;
+    }
+    if (!columns) {
+        Connect(pixel);
+        return;
+    }
+    if (sample >= 0) {
+        trace->samples[static_cast<std::size_t>(sample)].aggregated = true;
+    }
+    ColumnAggregator::Points out;
+    const int count = columns->Add({pixel, sample}, out);
+    EmitColumn(out, count);
+}
+
+// A column of few points is drawn through them. A denser one is drawn as
+// one stroke over its extent, which takes in where the run came from: the
+// same pixels, up to one, as the lines through all its points and the one
+// that led into it, and the fewest the painter has to fill.
+void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const int tag = points[static_cast<std::size_t>(k)].tag;
+        if (tag >= 0) {
+            trace->samples[static_cast<std::size_t>(tag)].aggregated = false;
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    const bool alongX = IsAlongX(mode);
+    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
+    const QPointF &first = points[0].pixel;
+    double lowest = runStarted ? depth(runEnd) : depth(first);
+    double highest = lowest;
+    for (int k = 0; k < count; ++k) {
+        lowest = std::min(lowest, depth(points[static_cast<std::size_t>(k)].pixel));
+        highest = std::max(highest, depth(points[static_cast<std::size_t>(k)].pixel));
+    }
+    // Where the column is about as high as the pen is wide, its points
+    // draw its width as well.
+    const bool noise = IsNoiseColumn(points, count);
+    if ((!noise && columns->LastColumnSize() < denseColumn) || highest - lowest <= joinTolerance) {
+        for (int k = 0; k < count; ++k) {
+            Connect(points[static_cast<std::size_t>(k)].pixel);
+        }
+        return;
+    }
+    const double across = alongX ? first.x() : first.y();
+    const QPointF from = alongX ? QPointF(across, lowest) : QPointF(lowest, across);
+    const QPointF to = alongX ? QPointF(across, highest) : QPointF(highest, across);
+    FlushStraightRun();
+    if (noise) {
+        AddBand(from, to);
+    } else {
+        AddLine(from.x(), from.y(), to.x(), to.y());
+    }
+    runStarted = true;
+    runHasLine = true;
+    runEnd = points[static_cast<std::size_t>(count - 1)].pixel;
+}
+
+// Whether the column's samples were found to be noise at the pixel's scale.
+bool CurveTracer::IsNoiseColumn(const ColumnAggregator::Points &points, int count) const
+{
+    for (int k = 0; k < count; ++k) {
+        const int tag = points[static_cast<std::size_t>(k)].tag;
+        if (tag >= 0 && trace->scratch.noise[static_cast<std::size_t>(tag)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CurveTracer::AddBand(const QPointF &from, const QPointF &to)
+{
+    double px1 = from.x(), py1 = from.y(), px2 = to.x(), py2 = to.y();
+    if (ClipCurveSegment(transform, px1, py1, px2, py2)) {
+        trace->bands.emplace_back(px1, py1, px2, py2);
+    }
+}
+
+void CurveTracer::EndRun()
+{
+    if (!runOpen) {
+        return;
+    }
+    if (columns) {
+        ColumnAggregator::Points out;
+        EmitColumn(out, columns->Finish(out));
+    }
+    // Noise that is not joined still shows where its points are.
+    if (noiseFound && runStarted && !runHasLine) {
+        DrawDot(runEnd);
+    }
+    runOpen = false;
+}
+
+void CurveTracer::Connect(const QPointF &pixel)
+{
+    if (!runStarted) {
+        runStarted = true;
+        runEnd = pixel;
+        return;
+    }
+    if (PixelDistance(runEnd, pixel) <= joinTolerance) {
+        AddCurveSegment(runEnd, pixel);
+    } else {
+        // Drawn in the order of the curve, after what the straight run holds.
+        FlushStraightRun();
+        AddLine(runEnd.x(), runEnd.y(), pixel.x(), pixel.y());
+    }
+    runHasLine = true;
+    runEnd = pixel;
+}
+
+// A point the width of the pen.
+void CurveTracer::DrawDot(const QPointF &pixel)
+{
+    constexpr double halfPen = 0.75;
+    FlushStraightRun();
+    AddLine(pixel.x() - halfPen, pixel.y(), pixel.x() + halfPen, pixel.y());
 }
 
 bool CurveTracer::IsNearPlotArea(const QPointF &pixel) const
@@ -235,66 +722,6 @@ bool CurveTracer::SegmentReachesArea(const QPointF &a, const QPointF &b) const
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
     return IsFinitePair(x1, y1) && IsFinitePair(x2, y2) &&
            ClipToBox(x1, y1, x2, y2, transform.PixelRect());
-}
-
-// A segment that looks continuous at the pen's width keeps exactly the two
-// samples; a longer one is drawn only where the function has no break.
-bool CurveTracer::JoinSamples(int sample, double s0, const QPointF &p0, double s1,
-                              const QPointF &p1)
-{
-    if (!SegmentReachesArea(p0, p1)) {
-        return false;
-    }
-    if (PixelDistance(p0, p1) <= joinTolerance) {
-        AddCurveSegment(p0, p1);
-        return false;
-    }
-    const SegmentShape shape = ShapeBetween(s0, p0, s1, p1);
-    if (shape.continuous) {
-        AddLine(p0.x(), p0.y(), p1.x(), p1.y());
-        return true;
-    }
-    AddBreak(shape.kind, sample, shape.before, shape.beforeBreak, shape.after, shape.afterBreak);
-    // Each side runs up to a jump, but not after a pole toward infinity.
-    if (IsNearPlotArea(shape.beforeBreak)) {
-        AddLine(p0.x(), p0.y(), shape.beforeBreak.x(), shape.beforeBreak.y());
-    }
-    if (IsNearPlotArea(shape.afterBreak)) {
-        AddLine(shape.afterBreak.x(), shape.afterBreak.y(), p1.x(), p1.y());
-    }
-    return true;
-}
-
-// The curve ends where the function does, not up to a sample short of it;
-// where it runs off toward a pole at that edge it ends at the sample.
-bool CurveTracer::ReachDomainEdge(int sample, bool finiteFirst, double sFinite,
-                                  const QPointF &finite, double sGap)
-{
-    if (!IsNearPlotArea(finite)) {
-        return false;
-    }
-    EdgeChain chain;
-    double sEdge = sFinite;
-    const int count = ChainToEdge(sFinite, sGap, chain, sEdge);
-    const QPointF edge = count == 0 ? finite : chain[count - 1];
-    const bool towardPole = count > 0 && !IsNearPlotArea(edge);
-    const CurveBreakKind kind = towardPole ? CurveBreakKind::Pole : CurveBreakKind::DomainEdge;
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    const QPointF gap(none, none);
-    if (finiteFirst) {
-        AddBreak(kind, sample, sEdge, edge, sGap, gap);
-    } else {
-        AddBreak(kind, sample, sGap, gap, sEdge, edge);
-    }
-    if (count == 0 || towardPole) {
-        return true;
-    }
-    QPointF from = finite;
-    for (int k = 0; k < count; ++k) {
-        AddLine(from.x(), from.y(), chain[k].x(), chain[k].y());
-        from = chain[k];
-    }
-    return true;
 }
 
 // Halves the segment until every piece is shorter than the tolerance or

@@ -4,6 +4,7 @@
 #include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "plot/columnaggregator.h"
 #include "plot/curveclipping.h"
 #include "plot/plotmodes.h"
 #include "plot/variableletters.h"
@@ -24,6 +25,9 @@ struct CurveSample
     double parameter = 0;
     double x = 0;
     double y = 0;
+    // Drawn only as part of what its pixel column shows, where a graph's
+    // samples are denser than its pixels: no line starts or ends at it.
+    bool aggregated = false;
 };
 
 enum class CurveBreakKind
@@ -71,6 +75,33 @@ struct CurveBox
     bool IsFinite() const { return IsFinitePair(minX, minY) && IsFinitePair(maxX, maxY); }
 };
 
+// A segment between two samples that the tracer looked into, and what it
+// found there.
+struct CurveRefinement
+{
+    enum class Finding
+    {
+        Continuous,
+        Break,
+        Edge
+    };
+    // The segment ends at this sample.
+    int sample = 0;
+    // How much of the picture the segment can change, in pixels.
+    double weight = 0;
+    Finding finding = Finding::Continuous;
+    CurveBreakKind kind = CurveBreakKind::Jump;
+    // At a break, the innermost points on either side, in the order of the
+    // samples; at an edge, before is the last point with a value.
+    double before = 0;
+    double after = 0;
+    QPointF beforePixel;
+    QPointF afterPixel;
+    // At an edge: the points from the finite sample to the edge.
+    std::array<QPointF, 5> chain{};
+    int chainLength = 0;
+};
+
 // What one trace found. The caller keeps it between traces: every trace
 // empties the buffers but keeps their memory, so that repeated paints of a
 // curve allocate nothing.
@@ -84,11 +115,28 @@ struct CurveTrace
     // The lines to draw, in pixels, in drawing order, already cut to the
     // plot area's reach.
     std::vector<QLineF> lines;
+    // Where a graph's pixel columns are noise, one stroke each over their
+    // extent: a band whose every pixel is dark, drawn without antialiasing,
+    // which would only cost the painter time at its two ends.
+    std::vector<QLineF> bands;
     std::vector<CurvePolyline> polylines;
     std::vector<CurveBreak> breaks;
     CurveBox box;
-    // Every evaluation of the formula the trace took, refinement included.
+    // Every evaluation of the formula the trace took, refinement included,
+    // and how many beyond the samples it could take at most.
     long long evaluations = 0;
+    long long budget = 0;
+
+    // The tracer's working memory, kept here for the same reason.
+    struct Scratch
+    {
+        std::vector<QPointF> pixels;
+        // Per sample: whether its pixel column shows only noise.
+        std::vector<char> noise;
+        // Per sample: the refinement of the segment ending there, or -1.
+        std::vector<int> refinementOf;
+        std::vector<CurveRefinement> refinements;
+    } scratch;
 
     void Clear();
 };
@@ -132,23 +180,41 @@ public:
     long long Evaluations() const { return evaluations; }
 
     // resolution + 1 equally spaced samples from start to end. Afterwards
-    // the tables hold what the last regular sample gave.
+    // the tables hold what the last regular sample gave. Beyond the samples
+    // a trace evaluates at most RefinementBudget(resolution) more times.
     void Trace(double start, double end, int resolution, CurveTrace &trace);
+    // The same over a range the view may not show, for a fit: the segments
+    // are judged through a transform that maps the finite samples onto the
+    // plot area, so that the trace does not depend on what is shown.
+    void TraceWhole(double start, double end, int resolution, CurveTrace &trace);
+    static long long RefinementBudget(int resolution);
 
 private:
     struct SegmentShape;
     using EdgeChain = std::array<QPointF, 5>;
 
     void Bind();
+    void Sample(double start, double end, int resolution);
+    void RefineAndDraw(long long evaluationsBefore);
+    void MapSamples();
+    void MarkNoiseColumns();
+    void Refine();
+    void RefineSegment(CurveRefinement &refinement);
+    void Draw();
     bool IsNearPlotArea(const QPointF &pixel) const;
     bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
-    bool JoinSamples(int sample, double s0, const QPointF &p0, double s1, const QPointF &p1);
-    bool ReachDomainEdge(int sample, bool finiteFirst, double sFinite, const QPointF &finite,
-                         double sGap);
     SegmentShape ShapeBetween(double sa, QPointF a, double sb, QPointF b);
     int ChainToEdge(double sFinite, double sGap, EdgeChain &chain, double &sEdge);
     void AddBreak(CurveBreakKind kind, int sample, double sa, const QPointF &a, double sb,
                   const QPointF &b);
+    void StartRun(const QPointF &pixel, int sample);
+    void ContinueRun(const QPointF &pixel, int sample);
+    void EmitColumn(const ColumnAggregator::Points &points, int count);
+    bool IsNoiseColumn(const ColumnAggregator::Points &points, int count) const;
+    void AddBand(const QPointF &from, const QPointF &to);
+    void EndRun();
+    void Connect(const QPointF &pixel);
+    void DrawDot(const QPointF &pixel);
     void AddLine(double px1, double py1, double px2, double py2);
     void AddCurveSegment(const QPointF &from, const QPointF &to);
     bool ExtendsStraightRun(const QPointF &to) const;
@@ -160,7 +226,8 @@ private:
     const UsedMask used;
     const AssignedMask assigned;
     const PlotMode mode;
-    const ViewTransform transform;
+    // The view's map, or, for a fit, one that shows the whole curve.
+    ViewTransform transform;
     // The tie of the compiled programs to the tables, from the first
     // evaluation at a parameter on.
     std::optional<FormulaBinding> binding;
@@ -173,6 +240,17 @@ private:
     const double *a = nullptr;
     long long evaluations = 0;
     CurveTrace *trace = nullptr;
+    // Where most refinements settle at no scale: the curve is noise at the
+    // scale of its samples, and its points are not joined.
+    bool noiseFound = false;
+
+    // A continuous run of the curve being drawn: where it was last drawn
+    // to, and, for a graph, the pixel column it is folding.
+    std::optional<ColumnAggregator> columns;
+    bool runOpen = false;
+    bool runStarted = false;
+    bool runHasLine = false;
+    QPointF runEnd;
 
     // Short segments in a row that lie on one line, to within a small
     // fraction of a pixel, are drawn as one: thousands of sub-pixel lines

@@ -1,5 +1,7 @@
 #include "plot/exploreoverlay.h"
 
+#include "widgets/bitidentical.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -72,9 +73,11 @@ QSizeF PixelSize(const ExploreScene &scene)
 // To the bit: a sample without a number is the same only as itself.
 bool SameSamples(const std::vector<CurveSample> &a, const std::vector<CurveSample> &b)
 {
-    static_assert(sizeof(CurveSample) == 3 * sizeof(double), "samples are compared as bytes");
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CurveSample)) == 0);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CurveSample &p, const CurveSample &q) {
+                          return BitIdentical(p.parameter, q.parameter) && BitIdentical(p.x, q.x) &&
+                                 BitIdentical(p.y, q.y) && p.aggregated == q.aggregated;
+                      });
 }
 
 bool SameBreaks(const std::vector<CurveBreak> &a, const std::vector<CurveBreak> &b)

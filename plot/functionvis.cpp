@@ -1,6 +1,7 @@
 #include "plot/functionvis.h"
 
 #include "plot/exploremode.h"
+#include "plot/fitwindow.h"
 #include "widgets/ruler.h"
 
 #include <QContextMenuEvent>
@@ -20,11 +21,6 @@ namespace {
 // Fewer distinct doubles than this across the plot area, and neighbouring
 // values lie so far apart that the grid turns to stripes and the curve to steps.
 constexpr quint64 fewestDistinctValues = 16;
-
-bool IsUsableScale(double scale)
-{
-    return scale > 0 && std::isfinite(scale);
-}
 
 // Doubles in the order of their values as integers: neighbouring doubles
 // differ by one, and both zeros are the same.
@@ -263,38 +259,18 @@ void FunctionVis::ApplyDefaultView()
     aspectLocked = wasLocked;
 }
 
+// One press shows the whole curve: it is traced over its whole range for
+// the fit, whatever the view shows and whatever the last paint traced.
 void FunctionVis::s_opt()
 {
     if (!formulaValid) {
         ApplyDefaultView();
         return;
     }
-    if (!IsFinitePair(boxMinX, boxMinY) || !IsFinitePair(boxMaxX, boxMaxY)) {
-        return;
+    const FitWindow::Window window = WholeCurveWindow();
+    if (window.usable) {
+        SetViewRange(window.left, window.top, window.right, window.bottom);
     }
-    const ViewWindow window = VisibleWindow();
-    double left = boxMinX;
-    double right = boxMaxX;
-    double top = -boxMaxY;
-    double bottom = -boxMinY;
-    KeepExtentIfFlat(left, right, window.right - window.left, plotRight - plotLeft);
-    if (!aspectLocked) {
-        KeepExtentIfFlat(top, bottom, window.bottom - window.top, plotBottom - plotTop);
-    }
-    SetViewRange(left, top, right, bottom);
-}
-
-// A box without extent on an axis (a flat or a vertical curve, a single
-// point) keeps the view's extent there, centred on the box.
-void FunctionVis::KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels)
-{
-    if (IsUsableScale(std::fabs(pixels) / (high - low))) {
-        return;
-    }
-    const double centre = low / 2 + high / 2;
-    const double half = std::fabs(currentExtent) / 2;
-    low = centre - half;
-    high = centre + half;
 }
 
 void FunctionVis::s_def()

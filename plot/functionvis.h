@@ -4,6 +4,7 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/curvetracer.h"
+#include "plot/fitwindow.h"
 #include "plot/plotpainters.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
@@ -64,6 +65,8 @@ public:
     static const QPen &CurvePen();
     // What the last paint's trace found: its samples, lines, breaks and box.
     const CurveTrace &LastTrace() const { return lastTrace; }
+    // The trace of the whole curve the last fit chose its window from.
+    const CurveTrace &FitTrace() const { return fitTrace; }
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
@@ -179,7 +182,8 @@ private:
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
-    static void KeepExtentIfFlat(double &low, double &high, double currentExtent, double pixels);
+    FitWindow::Window WholeCurveWindow();
+    bool LastTraceIsShown() const;
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey
@@ -217,6 +221,11 @@ private:
     CurveTrace lastTrace;
 
     void PaintExploreOverlay(QPainter &painter);
+    CurveTrace fitTrace;
+    // The map the last trace was drawn through; a picture of the same view
+    // draws that trace again.
+    ViewTransform lastTraceTransform;
+    bool lastTraceValid = false;
 };
 
 #endif // FUNCTIONVIS_H

@@ -44,13 +44,30 @@ void FunctionVis::PaintPlot(QPainter &painter, Backdrop source)
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (formulaValid) {
-        TraceLastCurve();
+        // A picture shows the curve the screen shows: traced again, a random
+        // formula would draw other values.
+        if (source == Backdrop::Cached || !LastTraceIsShown()) {
+            TraceLastCurve();
+        }
         PaintCurve(painter, lastTrace);
     }
     // The explore mode reads the screen's curve; a picture is made without it.
     if (source == Backdrop::Cached && explore->IsOn()) {
         PaintExploreOverlay(painter);
     }
+}
+
+bool FunctionVis::LastTraceIsShown() const
+{
+    const ViewTransform now = Transform();
+    const auto same = [](const AxisMapping &a, const AxisMapping &b) {
+        return a.scale == b.scale && a.offset == b.offset;
+    };
+    return lastTraceValid && isVisible() && lastTrace.resolution == resolution &&
+           same(now.horizontal, lastTraceTransform.horizontal) &&
+           same(now.vertical, lastTraceTransform.vertical) && now.left == lastTraceTransform.left &&
+           now.top == lastTraceTransform.top && now.right == lastTraceTransform.right &&
+           now.bottom == lastTraceTransform.bottom;
 }
 
 bool FunctionVis::BackdropKey::operator==(const BackdropKey &other) const

@@ -7,6 +7,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 const QPen &FunctionVis::CurvePen()
 {
     return ::CurvePen();
@@ -25,6 +28,7 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
     usedMask = used;
     assignedMask = assigned;
     formulaValid = true;
+    lastTraceValid = false;
     return true;
 }
 
@@ -83,10 +87,45 @@ void FunctionVis::TraceLastCurve()
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
         tracer.Trace(sampleStart, sampleEnd, resolution, lastTrace);
     }
+    lastTraceTransform = Transform();
+    lastTraceValid = true;
     boxMinX = lastTrace.box.minX;
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
     boxMaxY = lastTrace.box.maxY;
+}
+
+// The curve over the independent variable's whole range, traced through a
+// map of its own, and the window that shows it.
+FitWindow::Window FunctionVis::WholeCurveWindow()
+{
+    const QString &letter = VariableLetterName(usedMask);
+    CurveTrace &whole = fitTrace;
+    {
+        CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
+        tracer.TraceWhole(rangeMin[letter], rangeMax[letter], resolution, whole);
+    }
+    const bool pole =
+        std::any_of(whole.breaks.begin(), whole.breaks.end(),
+                    [](const CurveBreak &b) { return b.kind == CurveBreakKind::Pole; });
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const CurveSample &sample : whole.samples) {
+        if (IsFinitePair(sample.x, sample.y)) {
+            xs.push_back(sample.x);
+            ys.push_back(sample.y);
+        }
+    }
+    const ViewWindow shown = VisibleWindow();
+    FitWindow::View view;
+    view.left = shown.left;
+    view.top = shown.top;
+    view.right = shown.right;
+    view.bottom = shown.bottom;
+    view.width = plotRight - plotLeft;
+    view.height = plotBottom - plotTop;
+    view.locked = aspectLocked;
+    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view);
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)

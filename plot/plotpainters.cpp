@@ -158,4 +158,15 @@ void PaintCurve(QPainter &painter, const CurveTrace &trace)
         const std::size_t size = std::min(batchSize, count - first);
         painter.drawLines(trace.lines.data() + first, static_cast<int>(size));
     }
+    if (trace.bands.empty()) {
+        return;
+    }
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const std::size_t bands = trace.bands.size();
+    for (std::size_t first = 0; first < bands; first += batchSize) {
+        const std::size_t size = std::min(batchSize, bands - first);
+        painter.drawLines(trace.bands.data() + first, static_cast<int>(size));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }

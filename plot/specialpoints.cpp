@@ -1,8 +1,9 @@
 #include "plot/specialpoints.h"
 
+#include "widgets/bitidentical.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -32,11 +33,6 @@ double Coordinate(const QPointF &point, CurveAxis axis)
 bool IsFinitePoint(const QPointF &point)
 {
     return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 int Sign(double v)
@@ -113,7 +109,8 @@ bool IsReproducible(const SampleRuns &runs, const CurveEvaluation &curve, int &b
     for (const int i : {runs.FirstFinite(), middle, runs.LastFinite()}) {
         const QPointF again = curve(runs.Point(i).parameter);
         --budget;
-        if (!SameBits(again.x(), runs.World(i).x()) || !SameBits(again.y(), runs.World(i).y())) {
+        if (!BitIdentical(again.x(), runs.World(i).x()) ||
+            !BitIdentical(again.y(), runs.World(i).y())) {
             return false;
         }
     }

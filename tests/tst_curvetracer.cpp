@@ -1,7 +1,13 @@
 #include "plot/curvetracer.h"
+#include "plot/plotpainters.h"
 #include "tests/testsupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,6 +51,84 @@ struct TracedFormula
     }
 };
 
+// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25, as
+// the default view of a large window does.
+ViewTransform DefaultViewTransform()
+{
+    ViewTransform transform;
+    transform.left = 0;
+    transform.top = 0;
+    transform.right = 1280;
+    transform.bottom = 800;
+    transform.horizontal = {64, 640};
+    transform.vertical = {64, 400};
+    return transform;
+}
+
+QImage Blank(const ViewTransform &transform)
+{
+    QImage image(int(transform.right) + 1, int(transform.bottom) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage Painted(const CurveTrace &trace, const ViewTransform &transform)
+{
+    QImage image = Blank(transform);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PaintCurve(painter, trace);
+    return image;
+}
+
+// Every regular sample joined to the next, one line each, where both have
+// a value and the trace found no break between them.
+QImage SamplesJoined(const CurveTrace &trace, const ViewTransform &transform)
+{
+    QImage image = Blank(transform);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(CurvePen());
+    std::vector<bool> broken(trace.samples.size(), false);
+    for (const CurveBreak &gap : trace.breaks) {
+        broken[std::size_t(gap.sample)] = true;
+    }
+    for (std::size_t i = 1; i < trace.samples.size(); ++i) {
+        const CurveSample &a = trace.samples[i - 1];
+        const CurveSample &b = trace.samples[i];
+        if (!broken[i] && IsFinitePair(a.x, a.y) && IsFinitePair(b.x, b.y)) {
+            painter.drawLine(QLineF(transform.ToPixel(a.x, a.y), transform.ToPixel(b.x, b.y)));
+        }
+    }
+    return image;
+}
+
+bool DarkWithinOnePixel(const QImage &image, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.valid(x + dx, y + dy) && IsDark(image.pixel(x + dx, y + dy))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The first dark pixel of one image with no dark pixel of the other within
+// one pixel; (-1, -1) where there is none.
+QPoint Uncovered(const QImage &image, const QImage &other)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsDark(image.pixel(x, y)) && !DarkWithinOnePixel(other, x, y)) {
+                return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
 } // namespace
 
 class tst_CurveTracer : public QObject
@@ -64,6 +148,9 @@ private slots:
     void boxCoversOnlyFinitePoints();
     void sampleRangeIsCutToTheViewForXAndY_data();
     void sampleRangeIsCutToTheViewForXAndY();
+    void hostileCurvesStayWithinTheBudget_data();
+    void hostileCurvesStayWithinTheBudget();
+    void fewSamplesArePlainlyJoined();
 };
 
 void tst_CurveTracer::transformMapsBothWays()
@@ -158,11 +245,19 @@ void tst_CurveTracer::breaksHaveTheirKind()
             const double s1 = traced.trace.samples[std::size_t(gap.sample)].parameter;
             QVERIFY(s0 <= low && high <= s1);
             found = true;
+            // The curve is not joined across it: no line reaches from one
+            // side of the break to the other.
+            const double left = StandardTransform().horizontal.toPixel(low);
+            const double right = StandardTransform().horizontal.toPixel(high);
+            for (const QLineF &line : traced.trace.lines) {
+                const double from = std::min(line.x1(), line.x2());
+                const double to = std::max(line.x1(), line.x2());
+                QVERIFY2(!(from < left - 1e-9 && to > right + 1e-9),
+                         qPrintable(QStringLiteral("line from x %1 to %2").arg(from).arg(to)));
+            }
         }
     }
     QVERIFY(found);
-    // The curve is not joined across it.
-    QVERIFY(traced.trace.polylines.size() >= 2);
 }
 
 void tst_CurveTracer::smoothCurveIsOnePolylineAtOneEvaluationPerSample()
@@ -263,6 +358,106 @@ void tst_CurveTracer::sampleRangeIsCutToTheViewForXAndY()
     const SampleRange range = SampleRangeFor(letter, lowest, highest, StandardTransform());
     QCOMPARE(range.start, start);
     QCOMPARE(range.end, end);
+}
+
+void tst_CurveTracer::hostileCurvesStayWithinTheBudget_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    // Where the curve's points lie, x from left to right, y from top to
+    // bottom; no dark pixel may lie farther than 2 pixels outside.
+    QTest::addColumn<QRectF>("truth");
+    // Whether the lines cover what the samples joined one by one cover
+    // (but across the breaks found), to a pixel, both ways.
+    QTest::addColumn<bool>("samePixels");
+    // How many evaluations beyond the samples it may take: noise in pixel
+    // columns is not refined.
+    QTest::addColumn<int>("extra");
+    const int budget = int(CurveTracer::RefinementBudget(10000));
+    const double everywhere = 1e300;
+    QTest::newRow("sine") << "y=sin(x)" << -10.0 << 10.0 << QRectF(QPointF(-10, -1), QPointF(10, 1))
+                          << true << 0;
+    QTest::newRow("noise") << "y=random(1)+x*0" << -10.0 << 10.0
+                           << QRectF(QPointF(-10, 0), QPointF(10, 1)) << true << budget * 4 / 5;
+    QTest::newRow("oscillation far finer than the samples")
+        << "y=sin(1000000*x)" << -10.0 << 10.0 << QRectF(QPointF(-10, -1), QPointF(10, 1)) << true
+        << budget / 10;
+    QTest::newRow("dense poles") << "y=tan(1000*x)" << -10.0 << 10.0
+                                 << QRectF(QPointF(-10, -everywhere), QPointF(10, everywhere))
+                                 << false << budget;
+    QTest::newRow("a domain full of holes")
+        << "y=ln(sin(1000*x))" << -10.0 << 10.0 << QRectF(QPointF(-10, -everywhere), QPointF(10, 0))
+        << false << budget / 10;
+    QTest::newRow("random cloud") << "x=random(1)*20-10+t*0;y=random(1)*12-6" << 0.0 << 1.0
+                                  << QRectF(QPointF(-10, -6), QPointF(10, 6)) << false << budget;
+    QTest::newRow("noise on a slope, long")
+        << "y=random(1)+x+0*sin(x)+0*sin(x)+0*sin(x)+0*sin(x)" << -10.0 << 10.0
+        << QRectF(QPointF(-10, -10), QPointF(10, 11)) << false << budget;
+}
+
+// However hostile the curve, a trace evaluates at most its samples and its
+// budget, and what it draws lies where the curve is.
+void tst_CurveTracer::hostileCurvesStayWithinTheBudget()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(QRectF, truth);
+    QFETCH(bool, samePixels);
+    QFETCH(int, extra);
+    TracedFormula traced(formula);
+    QVERIFY(traced.accepted);
+    const ViewTransform transform = DefaultViewTransform();
+    constexpr int samples = 10000;
+    traced.Trace(start, end, samples, transform);
+    const CurveTrace &trace = traced.trace;
+
+    QCOMPARE(trace.budget, CurveTracer::RefinementBudget(samples));
+    QVERIFY2(trace.evaluations <= samples + 1 + extra,
+             qPrintable(QString::number(trace.evaluations)));
+    // Far fewer lines than samples: what the pixels can show.
+    const std::size_t strokes = trace.lines.size() + trace.bands.size();
+    QVERIFY2(strokes <= std::size_t(samples), qPrintable(QString::number(strokes)));
+
+    const QImage image = Painted(trace, transform);
+    const double reach = 2.0 / 64;
+    const QRectF allowed = truth.adjusted(-reach, -reach, reach, reach);
+    int falsePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPointF world = transform.ToWorld(QPointF(x + 0.5, y + 0.5));
+            const bool inside = allowed.left() <= world.x() && world.x() <= allowed.right() &&
+                                allowed.top() <= world.y() && world.y() <= allowed.bottom();
+            falsePixels += IsDark(image.pixel(x, y)) && !inside ? 1 : 0;
+        }
+    }
+    QCOMPARE(falsePixels, 0);
+    if (samePixels) {
+        const QImage joined = SamplesJoined(trace, transform);
+        // Nothing the samples show is lost; where no refinement added a
+        // point, nothing is added either.
+        QCOMPARE(Uncovered(joined, image), QPoint(-1, -1));
+        if (trace.breaks.empty()) {
+            QCOMPARE(Uncovered(image, joined), QPoint(-1, -1));
+        }
+        // Samples folded into their column are marked so.
+        QVERIFY(std::any_of(trace.samples.begin(), trace.samples.end(),
+                            [](const CurveSample &sample) { return sample.aggregated; }));
+    }
+}
+
+// Samples farther apart than pixels are drawn through, each one a point of
+// the lines, and every segment may be refined.
+void tst_CurveTracer::fewSamplesArePlainlyJoined()
+{
+    TracedFormula traced("y=tan(x)");
+    QVERIFY(traced.accepted);
+    traced.Trace(-10, 10, 100, DefaultViewTransform());
+    QVERIFY(std::none_of(traced.trace.samples.begin(), traced.trace.samples.end(),
+                         [](const CurveSample &sample) { return sample.aggregated; }));
+    QCOMPARE(traced.trace.budget, CurveTracer::RefinementBudget(100));
+    QVERIFY(traced.trace.budget >= 100 * 16);
 }
 
 QTEST_GUILESS_MAIN(tst_CurveTracer)

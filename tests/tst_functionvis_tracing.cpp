@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,8 @@ private slots:
     void autoFitKeepsTheExtentWhereTheBoxHasNone_data();
     void autoFitKeepsTheExtentWhereTheBoxHasNone();
     void refinementLeavesTheLastSampleInTheTables();
+    void fitShowsTheWholeCurveInOnePress_data();
+    void fitShowsTheWholeCurveInOnePress();
 };
 
 void tst_FunctionVisTracing::countBits_data()
@@ -403,13 +406,17 @@ void tst_FunctionVisTracing::autoFit_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
     QTest::addColumn<bool>("locked");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
     QTest::addColumn<double>("centreY");
-    QTest::addColumn<double>("height"); // 0: follows from the common scale
-    QTest::newRow("parabola fills the area") << "y=x*x" << -2.0 << 2.0 << false << 2.0 << 4.0;
-    QTest::newRow("parabola with 1:1 is centred at the common scale")
-        << "y=x*x" << -2.0 << 2.0 << true << 2.0 << 0.0;
-    QTest::newRow("flat segment with 1:1 lies on the middle")
-        << "y=x*0+1" << -3.0 << 3.0 << true << 1.0 << 0.0;
+    QTest::addColumn<double>("height");
+    // The box with 5% of its extent on each side; the area is 400 x 300.
+    QTest::newRow("parabola fills the area with a margin")
+        << "y=x*x" << -2.0 << 2.0 << false << -2.2 << 2.2 << 2.0 << 4.4;
+    QTest::newRow("parabola with 1:1 is fitted by its height, the smaller scale")
+        << "y=x*x" << -2.0 << 2.0 << true << -2.2 * 4 / 3 << 2.2 * 4 / 3 << 2.0 << 4.4;
+    QTest::newRow("flat segment with 1:1 fills the width on the middle")
+        << "y=x*0+1" << -3.0 << 3.0 << true << -3.3 << 3.3 << 1.0 << 6.6 * 3 / 4;
 }
 
 void tst_FunctionVisTracing::autoFit()
@@ -418,6 +425,8 @@ void tst_FunctionVisTracing::autoFit()
     QFETCH(double, from);
     QFETCH(double, to);
     QFETCH(bool, locked);
+    QFETCH(double, left);
+    QFETCH(double, right);
     QFETCH(double, centreY);
     QFETCH(double, height);
     FunctionVis view;
@@ -431,13 +440,13 @@ void tst_FunctionVisTracing::autoFit()
     view.s_opt();
 
     const Window window = VisibleWorld(view);
-    QVERIFY(Near(window.left, from, 1e-6));
-    QVERIFY(Near(window.right, to, 1e-6));
+    QVERIFY2(Near(window.left, left, 1e-6), qPrintable(QString::number(window.left)));
+    QVERIFY2(Near(window.right, right, 1e-6), qPrintable(QString::number(window.right)));
     QVERIFY(Near((window.top + window.bottom) / 2, centreY, 1e-6));
+    QVERIFY2(Near(window.top - window.bottom, height, 1e-6),
+             qPrintable(QString::number(window.top - window.bottom)));
     if (locked) {
         QCOMPARE(view.scaleY, view.scaleX);
-    } else {
-        QVERIFY(Near(window.top - window.bottom, height, 1e-6));
     }
 }
 
@@ -448,8 +457,6 @@ void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox_data()
     QTest::addColumn<double>("to");
     QTest::newRow("no sample is finite") << "y=sqrt(x)" << -2.0 << -1.0;
     QTest::newRow("no sample has a finite ordinate") << "y=1/(x-x)" << -2.0 << 2.0;
-    // About ten doubles high: fewer than the view shows across its height.
-    QTest::newRow("a curve a few doubles high") << "y=1+x*0.0000000000000002" << -3.0 << 3.0;
 }
 
 void tst_FunctionVisTracing::autoFitLeavesTheViewForAnUnusableBox()
@@ -526,10 +533,14 @@ void tst_FunctionVisTracing::autoFitTakesOnlyFinitePoints()
 
     view.s_opt();
 
-    // The samples lie 0.02 apart; the box ends at the outermost finite one.
+    // The samples lie 0.02 apart; the box ends at the outermost finite one,
+    // and the window adds 5% of it on each side.
     const Window window = VisibleWorld(view);
-    QVERIFY2(std::fabs(window.left - left) <= 0.021, qPrintable(QString::number(window.left)));
-    QVERIFY2(std::fabs(window.right - right) <= 0.021, qPrintable(QString::number(window.right)));
+    const double room = 0.05 * (right - left);
+    QVERIFY2(std::fabs(window.left - (left - room)) <= 0.021 * 1.1,
+             qPrintable(QString::number(window.left)));
+    QVERIFY2(std::fabs(window.right - (right + room)) <= 0.021 * 1.1,
+             qPrintable(QString::number(window.right)));
 }
 
 void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone_data()
@@ -541,21 +552,28 @@ void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone_data()
     QTest::addColumn<bool>("locked");
     QTest::addColumn<QRectF>("window"); // x from left to right, y from bottom to top
     // The view before the fit shows x from -10 to 10 and y from -7.5 to 7.5.
+    // Where the box has extent the window adds 5% of it on each side.
     QTest::newRow("flat curve without 1:1 is centred at the old height")
         << "y=3+x*0"
-        << "x" << -2.0 << 4.0 << false << QRectF(QPointF(-2, -4.5), QPointF(4, 10.5));
+        << "x" << -2.0 << 4.0 << false << QRectF(QPointF(-2.3, -4.5), QPointF(4.3, 10.5));
     QTest::newRow("vertical curve keeps the old width")
         << "x=2+y*0"
-        << "y" << -1.0 << 3.0 << false << QRectF(QPointF(-8, -1), QPointF(12, 3));
+        << "y" << -1.0 << 3.0 << false << QRectF(QPointF(-8, -1.2), QPointF(12, 3.2));
+    // About ten doubles high, fewer than the view could show across its
+    // height: flat up to rounding.
+    QTest::newRow("a curve a few doubles high is flat")
+        << "y=1+x*0.0000000000000002"
+        << "x" << -3.0 << 3.0 << false << QRectF(QPointF(-3.3, -6.5), QPointF(3.3, 8.5));
     QTest::newRow("single point is centred at the old extent")
         << "y=x"
         << "x" << 1.0 << 1.0 << false << QRectF(QPointF(-9, -6.5), QPointF(11, 8.5));
     QTest::newRow("single point with 1:1 keeps the common scale")
         << "y=x"
         << "x" << 1.0 << 1.0 << true << QRectF(QPointF(-9, -6.5), QPointF(11, 8.5));
-    QTest::newRow("vertical curve with 1:1 is centred on it")
+    QTest::newRow("vertical curve with 1:1 is fitted by its height, centred on it")
         << "x=2+y*0"
-        << "y" << -1.0 << 3.0 << true << QRectF(QPointF(-8, -6.5), QPointF(12, 8.5));
+        << "y" << -1.0 << 3.0 << true
+        << QRectF(QPointF(2 - 4.4 * 2 / 3, -1.2), QPointF(2 + 4.4 * 2 / 3, 3.2));
 }
 
 void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone()
@@ -597,6 +615,134 @@ void tst_FunctionVisTracing::refinementLeavesTheLastSampleInTheTables()
 
     QCOMPARE(view.inputValues["x"], 1.5);
     QCOMPARE(view.resultValues["y"], 1.0);
+}
+
+void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QRectF>(
+        "before"); // the view before the press: x left to right, y bottom to top
+    QTest::addColumn<QRectF>("whole"); // what must be visible, with room to spare on every side
+    QTest::addColumn<QSizeF>(
+        "largest"); // the window may be no larger; 0 where the other axis decides
+    const double turn = 2 * 3.141592653589793;
+    const QRectF wide(QPointF(-10, -7.5), QPointF(10, 7.5));
+    const QRectF zoomed(QPointF(-2, -1.5), QPointF(2, 1.5));
+    const auto tight = [](const QRectF &box) { return box.size() * 1.25; };
+    QTest::newRow("circle with 1:1 shows its top and bottom")
+        << "x=3*cos(t);y=3*sin(t)"
+        << "t" << 0.0 << turn << true << wide << QRectF(QPointF(-3, -3), QPointF(3, 3))
+        << QSizeF(0, 7.5);
+    QTest::newRow("Lissajous figure with 1:1 shows all of it")
+        << "x=4*cos(3*t);y=4*sin(2*t)"
+        << "t" << 0.0 << turn << true << zoomed << QRectF(QPointF(-4, -4), QPointF(4, 4))
+        << QSizeF(0, 10.0);
+    QTest::newRow("rose with 1:1 shows all its petals")
+        << "r=3*cos(2*a)"
+        << "a" << 0.0 << turn << true << wide << QRectF(QPointF(-3, -3), QPointF(3, 3))
+        << QSizeF(0, 7.5);
+    QTest::newRow("tall logarithm with 1:1 is not cut")
+        << "y=ln(x)"
+        << "x" << 0.01 << 2.0 << true << wide << QRectF(QPointF(0.01, -4.6), QPointF(2, 0.7))
+        << QSizeF(0, 6.6);
+    QTest::newRow("graph from a zoomed view covers its whole range")
+        << "y=sin(x)"
+        << "x" << -6.0 << 6.0 << false << zoomed << QRectF(QPointF(-6, -1), QPointF(6, 1))
+        << tight(QRectF(QPointF(-6, -1), QPointF(6, 1)));
+    QTest::newRow("oscillation near zero covers its whole range")
+        << "y=sin(1/x)"
+        << "x" << -6.28 << 6.28 << false << zoomed << QRectF(QPointF(-6.28, -1), QPointF(6.28, 1))
+        << tight(QRectF(QPointF(-6.28, -1), QPointF(6.28, 1)));
+    QTest::newRow("curve off screen is found")
+        << "y=x/100+1000"
+        << "x" << 1000.0 << 1010.0 << false << wide
+        << QRectF(QPointF(1000, 1010), QPointF(1010, 1010.1))
+        << tight(QRectF(QPointF(1000, 1010), QPointF(1010, 1010.1)));
+    QTest::newRow("curve off screen is found with 1:1")
+        << "y=x/100+1000"
+        << "x" << 1000.0 << 1010.0 << true << wide
+        << QRectF(QPointF(1000, 1010), QPointF(1010, 1010.1)) << QSizeF(12.5, 0);
+    QTest::newRow("poles do not flatten the branches")
+        << "y=1/(x*x-4)"
+        << "x" << -6.0 << 6.0 << false << wide << QRectF(QPointF(-6, -0.25), QPointF(6, 0.5))
+        << QSizeF(15, 10);
+    QTest::newRow("pole with 1:1 leaves both branches wide")
+        << "x=t;y=1/(t-0.21)"
+        << "t" << -5.0 << 5.0 << true << wide << QRectF(QPointF(-5, -0.5), QPointF(5, 0.5))
+        << QSizeF(0, 16);
+    QTest::newRow("curve flat up to rounding keeps a readable height")
+        << "y=sqr(sin(x))+sqr(cos(x))"
+        << "x" << -6.0 << 6.0 << false << wide << QRectF(QPointF(-6, 1), QPointF(6, 1))
+        << QSizeF(15, 15.01);
+}
+
+// One press shows the whole curve over its range with room around it,
+// tightly in at least one axis, whatever was shown before and whatever the
+// last paint traced; a second press changes nothing.
+void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, letter);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, locked);
+    QFETCH(QRectF, before);
+    QFETCH(QRectF, whole);
+    QFETCH(QSizeF, largest);
+    FunctionVis view;
+    QVERIFY(AcceptFormula(view, formula));
+    ShowWindow(view, before.left(), before.right(), before.top(), before.bottom());
+    SetRange(view, letter, from, to);
+    view.resolution = 1000;
+    view.aspectLocked = locked;
+    TraceDrawsSomething(view);
+
+    view.s_opt();
+
+    const Window shown = VisibleWorld(view);
+    const QString window = QStringLiteral("x %1 .. %2, y %3 .. %4")
+                               .arg(shown.left)
+                               .arg(shown.right)
+                               .arg(shown.bottom)
+                               .arg(shown.top);
+    const double width = shown.right - shown.left;
+    const double height = shown.top - shown.bottom;
+    // Room on every side: at least 1% of the window's extent.
+    QVERIFY2(shown.left <= whole.left() - 0.01 * width, qPrintable(window));
+    QVERIFY2(shown.right >= whole.right() + 0.01 * width, qPrintable(window));
+    QVERIFY2(shown.bottom <= whole.top() - 0.01 * height, qPrintable(window));
+    QVERIFY2(shown.top >= whole.bottom() + 0.01 * height, qPrintable(window));
+    // Never zoomed into rounding: an extent far above its values' last digits.
+    const double magnitude = std::max({1.0, std::fabs(shown.left), std::fabs(shown.right),
+                                       std::fabs(shown.top), std::fabs(shown.bottom)});
+    QVERIFY2(width > 1e-6 * magnitude && height > 1e-6 * magnitude, qPrintable(window));
+    if (largest.width() > 0) {
+        QVERIFY2(width <= largest.width(), qPrintable(window));
+    }
+    if (largest.height() > 0) {
+        QVERIFY2(height <= largest.height(), qPrintable(window));
+    }
+    if (locked) {
+        QCOMPARE(view.scaleY, view.scaleX);
+    }
+    // The press traced the whole range once, within one trace's budget.
+    const CurveTrace &fitted = view.FitTrace();
+    QCOMPARE(fitted.start, from);
+    QCOMPARE(fitted.end, to);
+    QVERIFY(fitted.evaluations <= 1000 + 1 + CurveTracer::RefinementBudget(1000));
+
+    const double scaleX = view.scaleX, scaleY = view.scaleY;
+    const double offsetX = view.offsetX, offsetY = view.offsetY;
+    TraceDrawsSomething(view);
+    view.s_opt();
+    QVERIFY(Near(view.scaleX, scaleX));
+    QVERIFY(Near(view.scaleY, scaleY));
+    QVERIFY(Near(view.offsetX, offsetX, 1e-6));
+    QVERIFY(Near(view.offsetY, offsetY, 1e-6));
 }
 
 QTEST_MAIN(tst_FunctionVisTracing)

@@ -193,6 +193,7 @@ void TestPlotExporter::pngAtOneEqualsTheScreen_data()
     QTest::newRow("origin outside the area, labels beside it") << "origin outside";
     QTest::newRow("layers off, curve only") << "layers off";
     QTest::newRow("no valid formula") << "no formula";
+    QTest::newRow("random noise, the values the screen shows") << "random";
 }
 
 void TestPlotExporter::pngAtOneEqualsTheScreen()
@@ -206,6 +207,8 @@ void TestPlotExporter::pngAtOneEqualsTheScreen()
         plot.view.b_axes(false);
     } else if (layout == "no formula") {
         plot.view.formulaValid = false;
+    } else if (layout == "random") {
+        plot.SetFormula("y=random(1)*4-2+x*0", LetterX, LetterY);
     }
     const QImage screen = plot.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage picture = PlotExporter(plot.view).Render(1);

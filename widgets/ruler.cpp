@@ -1,26 +1,19 @@
 #include "widgets/ruler.h"
 
+#include "widgets/bitidentical.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 // Ticks are spaced by the 1, 2 or 5 times a power of ten that keeps them
 // nearest this far apart.
 constexpr double tickSpacing = 25;
-
-// The echo between the view and its rulers, and between two locked rulers,
-// ends at a value that comes back unchanged: bit for bit, so that a value
-// that is not a number ends it too.
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 } // namespace
 
@@ -81,7 +74,7 @@ void Ruler::MarkLabelled(QList<RulerTick> &ticks, const QList<TickLabel> &labels
 
 void Ruler::Change(double c, double m)
 {
-    if (SameBits(c, this->c) && SameBits(m, this->m)) {
+    if (BitIdentical(c, this->c) && BitIdentical(m, this->m)) {
         return;
     }
     this->c = c;
@@ -92,7 +85,7 @@ void Ruler::Change(double c, double m)
 
 void Ruler::ChangeC(double c)
 {
-    if (SameBits(c, this->c)) {
+    if (BitIdentical(c, this->c)) {
         return;
     }
     this->c = c;
@@ -102,7 +95,7 @@ void Ruler::ChangeC(double c)
 
 void Ruler::ChangeM(double m)
 {
-    if (SameBits(m, this->m)) {
+    if (BitIdentical(m, this->m)) {
         return;
     }
     this->m = m;
