@@ -130,17 +130,6 @@ int CrossingDotPixels(const QImage &image)
     return count;
 }
 
-// How many doubles lie from low to high, counted up to limit.
-int DistinctDoubles(double low, double high, int limit = 100)
-{
-    int count = 0;
-    for (double x = std::min(low, high); x <= std::max(low, high) && count < limit;
-         x = std::nextafter(x, infinity)) {
-        ++count;
-    }
-    return count;
-}
-
 // Whether the remainder of value / step is within tolerance of 0.
 bool IsMultiple(double value, double step, double tolerance)
 {

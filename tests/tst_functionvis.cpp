@@ -71,17 +71,6 @@ struct ShownView
     }
 };
 
-// How many doubles lie from low to high, counted up to limit.
-int DistinctDoubles(double low, double high, int limit = 100)
-{
-    int count = 0;
-    for (double x = std::min(low, high); x <= std::max(low, high) && count < limit;
-         x = std::nextafter(x, infinity)) {
-        ++count;
-    }
-    return count;
-}
-
 // low and the doubles above it, count in all.
 double DoublesAbove(double low, int count)
 {
