@@ -43,7 +43,6 @@ public:
     void PaintOverlay(QPainter &painter, const CurveTrace *trace, const CurveEvaluation &curve);
 
     const ExploreOverlay &Overlay() const { return overlay; }
-    const TraceRequest &Request() const { return request; }
 
     QAction *action = nullptr;
 

@@ -67,8 +67,6 @@ struct ViewTransform
     // The pixels of the area as a painter covers them: the last column and
     // row are painted on too.
     QRectF PixelRect() const { return QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)); }
-
-    bool IsUsable() const { return horizontal.isUsable() && vertical.isUsable(); }
 };
 
 #endif // VIEWTRANSFORM_H
