@@ -39,11 +39,6 @@ double PixelDistance(const QPointF &a, const QPointF &b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-bool IsFinitePoint(const QPointF &point)
-{
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
 QPointF ToPixel(const ExploreScene &scene, const QPointF &world)
 {
     return scene.transform.ToPixel(world);

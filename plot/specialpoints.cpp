@@ -30,11 +30,6 @@ double Coordinate(const QPointF &point, CurveAxis axis)
     return axis == CurveAxis::X ? point.x() : point.y();
 }
 
-bool IsFinitePoint(const QPointF &point)
-{
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
 int Sign(double v)
 {
     return (v > 0) - (v < 0);

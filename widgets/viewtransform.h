@@ -13,6 +13,11 @@ inline bool IsFinitePair(double a, double b)
     return std::isfinite(a) && std::isfinite(b);
 }
 
+inline bool IsFinitePoint(const QPointF &point)
+{
+    return IsFinitePair(point.x(), point.y());
+}
+
 // A world window of the plot: x at the left and right edges, the downward
 // value v = -y at the top and bottom edges.
 struct ViewWindow
