@@ -5,8 +5,8 @@
 #include "app/formulapreview.h"
 #include "app/readupto.h"
 #include "app/startvalues.h"
+#include "export/pictureactions.h"
 #include "plot/exploremode.h"
-#include "plot/pictureactions.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 

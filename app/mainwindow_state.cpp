@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/readupto.h"
-#include "plot/savefile.h"
+#include "export/savefile.h"
 #include "plot/statereader.h"
 
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #ifndef CURVECLIPPING_H
 #define CURVECLIPPING_H
 
-#include "widgets/viewtransform.h"
+#include "geometry/viewtransform.h"
 
 #include <QRectF>
 

@@ -1,6 +1,6 @@
 #include "plot/exploreoverlay.h"
 
-#include "widgets/bitidentical.h"
+#include "geometry/bitidentical.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #ifndef EXPLOREOVERLAY_H
 #define EXPLOREOVERLAY_H
 
+#include "geometry/viewtransform.h"
 #include "plot/curvetracer.h"
 #include "plot/specialpoints.h"
-#include "widgets/viewtransform.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -3,16 +3,16 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "geometry/axismapping.h"
+#include "geometry/viewtransform.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
 #include "plot/plotpainters.h"
 #include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
-#include "widgets/axismapping.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
-#include "widgets/viewtransform.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,10 +1,10 @@
 #ifndef PLOTPAINTERS_H
 #define PLOTPAINTERS_H
 
-#include "widgets/axismapping.h"
+#include "geometry/axismapping.h"
+#include "geometry/viewtransform.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
-#include "widgets/viewtransform.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "plot/specialpoints.h"
 
-#include "widgets/bitidentical.h"
+#include "geometry/bitidentical.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
+#include "export/plotexporter.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
-#include "plot/plotexporter.h"
 #include "tests/testsupport.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
+#include "export/pictureactions.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
-#include "plot/pictureactions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
+#include "export/plotexporter.h"
 #include "plot/functionvis.h"
-#include "plot/plotexporter.h"
 #include "tests/specialfiles.h"
 #include "widgets/ruler.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ruler.h"
 
-#include "widgets/bitidentical.h"
+#include "geometry/bitidentical.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #ifndef RULER_H
 #define RULER_H
 
-#include "widgets/axismapping.h"
+#include "geometry/axismapping.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 

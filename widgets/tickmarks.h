@@ -1,7 +1,7 @@
 #ifndef TICKMARKS_H
 #define TICKMARKS_H
 
-#include "widgets/axismapping.h"
+#include "geometry/axismapping.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "plot/pictureactions.h"
+#include "export/pictureactions.h"
 
 #include "plot/functionvis.h"
 

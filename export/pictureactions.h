@@ -1,7 +1,7 @@
 #ifndef PICTUREACTIONS_H
 #define PICTUREACTIONS_H
 
-#include "plot/plotexporter.h"
+#include "export/plotexporter.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "plot/savefile.h"
+#include "export/savefile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #ifndef VIEWTRANSFORM_H
 #define VIEWTRANSFORM_H
 
-#include "widgets/axismapping.h"
+#include "geometry/axismapping.h"
 
 #include <QPointF>
 #include <QRectF>

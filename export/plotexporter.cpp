@@ -1,7 +1,7 @@
-#include "plot/plotexporter.h"
+#include "export/plotexporter.h"
 
+#include "export/savefile.h"
 #include "plot/functionvis.h"
-#include "plot/savefile.h"
 #include "widgets/ruler.h"
 
 #include <QBuffer>
