@@ -1,69 +1,21 @@
 #ifndef FORMULAEDITCYCLE_H
 #define FORMULAEDITCYCLE_H
 
-#include "formula/formulaparser.h"
-#include "formula/valuetable.h"
-#include "plot/variableletters.h"
+#include "formula/formulacheck.h"
 
 #include <QString>
-#include <QStringList>
 
 class FunctionVis;
 
-// What one check of the formula text found: the outcome the status line
-// shows, where an error lies, and which controls a correct formula needs.
-struct FormulaCheck
-{
-    enum class Status
-    {
-        Correct,
-        // Longer than the window traces; not parsed.
-        TooLong,
-        // More than two statement names, counted also before a parse error.
-        TooManyNames,
-        ParserError,
-        // Parsed, but the letters it reads and assigns make no plot mode.
-        WrongVariables,
-    };
-
-    Status status = Status::Correct;
-    // A FormulaParser::ErrorCode; noError unless status is ParserError.
-    int errorCode = FormulaParser::noError;
-    // Which of the causes that share errorCode the reader met.
-    FormulaParser::ErrorCause errorCause = FormulaParser::ErrorCause::none;
-    // The editor position of the character the reader stopped at, -1 when
-    // there is none to mark.
-    qsizetype errorPosition = -1;
-    // The special letters the formula reads and assigns, as found.
-    UsedMask read = 0;
-    AssignedMask assigned = 0;
-    // For a correct formula: the independent variable, as its bit and its
-    // name (the range control), and every other name read, ascending (the
-    // value controls).
-    UsedMask independent = 0;
-    QString rangeName;
-    QStringList parameterNames;
-
-    bool IsCorrect() const { return status == Status::Correct; }
-};
-
-// The check of every formula edit, without a widget: the text is parsed
-// into the two tables (emptied first), refused when it is too long or
-// assigns more than two names, and its letters are checked for a plot mode.
+// The window's part of every formula edit: the plot view checks the text
+// with the formula's own check and takes the plot mode of a correct one;
+// the window shows the outcome and builds the controls the check names.
 class FormulaEditCycle
 {
 public:
-    // The longest formula the window traces, in characters other than blanks:
-    // every sample evaluates every term, and a noisy curve's refinement up to
-    // as many times again, so a paint of the most samples takes time in
-    // proportion to it. A longer formula is kept and saved whole but not
-    // checked or drawn.
-    static constexpr int maxTracedFormulaLength = 1024;
+    // The longest formula the window traces, in characters other than blanks.
+    static constexpr int maxTracedFormulaLength = FormulaCheck::maxTracedFormulaLength;
 
-    static FormulaCheck Check(const QString &text, FormulaParser &parser, ValueTable &inputs,
-                              ValueTable &results);
-    // The same with the plot view's parser and tables; the view draws no
-    // curve until a correct formula hands it its plot mode.
     static FormulaCheck CheckForView(FunctionVis &view, const QString &text);
 };
 

@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace {
 
 // The tooltips belong to the window and are translated with its texts.
@@ -14,28 +12,6 @@ struct Texts
 {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 };
-
-// The parser drops every character up to the blank.
-constexpr char16_t lastBlank = 32;
-
-bool IsBlank(QChar c)
-{
-    return c.unicode() <= lastBlank;
-}
-
-// The editor position of the index-th character that is not a blank.
-qsizetype EditorPosition(const QString &editorText, qsizetype index)
-{
-    qsizetype seen = 0;
-    for (qsizetype i = 0; i < editorText.size(); ++i) {
-        if (IsBlank(editorText[i]))
-            continue;
-        if (seen == index)
-            return i;
-        ++seen;
-    }
-    return -1;
-}
 
 QString Letters(int mask)
 {
@@ -50,16 +26,6 @@ QString Letters(int mask)
 }
 
 } // namespace
-
-qsizetype BlankFreeLength(const QString &text)
-{
-    qsizetype length = 0;
-    for (const QChar c : text) {
-        if (!IsBlank(c))
-            ++length;
-    }
-    return length;
-}
 
 QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
 {
@@ -103,14 +69,6 @@ QString ParseErrorMeaning(FormulaParser::ErrorCause cause)
         break;
     }
     return Texts::tr("неизвестная ошибка");
-}
-
-qsizetype ErrorMarkPosition(const QString &editorText, qsizetype index)
-{
-    const qsizetype length = BlankFreeLength(editorText);
-    if (length == 0 || index < 0)
-        return -1;
-    return EditorPosition(editorText, std::min(index, length - 1));
 }
 
 QString WrongVariablesHint(AssignedMask assigned, UsedMask read)

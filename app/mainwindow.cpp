@@ -408,13 +408,16 @@ void MainWindow::RemoveControls()
 // parameter.
 void MainWindow::CreateControls(const FormulaCheck &check)
 {
-    const QStringList names = VisWnd->inputValues.keys();
-    for (const QString &name : names) {
-        if (name == check.rangeName)
-            AddRangeControl(name);
-        else
-            AddSimpleControl(name);
+    bool rangeAdded = false;
+    for (const QString &name : check.parameterNames) {
+        if (!rangeAdded && check.rangeName < name) {
+            AddRangeControl(check.rangeName);
+            rangeAdded = true;
+        }
+        AddSimpleControl(name);
     }
+    if (!rangeAdded)
+        AddRangeControl(check.rangeName);
 }
 
 void MainWindow::AddRangeControl(const QString &name)

@@ -20,8 +20,9 @@ class QWidget;
 
 // The plotter's one window. Each edit of the formula is checked by the edit
 // cycle; the window reports the outcome in the status line and rebuilds the
-// parameter controls from the values the view keeps per name; each control change copies every
-// value into the view and repaints it. The whole working state goes to and comes from state files.
+// parameter controls the check names, with the values the view keeps per
+// name; each control change copies every value into the view and repaints
+// it. The whole working state goes to and comes from state files.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "plot/functionvis.h"
 
+#include <QPointF>
 #include <QtMath>
 
 namespace {
@@ -14,17 +15,15 @@ struct Range
 
 Range StartRange(const FunctionVis &view, const QString &name)
 {
-    const AxisMapping horizontal = view.HorizontalMapping();
-    const AxisMapping vertical = view.VerticalMapping();
-    const double left = horizontal.toWorld(view.plotLeft);
-    const double right = horizontal.toWorld(view.plotRight);
+    const ViewTransform transform = view.Transform();
+    const QPointF lowest = transform.ToWorld(QPointF(transform.left, transform.bottom));
+    const QPointF highest = transform.ToWorld(QPointF(transform.right, transform.top));
     if (name == QLatin1String("x"))
-        return {left, right};
-    // The vertical mapping gives v = -y.
+        return {lowest.x(), highest.x()};
     if (name == QLatin1String("y"))
-        return {-vertical.toWorld(view.plotBottom), -vertical.toWorld(view.plotTop)};
+        return {lowest.y(), highest.y()};
     if (name == QLatin1String("r"))
-        return {0.0, (right - left) / 2};
+        return {0.0, (highest.x() - lowest.x()) / 2};
     return {0.0, 2 * M_PI};
 }
 

@@ -43,8 +43,6 @@ struct CurveCase
 {
     const char *name;
     const char *formula;
-    int used;
-    int assigned;
     const char *independent;
     double from;
     double to;
@@ -67,39 +65,35 @@ QPointF NoPoint(double)
 const std::vector<CurveCase> &Cases()
 {
     static const std::vector<CurveCase> cases = {
-        {"y=tan(x)", "y=tan(x)", LetterX, LetterY, "x", -10, 10,
-         [](double s) { return QPointF(s, std::tan(s)); },
+        {"y=tan(x)", "y=tan(x)", "x", -10, 10, [](double s) { return QPointF(s, std::tan(s)); },
          [](double a, double b) {
              return std::floor((a - pi / 2) / pi) != std::floor((b - pi / 2) / pi);
          }},
-        {"y=1/(x-0.3137)", "y=1/(x-0.3137)", LetterX, LetterY, "x", -10, 10,
+        {"y=1/(x-0.3137)", "y=1/(x-0.3137)", "x", -10, 10,
          [](double s) { return QPointF(s, 1 / (s - poleOffset)); },
          [](double a, double b) { return (a - poleOffset) * (b - poleOffset) <= 0; }},
-        {"y=floor(x)", "y=floor(x)", LetterX, LetterY, "x", -10, 10,
+        {"y=floor(x)", "y=floor(x)", "x", -10, 10,
          [](double s) { return QPointF(s, std::floor(s)); },
          [](double a, double b) { return std::floor(a) != std::floor(b); }},
-        {"y=sqrt(x)", "y=sqrt(x)", LetterX, LetterY, "x", -10, 10,
-         [](double s) { return QPointF(s, std::sqrt(s)); }, NoBreak},
-        {"y=sqrt(25-x^2)", "y=sqrt(25-x^2)", LetterX, LetterY, "x", -10, 10,
+        {"y=sqrt(x)", "y=sqrt(x)", "x", -10, 10, [](double s) { return QPointF(s, std::sqrt(s)); },
+         NoBreak},
+        {"y=sqrt(25-x^2)", "y=sqrt(25-x^2)", "x", -10, 10,
          [](double s) { return QPointF(s, std::sqrt(25 - std::pow(s, 2))); }, NoBreak},
-        {"r=4*sin(4*a)", "r=4*sin(4*a)", LetterA, LetterR, "a", 0, 2 * pi,
+        {"r=4*sin(4*a)", "r=4*sin(4*a)", "a", 0, 2 * pi,
          [](double s) {
              const double r = 4 * std::sin(4 * s);
              return QPointF(r * std::cos(s), r * std::sin(s));
          },
          NoBreak},
-        {"x=cos(3*t)*4;y=sin(2*t)*4", "x=cos(3*t)*4;y=sin(2*t)*4", LetterT, LetterX | LetterY, "t",
-         0, 2 * pi, [](double s) { return QPointF(std::cos(3 * s) * 4, std::sin(2 * s) * 4); },
-         NoBreak},
-        {"y=x", "y=x", LetterX, LetterY, "x", -10, 10, [](double s) { return QPointF(s, s); },
-         NoBreak},
-        {"y=sin(x)*3+1", "y=sin(x)*3+1", LetterX, LetterY, "x", -10, 10,
+        {"x=cos(3*t)*4;y=sin(2*t)*4", "x=cos(3*t)*4;y=sin(2*t)*4", "t", 0, 2 * pi,
+         [](double s) { return QPointF(std::cos(3 * s) * 4, std::sin(2 * s) * 4); }, NoBreak},
+        {"y=x", "y=x", "x", -10, 10, [](double s) { return QPointF(s, s); }, NoBreak},
+        {"y=sin(x)*3+1", "y=sin(x)*3+1", "x", -10, 10,
          [](double s) { return QPointF(s, std::sin(s) * 3 + 1); }, NoBreak},
         // Hostile formulas, timed only: their refinement must stay bounded.
-        {"y=random(1)*1e308", "y=random(1)*1e308", LetterX, LetterY, "x", -10, 10, NoPoint,
-         NoBreak},
-        {"y=1/sin(1/x)", "y=1/sin(1/x)", LetterX, LetterY, "x", -10, 10, NoPoint, NoBreak},
-        {"y=sqrt(-abs(x))", "y=sqrt(-abs(x))", LetterX, LetterY, "x", -10, 10, NoPoint, NoBreak},
+        {"y=random(1)*1e308", "y=random(1)*1e308", "x", -10, 10, NoPoint, NoBreak},
+        {"y=1/sin(1/x)", "y=1/sin(1/x)", "x", -10, 10, NoPoint, NoBreak},
+        {"y=sqrt(-abs(x))", "y=sqrt(-abs(x))", "x", -10, 10, NoPoint, NoBreak},
     };
     return cases;
 }
@@ -128,10 +122,8 @@ public:
         view.resize(viewWidth, viewHeight);
         view.show();
         QApplication::processEvents();
-        view.parser.Parse(QString::fromLatin1(curve.formula), view.inputValues, view.resultValues);
-        UsedMask used = curve.used;
-        AssignedMask assigned = curve.assigned;
-        view.ValidatePlotMode(used, assigned);
+        if (!view.CheckFormula(QString::fromLatin1(curve.formula)).IsCorrect())
+            qFatal("formula refused: %s", curve.formula);
         view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;
         view.rangeMax[QString::fromLatin1(curve.independent)] = curve.to;
         view.resolution = segments;

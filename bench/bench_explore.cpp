@@ -3,7 +3,7 @@
 // special points of a curve on its own; and paints of the formulas that
 // give the search the most trouble.
 
-#include "app/mainwindow.h"
+#include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
@@ -27,7 +27,7 @@ constexpr int segmentCount = 10000;
 std::string FormulaAtTheLengthCap()
 {
     std::string formula = "y=k*sin(x+1)";
-    for (int d = 2; formula.size() + 11 <= MainWindow::maxTracedFormulaLength; d = d % 9 + 1) {
+    for (int d = 2; formula.size() + 11 <= FormulaCheck::maxTracedFormulaLength; d = d % 9 + 1) {
         formula += "+k*sin(x+" + std::to_string(d) + ")";
     }
     return formula;
@@ -45,10 +45,8 @@ public:
         view.resize(viewSize);
         view.show();
         QApplication::processEvents();
-        view.parser.Parse(QString::fromLatin1(formula), view.inputValues, view.resultValues);
-        UsedMask used = LetterX;
-        AssignedMask assigned = LetterY;
-        view.ValidatePlotMode(used, assigned);
+        if (!view.CheckFormula(QString::fromLatin1(formula)).IsCorrect())
+            qFatal("formula refused: %s", formula);
         view.inputValues[QStringLiteral("k")] = 3;
         view.inputValues[QStringLiteral("b")] = 1;
         view.rangeMin[QStringLiteral("x")] = -10;

@@ -1,9 +1,9 @@
 // Cost of one paint of the plot view at N = 10000 segments against the
 // length of the formula, to place the window's cap on the length of a formula
-// it traces (MainWindow::maxTracedFormulaLength). Each formula is a graph
+// it traces (FormulaCheck::maxTracedFormulaLength). Each formula is a graph
 // y = f(x) built from one repeated term, so its cost grows with its length.
 
-#include "app/mainwindow.h"
+#include "formula/formulacheck.h"
 #include "plot/functionvis.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -53,13 +54,12 @@ void PaintOfLength(benchmark::State &state, const Series *kind)
     view.resize(viewWidth, viewHeight);
     view.show();
     QApplication::processEvents();
-    if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
+    // Past the window's cap too: the cost there is what placed the cap.
+    const qsizetype noLengthCap = std::numeric_limits<qsizetype>::max();
+    if (!view.CheckFormula(formula, noLengthCap).IsCorrect()) {
         state.SkipWithError("formula refused");
         return;
     }
-    UsedMask used = LetterX;
-    AssignedMask assigned = LetterY;
-    view.ValidatePlotMode(used, assigned);
     view.inputValues[QStringLiteral("k")] = 0.001;
     view.inputValues[QStringLiteral("b")] = 0.001;
     view.rangeMin[QStringLiteral("x")] = -10;
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         benchmark->Unit(benchmark::kMillisecond);
         for (const int length : {12, 256, 512, 768, 896, 1024, 1280, 1536, 2048, 4096})
             benchmark->Arg(length);
-        benchmark->Arg(-MainWindow::maxTracedFormulaLength);
+        benchmark->Arg(-FormulaCheck::maxTracedFormulaLength);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

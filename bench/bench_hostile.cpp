@@ -1,6 +1,6 @@
 // What a paint of the plot view costs for curves that defeat a sampler:
 // noise, oscillation far finer than the samples, dense poles, a domain full
-// of holes, a random cloud, and long formulas of these under the window's
+// of holes, a random cloud, and long formulas of these about the window's
 // length limit (their parameter k left at 0, as a new formula has it, so
 // that the noise stays in view). Each curve is painted at N = 10000 in the default view of a
 // 1280 x 800 view (grid and axes on, the backdrop kept), and again in the
@@ -10,16 +10,16 @@
 // Each paint also reports how many evaluations its trace took, and how many
 // lines and band strokes it drew.
 
-#include "app/mainwindow.h"
+#include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/functionvis.h"
-#include "plot/variableletters.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,7 +69,7 @@ const std::vector<HostileCase> &Cases()
         {"random cloud", "x=random(1)*20-10+t*0;y=random(1)*12-6", "t", 0, 1},
         {"random and sines under the limit", RandomSineSum(1273), "x", -10, 10},
         {"fast sine and 100 terms", OscillationWithTerms(), "x", -10, 10},
-        {"random and sines at the limit", RandomSineSum(MainWindow::maxTracedFormulaLength), "x",
+        {"random and sines at the limit", RandomSineSum(FormulaCheck::maxTracedFormulaLength), "x",
          -10, 10},
     };
     return cases;
@@ -85,13 +85,11 @@ public:
         view.show();
         QApplication::processEvents();
         const QString formula = QString::fromStdString(curve.formula);
-        if (view.parser.Parse(formula, view.inputValues, view.resultValues) != 0) {
+        // Two cases are longer than the window traces; they are measured
+        // all the same, as they always were.
+        const qsizetype noLengthCap = std::numeric_limits<qsizetype>::max();
+        if (!view.CheckFormula(formula, noLengthCap).IsCorrect()) {
             qFatal("formula refused: %s", curve.formula.c_str());
-        }
-        UsedMask used = VariableLetterMask(view.inputValues);
-        AssignedMask assigned = VariableLetterMask(view.resultValues);
-        if (!view.ValidatePlotMode(used, assigned)) {
-            qFatal("no plot mode: %s", curve.formula.c_str());
         }
         view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;
         view.rangeMax[QString::fromLatin1(curve.independent)] = curve.to;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,6 @@ struct CurveCase
 {
     const char *name;
     const char *formula;
-    int used;
-    int assigned;
     const char *independent;
     double from;
     double to;
@@ -63,11 +62,11 @@ struct CurveCase
 };
 
 const CurveCase cases[] = {
-    {"graph", "y=sin(x)*k+b", LetterX, LetterY, "x", -10, 10,
+    {"graph", "y=sin(x)*k+b", "x", -10, 10,
      [](double s) { return QPointF(s, std::sin(s) * parameterK + parameterB); }},
-    {"parametric", "x=cos(t)*k;y=sin(t)*k", LetterT, LetterX | LetterY, "t", 0, fullTurn,
+    {"parametric", "x=cos(t)*k;y=sin(t)*k", "t", 0, fullTurn,
      [](double s) { return QPointF(std::cos(s) * parameterK, std::sin(s) * parameterK); }},
-    {"long", longFormula.c_str(), LetterX, LetterY, "x", -10, 10, LongSum},
+    {"long", longFormula.c_str(), "x", -10, 10, LongSum},
 };
 
 QImage BlankImage(const QSize &size = viewSize)
@@ -86,10 +85,11 @@ public:
         view.resize(size);
         view.show();
         QApplication::processEvents();
-        view.parser.Parse(QString::fromLatin1(curve.formula), view.inputValues, view.resultValues);
-        UsedMask used = curve.used;
-        AssignedMask assigned = curve.assigned;
-        view.ValidatePlotMode(used, assigned);
+        // The long formula is longer than the window traces; its paint is
+        // measured all the same, as it always was.
+        const qsizetype noLengthCap = std::numeric_limits<qsizetype>::max();
+        if (!view.CheckFormula(QString::fromLatin1(curve.formula), noLengthCap).IsCorrect())
+            qFatal("formula refused: %s", curve.formula);
         view.inputValues[QStringLiteral("k")] = parameterK;
         view.inputValues[QStringLiteral("b")] = parameterB;
         view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;

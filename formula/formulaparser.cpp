@@ -6,17 +6,16 @@
 
 void StripBlanks(QString &s)
 {
-    constexpr char16_t lastBlank = 32;
     const qsizetype size = s.size();
     qsizetype write = 0;
     // Leave a blank-free string shared: only touch it from the first blank.
-    while (write < size && s.at(write).unicode() > lastBlank)
+    while (write < size && !IsBlankCode(s.at(write).unicode()))
         ++write;
     if (write == size)
         return;
     QChar *data = s.data();
     for (qsizetype read = write + 1; read < size; ++read) {
-        if (data[read].unicode() > lastBlank)
+        if (!IsBlankCode(data[read].unicode()))
             data[write++] = data[read];
     }
     s.truncate(write);

@@ -9,6 +9,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+qsizetype BlankFreeLength(QStringView text)
+{
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        if (!IsBlankCode(c.unicode()))
+            ++length;
+    }
+    return length;
+}
+
+qsizetype PositionOfBlankFree(QStringView text, qsizetype index)
+{
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsBlankCode(text[i].unicode()))
+            continue;
+        if (seen == index)
+            return i;
+        ++seen;
+    }
+    return -1;
+}
+
 namespace {
 
 constexpr int errorDotWithoutDigit = 9;

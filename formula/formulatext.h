@@ -4,7 +4,17 @@
 #include <QStringView>
 
 // Character classes, name comparisons and the number reader, shared by the
-// interpreter and the compiler so that both read a formula alike.
+// interpreter and the compiler so that both read a formula alike, and by
+// whatever counts or marks characters of the text the parser reads.
+
+// A blank is any code up to the space, the control characters included:
+// the parser drops them all before it reads a formula.
+constexpr char16_t lastBlankCode = 32;
+
+constexpr bool IsBlankCode(char16_t c)
+{
+    return c <= lastBlankCode;
+}
 
 constexpr bool IsDigitCode(char16_t c)
 {
@@ -41,6 +51,12 @@ inline int CompareNames(QStringView a, QStringView b)
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
+
+// The number of characters the parser reads: all but the blanks.
+qsizetype BlankFreeLength(QStringView text);
+// The position in text of the index-th character that is not a blank, -1
+// when there are not that many.
+qsizetype PositionOfBlankFree(QStringView text, qsizetype index);
 
 // Reads one numeric literal from chars[cursor] (a digit) up to at most
 // spanEnd, leaves cursor after it and returns its value; a malformed literal

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the formula interpreter, once read as UTF-8 and
 // once as raw UTF-16, evaluates every formula that passes the check at a
 // spread of variable values, including the non-finite ones, through the
-// window's edit cycle into the plot view; an accepted curve is traced and
-// painted.
+// formula check of every edit into the plot view; an accepted curve is
+// traced and painted.
 
-#include "app/formulaeditcycle.h"
+#include "formula/formulacheck.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "fuzz/formulainput.h"
@@ -61,15 +61,15 @@ void TraceInto(QImage &image, const QString &independent, double from, double to
     view->render(&image);
 }
 
-// The same steps as the main window's edit cycle, with the view's own
-// parser and tables, so that the trace sees what a typed formula leaves.
+// The check of every edit, with the view's own parser and tables, so that
+// the trace sees what a typed formula leaves.
 void CheckFormula(const QString &formula, std::size_t seed)
 {
     FunctionVis &v = *view;
     // The parser keeps the spans of earlier formulas for good; dropping them
     // keeps every input reproducible on its own and the memory flat.
     v.parser.statements.clear();
-    const FormulaCheck check = FormulaEditCycle::CheckForView(v, formula);
+    const FormulaCheck check = v.CheckFormula(formula);
     // The error mark lies on a character of the text, or there is none.
     if (check.errorPosition < -1 || check.errorPosition >= formula.size())
         std::abort();

@@ -4,11 +4,11 @@
 #include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
 #include "plot/columnaggregator.h"
 #include "plot/curveclipping.h"
 #include "plot/plotmodes.h"
-#include "plot/variableletters.h"
 
 #include <QLineF>
 #include <QPointF>

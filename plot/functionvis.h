@@ -1,14 +1,15 @@
 #ifndef FUNCTIONVIS_H
 #define FUNCTIONVIS_H
 
+#include "formula/formulacheck.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "formula/variableletters.h"
 #include "geometry/axismapping.h"
 #include "geometry/viewtransform.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
 #include "plot/plotpainters.h"
-#include "plot/variableletters.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/ticklabels.h"
@@ -68,6 +69,10 @@ public:
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
     bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
+    // Checks the formula into the view's parser and tables; the view draws
+    // no curve until a correct check hands it its plot mode.
+    FormulaCheck CheckFormula(const QString &text,
+                              qsizetype lengthCap = FormulaCheck::maxTracedFormulaLength);
     void ComputeSampleRange();
     void EvaluatePoint(double s, double &x, double &y);
     void ParametricPoint(double &x, double &y, double &r, double &a);
@@ -184,6 +189,7 @@ private:
     void ApplyDefaultView();
     FitWindow::Window WholeCurveWindow();
     bool LastTraceIsShown() const;
+    void TakePlotMode(UsedMask independent, AssignedMask assigned);
 
     // Everything a backdrop depends on; a paint with the same key reuses it.
     struct BackdropKey

@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "formula/plotmodecheck.h"
 #include "plot/curvetracer.h"
 #include "plot/exploremode.h"
 #include "plot/plotmodes.h"
@@ -25,11 +26,26 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
     if (!CheckPlotMode(used, assigned)) {
         return false;
     }
-    usedMask = used;
+    TakePlotMode(used, assigned);
+    return true;
+}
+
+FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
+{
+    formulaValid = false;
+    const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
+    if (check.IsCorrect()) {
+        TakePlotMode(check.independent, check.assigned);
+    }
+    return check;
+}
+
+void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned)
+{
+    usedMask = independent;
     assignedMask = assigned;
     formulaValid = true;
     lastTraceValid = false;
-    return true;
 }
 
 void FunctionVis::ComputeSampleRange()

@@ -2,7 +2,7 @@
 #define PLOTMODES_H
 
 #include "formula/valuetable.h"
-#include "plot/variableletters.h"
+#include "formula/variableletters.h"
 
 // Which letter is the independent variable and which letters are assigned:
 // the curve forms a formula can describe.
@@ -33,12 +33,6 @@ enum class PlotMode
 // pair that no row of the table names.
 PlotMode ModeOf(int used, int assigned);
 bool IsParametric(PlotMode mode);
-
-int CountMaskBits(int m);
-// Whether the letters a formula reads and assigns make a plot mode. On
-// success used keeps only the independent variable's bit; on refusal both
-// become 0.
-bool CheckPlotMode(UsedMask &used, AssignedMask &assigned);
 
 // The other coordinate of the point at the given abscissa or ordinate on the
 // circle of the given radius. It takes the radius's sign, so a negative

@@ -1,10 +1,7 @@
 #ifndef TESTSUPPORT_H
 #define TESTSUPPORT_H
 
-// Helpers shared by the tests of the widgets, the plot view and the window.
-
-#include "app/formulaeditcycle.h"
-#include "plot/functionvis.h"
+// Helpers shared by the tests of every layer; they need no program code.
 
 #include <QColor>
 #include <QString>
@@ -38,28 +35,6 @@ inline int DistinctDoubles(double low, double high, int limit = 100)
 inline bool IsDark(QRgb pixel)
 {
     return qGray(pixel) < 128;
-}
-
-struct Window
-{
-    double left;
-    double right;
-    double top;
-    double bottom;
-};
-
-// The visible world window of a plot view, with y growing upward.
-inline Window VisibleWorld(const FunctionVis &view)
-{
-    const ViewWindow window = view.Transform().VisibleWindow();
-    return {window.left, window.right, -window.top, -window.bottom};
-}
-
-// Checks the formula into the view as the formula edit cycle does; true when
-// it is correct and the view has its plot mode.
-inline bool AcceptFormula(FunctionVis &view, const QString &formula)
-{
-    return FormulaEditCycle::CheckForView(view, formula).IsCorrect();
 }
 
 #endif // TESTSUPPORT_H

@@ -1,3 +1,4 @@
+#include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/plotpainters.h"
 #include "tests/testsupport.h"
@@ -37,10 +38,10 @@ struct TracedFormula
 
     explicit TracedFormula(const QString &formula)
     {
-        accepted = parser.Parse(formula, inputs, results) == FormulaParser::noError;
-        used = VariableLetterMask(inputs);
-        assigned = VariableLetterMask(results);
-        accepted = accepted && CheckPlotMode(used, assigned);
+        const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
+        accepted = check.IsCorrect();
+        used = check.independent;
+        assigned = check.assigned;
     }
 
     void Trace(double start, double end, int samples,

@@ -2,7 +2,7 @@
 #include "export/plotexporter.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
-#include "tests/testsupport.h"
+#include "tests/plotsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "plot/functionvis.h"
-#include "tests/testsupport.h"
+#include "tests/plotsupport.h"
 
 #include <QImage>
 #include <QPainter>

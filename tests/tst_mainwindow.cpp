@@ -2,8 +2,8 @@
 #include "app/formulapreview.h"
 #include "app/mainwindow.h"
 #include "app/translations.h"
+#include "tests/plotsupport.h"
 #include "tests/specialfiles.h"
-#include "tests/testsupport.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
 

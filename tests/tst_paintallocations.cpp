@@ -16,15 +16,12 @@ struct PaintedCurve
     QImage image;
     bool exposed = false;
 
-    PaintedCurve(const QString &formula, int used, int assigned, int samples)
+    PaintedCurve(const QString &formula, int samples)
     {
         view.resize(1280, 800);
         view.show();
         exposed = QTest::qWaitForWindowExposed(&view);
-        view.parser.Parse(formula, view.inputValues, view.resultValues);
-        UsedMask usedMask = used;
-        AssignedMask assignedMask = assigned;
-        view.ValidatePlotMode(usedMask, assignedMask);
+        view.CheckFormula(formula);
         view.inputValues[QStringLiteral("k")] = 3;
         view.resolution = samples;
         view.showGrid = true;
@@ -36,11 +33,12 @@ struct PaintedCurve
     void Paint() { view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground); }
 };
 
+// As long as the window traces.
 QString LongFormula()
 {
-    QString formula = "y=";
-    for (int i = 0; i < 100; ++i)
-        formula += QString(i == 0 ? "" : "+") + "k*sin(x+" + QString::number(i % 9 + 1) + ")";
+    QString formula = "y=k*sin(x+1)";
+    for (int i = 1; formula.size() + 11 <= FormulaCheck::maxTracedFormulaLength; ++i)
+        formula += "+k*sin(x+" + QString::number(i % 9 + 1) + ")";
     return formula;
 }
 
@@ -58,29 +56,24 @@ private slots:
 void tst_PaintAllocations::repeatedPaints_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<int>("used");
-    QTest::addColumn<int>("assigned");
 
-    QTest::newRow("graph") << "y=sin(x)*k+1" << int(LetterX) << int(LetterY);
-    QTest::newRow("parametric") << "x=cos(t)*k;y=sin(t)*k" << int(LetterT)
-                                << int(LetterX | LetterY);
-    QTest::newRow("a thousand characters") << LongFormula() << int(LetterX) << int(LetterY);
+    QTest::newRow("graph") << "y=sin(x)*k+1";
+    QTest::newRow("parametric") << "x=cos(t)*k;y=sin(t)*k";
+    QTest::newRow("a thousand characters") << LongFormula();
 }
 
 void tst_PaintAllocations::repeatedPaints()
 {
 #ifdef FUNCPLOT_COUNTS_ALLOCATIONS
     QFETCH(QString, formula);
-    QFETCH(int, used);
-    QFETCH(int, assigned);
-    PaintedCurve few(formula, used, assigned, 10);
-    PaintedCurve many(formula, used, assigned, 10000);
+    PaintedCurve few(formula, 10);
+    PaintedCurve many(formula, 10000);
     QVERIFY(few.exposed && many.exposed);
-    QVERIFY(many.view.formulaValid);
+    QVERIFY(few.view.formulaValid && many.view.formulaValid);
     QVERIFY(many.view.parser.EvaluatesCompiled(many.view.inputValues, many.view.resultValues));
 
     // The same view without its curve: what the painter itself takes.
-    PaintedCurve none(formula, used, assigned, 10000);
+    PaintedCurve none(formula, 10000);
     none.view.formulaValid = false;
 
     constexpr int warmUp = 3;

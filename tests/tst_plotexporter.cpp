@@ -93,21 +93,16 @@ struct ShownPlot
         }
         view.showGrid = true;
         view.showAxes = true;
-        SetFormula("y=sin(x)", LetterX, LetterY);
+        SetFormula("y=sin(x)");
         view.rangeMin["x"] = -5;
         view.rangeMax["x"] = 5;
         view.resolution = 1000;
         view.SetViewRange(-5, -3, 5, 3);
     }
 
-    void SetFormula(const QString &formula, int used, int assigned)
+    void SetFormula(const QString &formula)
     {
-        view.inputValues.clear();
-        view.resultValues.clear();
-        QCOMPARE(view.parser.Parse(formula, view.inputValues, view.resultValues), 0);
-        UsedMask usedMask = used;
-        AssignedMask assignedMask = assigned;
-        view.formulaValid = view.ValidatePlotMode(usedMask, assignedMask);
+        QVERIFY(view.CheckFormula(formula).IsCorrect());
         QVERIFY(view.formulaValid);
     }
 
@@ -208,7 +203,7 @@ void TestPlotExporter::pngAtOneEqualsTheScreen()
     } else if (layout == "no formula") {
         plot.view.formulaValid = false;
     } else if (layout == "random") {
-        plot.SetFormula("y=random(1)*4-2+x*0", LetterX, LetterY);
+        plot.SetFormula("y=random(1)*4-2+x*0");
     }
     const QImage screen = plot.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage picture = PlotExporter(plot.view).Render(1);

@@ -1,4 +1,4 @@
-#include "plot/variableletters.h"
+#include "formula/variableletters.h"
 
 const QString &VariableLetterName(int letter)
 {

@@ -1,4 +1,5 @@
-#include "app/formulaeditcycle.h"
+#include "formula/formulacheck.h"
+#include "formula/formulatext.h"
 
 #include <QTest>
 
@@ -14,15 +15,15 @@ struct CheckedText
     FormulaCheck check;
 
     explicit CheckedText(const QString &text)
-        : check(FormulaEditCycle::Check(text, parser, inputs, results))
+        : check(FormulaCheck::Of(text, parser, inputs, results))
     {}
 };
 
 } // namespace
 
-// The edit cycle without a window: the status, the error and its place, and
-// the names that get controls.
-class tst_FormulaEditCycle : public QObject
+// The check of every edit, without a widget: the status, the error and its
+// place, and the names that get controls.
+class tst_FormulaCheck : public QObject
 {
     Q_OBJECT
 
@@ -33,9 +34,11 @@ private slots:
     void refusedFormulas();
     void tablesAreEmptiedFirst();
     void lengthLimitCountsNoBlanks();
+    void blankRule_data();
+    void blankRule();
 };
 
-void tst_FormulaEditCycle::correctFormulasNameTheirControls_data()
+void tst_FormulaCheck::correctFormulasNameTheirControls_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("rangeName");
@@ -56,7 +59,7 @@ void tst_FormulaEditCycle::correctFormulasNameTheirControls_data()
         << "a" << QStringList{"q"} << int(LetterA);
 }
 
-void tst_FormulaEditCycle::correctFormulasNameTheirControls()
+void tst_FormulaCheck::correctFormulasNameTheirControls()
 {
     QFETCH(QString, formula);
     QFETCH(QString, rangeName);
@@ -71,7 +74,7 @@ void tst_FormulaEditCycle::correctFormulasNameTheirControls()
     QCOMPARE(checked.check.independent, independent);
 }
 
-void tst_FormulaEditCycle::refusedFormulas_data()
+void tst_FormulaCheck::refusedFormulas_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<FormulaCheck::Status>("status");
@@ -99,7 +102,7 @@ void tst_FormulaEditCycle::refusedFormulas_data()
         << " y = 2 x" << Status::ParserError << 14 << qsizetype(7);
 }
 
-void tst_FormulaEditCycle::refusedFormulas()
+void tst_FormulaCheck::refusedFormulas()
 {
     QFETCH(QString, formula);
     QFETCH(FormulaCheck::Status, status);
@@ -114,10 +117,10 @@ void tst_FormulaEditCycle::refusedFormulas()
     QVERIFY(checked.check.parameterNames.isEmpty());
 }
 
-void tst_FormulaEditCycle::tablesAreEmptiedFirst()
+void tst_FormulaCheck::tablesAreEmptiedFirst()
 {
     CheckedText checked("y=k*x");
-    checked.check = FormulaEditCycle::Check("r=a", checked.parser, checked.inputs, checked.results);
+    checked.check = FormulaCheck::Of("r=a", checked.parser, checked.inputs, checked.results);
     QVERIFY(checked.check.IsCorrect());
     QCOMPARE(checked.inputs.keys(), QStringList{"a"});
     QCOMPARE(checked.results.keys(), QStringList{"r"});
@@ -125,12 +128,12 @@ void tst_FormulaEditCycle::tablesAreEmptiedFirst()
     QCOMPARE(checked.check.assigned, int(LetterR));
 }
 
-void tst_FormulaEditCycle::lengthLimitCountsNoBlanks()
+void tst_FormulaCheck::lengthLimitCountsNoBlanks()
 {
     QString longest = "y=x+11";
-    while (longest.size() < FormulaEditCycle::maxTracedFormulaLength)
+    while (longest.size() < FormulaCheck::maxTracedFormulaLength)
         longest += "+1";
-    QCOMPARE(longest.size(), FormulaEditCycle::maxTracedFormulaLength);
+    QCOMPARE(longest.size(), FormulaCheck::maxTracedFormulaLength);
     QVERIFY(CheckedText(longest + "   \n ").check.IsCorrect());
     const CheckedText tooLong(longest + "1");
     QCOMPARE(tooLong.check.status, FormulaCheck::Status::TooLong);
@@ -138,5 +141,44 @@ void tst_FormulaEditCycle::lengthLimitCountsNoBlanks()
     QVERIFY(tooLong.results.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_FormulaEditCycle)
-#include "tst_formulaeditcycle.moc"
+void tst_FormulaCheck::blankRule_data()
+{
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<bool>("blank");
+
+    QTest::newRow("nul") << QChar(0) << true;
+    QTest::newRow("tab") << QChar(u'\t') << true;
+    QTest::newRow("line feed") << QChar(u'\n') << true;
+    QTest::newRow("carriage return") << QChar(u'\r') << true;
+    QTest::newRow("unit separator") << QChar(31) << true;
+    QTest::newRow("space") << QChar(u' ') << true;
+    QTest::newRow("exclamation mark") << QChar(u'!') << false;
+    QTest::newRow("delete") << QChar(127) << false;
+    QTest::newRow("no-break space") << QChar(0xa0) << false;
+    QTest::newRow("line separator") << QChar(0x2028) << false;
+    QTest::newRow("ideographic space") << QChar(0x3000) << false;
+}
+
+// The parser, the length cap and the error mark skip the same characters.
+void tst_FormulaCheck::blankRule()
+{
+    QFETCH(QChar, character);
+    QFETCH(bool, blank);
+    QCOMPARE(IsBlankCode(character.unicode()), blank);
+
+    const QString text = QString("y=") + character + "(";
+    QString stripped = text;
+    StripBlanks(stripped);
+    QCOMPARE(stripped.size(), blank ? 3 : 4);
+    QCOMPARE(BlankFreeLength(text), stripped.size());
+    QCOMPARE(PositionOfBlankFree(text, 2), blank ? 3 : 2);
+
+    // The reader stops after "(" or on the character itself; the mark lies
+    // on the editor's character either way.
+    const CheckedText checked(text);
+    QCOMPARE(checked.check.status, FormulaCheck::Status::ParserError);
+    QCOMPARE(checked.check.errorPosition, blank ? qsizetype(3) : qsizetype(2));
+}
+
+QTEST_GUILESS_MAIN(tst_FormulaCheck)
+#include "tst_formulacheck.moc"
