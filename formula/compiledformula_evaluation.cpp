@@ -1,0 +1,285 @@
+// The compiled programs at work: tied to a run's tables and evaluated.
+
+#include "formula/compiledformula.h"
+
+#include "formula/formulatext.h"
+
+#include <cmath>
+
+namespace {
+
+// Keys taken over from a table share its data: a pointer comparison then
+// settles most lookups.
+inline bool SameKey(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
+    return SameName(a, b);
+}
+
+} // namespace
+
+bool CompiledFormula::Covers(const QString &text, const StatementTable &statements,
+                             const ValueTable &inputs, const ValueTable &results) const
+{
+    if (!Matches(text, statements) || &inputs == &results ||
+        results.size() != qsizetype(programs.size()))
+        return false;
+    auto result = results.constBegin();
+    for (const Program &program : programs) {
+        if (!SameKey(result.key(), program.name))
+            return false;
+        ++result;
+    }
+    return true;
+}
+
+// Finds where each statement's value goes; false unless the table lists
+// exactly the compiled statements. Writing detaches a shared table first, as
+// the interpreter's walk over it does; an unshared one is walked as it is,
+// which spares the call.
+[[gnu::always_inline]] inline bool CompiledFormula::FindResults(ValueTable &results)
+{
+    if (results.size() != qsizetype(programs.size()))
+        return false;
+    if (!results.isDetached())
+        results.detach();
+    const ValueTable &entries = results;
+    auto result = entries.constBegin();
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0;; ++result) {
+        if (!SameKey(result.key(), programs[i].name))
+            return false;
+        // The node belongs to this table alone, so it may be written.
+        resultEntries[i] = const_cast<double *>(&result.value());
+        // No step past the last entry: each step is a walk in the tree.
+        if (++i == count)
+            return true;
+    }
+}
+
+// Copies every variable's value into its slot; false if one has no entry.
+[[gnu::always_inline]] inline bool CompiledFormula::ReadVariables(const ValueTable &inputs)
+{
+    const std::size_t count = variableNames.size();
+    if (count == 0)
+        return true;
+    // Both are sorted by name: one walk over a small table finds them all;
+    // a large one is searched, so the cost never grows with its size.
+    constexpr qsizetype walkPerVariable = 4;
+    if (inputs.size() > qsizetype(count) * walkPerVariable) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto found = inputs.constFind(variableNames[i]);
+            if (found == inputs.constEnd())
+                return false;
+            slotValues[i] = found.value();
+        }
+        return true;
+    }
+    auto entry = inputs.constBegin();
+    const auto end = inputs.constEnd();
+    for (std::size_t i = 0;;) {
+        if (entry == end)
+            return false;
+        const QString &name = variableNames[i];
+        if (SameKey(entry.key(), name)) {
+            slotValues[i] = entry.value();
+            if (++i == count)
+                return true;
+        } else if (CompareNames(entry.key(), name) > 0) {
+            return false;
+        }
+        ++entry;
+    }
+}
+
+// A variable that has no entry reads 0.0 and gains one, as in the interpreter.
+void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
+{
+    for (const QString &name : variableNames) {
+        if (!inputs.contains(name))
+            inputs.insert(name, 0.0);
+    }
+}
+
+[[gnu::always_inline]] inline double CompiledFormula::Run(const Program &program,
+                                                          std::uint32_t &randomState)
+{
+    const Instruction *instruction = code.data() + program.start;
+    const Instruction *const stop = code.data() + program.stop;
+    const double *slot = slotValues.data();
+    double *top = stack.data();
+    double acc = 0.0;
+    for (; instruction != stop; ++instruction) {
+        const double operand = slot[instruction->slot];
+        switch (instruction->operation) {
+        case Operation::Load:
+            acc = operand;
+            break;
+        case Operation::PushLoad:
+            *top++ = acc;
+            acc = operand;
+            break;
+        case Operation::AddSlot:
+            acc = acc + operand;
+            break;
+        case Operation::SubtractSlot:
+            acc = acc - operand;
+            break;
+        case Operation::MultiplySlot:
+            acc = acc * operand;
+            break;
+        case Operation::DivideSlot:
+            acc = acc / operand;
+            break;
+        case Operation::PowerSlot:
+            acc = std::pow(acc, operand);
+            break;
+        case Operation::AddPop:
+            acc = *--top + acc;
+            break;
+        case Operation::SubtractPop:
+            acc = *--top - acc;
+            break;
+        case Operation::MultiplyPop:
+            acc = *--top * acc;
+            break;
+        case Operation::DividePop:
+            acc = *--top / acc;
+            break;
+        case Operation::PowerPop:
+            --top;
+            acc = std::pow(*top, acc);
+            break;
+        case Operation::Negate:
+            acc = -acc;
+            break;
+        case Operation::Unary:
+            acc = ApplyUnary(static_cast<UnaryFunction>(instruction->function), acc, randomState);
+            break;
+        case Operation::UnarySlot:
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
+        case Operation::PushUnarySlot:
+            *top++ = acc;
+            acc =
+                ApplyUnary(static_cast<UnaryFunction>(instruction->function), operand, randomState);
+            break;
+        case Operation::BinarySlot:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), acc, operand);
+            break;
+        case Operation::BinaryPop:
+            --top;
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), *top, acc);
+            break;
+        case Operation::AddFromSlot:
+            acc = operand + acc;
+            break;
+        case Operation::SubtractFromSlot:
+            acc = operand - acc;
+            break;
+        case Operation::MultiplyFromSlot:
+            acc = operand * acc;
+            break;
+        case Operation::DivideFromSlot:
+            acc = operand / acc;
+            break;
+        case Operation::PowerFromSlot:
+            acc = std::pow(operand, acc);
+            break;
+        case Operation::BinaryFromSlot:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand, acc);
+            break;
+        case Operation::PushAddSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::AddSlots:
+            acc = operand + slot[instruction->secondSlot];
+            break;
+        case Operation::PushSubtractSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::SubtractSlots:
+            acc = operand - slot[instruction->secondSlot];
+            break;
+        case Operation::PushMultiplySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::MultiplySlots:
+            acc = operand * slot[instruction->secondSlot];
+            break;
+        case Operation::PushDivideSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::DivideSlots:
+            acc = operand / slot[instruction->secondSlot];
+            break;
+        case Operation::PushPowerSlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::PowerSlots:
+            acc = std::pow(operand, slot[instruction->secondSlot]);
+            break;
+        case Operation::PushBinarySlots:
+            *top++ = acc;
+            [[fallthrough]];
+        case Operation::BinarySlots:
+            acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand,
+                              slot[instruction->secondSlot]);
+            break;
+        default:
+            // The compiler emits nothing else; this spares the range check.
+            __builtin_unreachable();
+        }
+    }
+    return acc;
+}
+
+bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
+                                  std::uint32_t &randomState)
+{
+    // One table for both would let a result feed a later statement.
+    if (&inputs == &results || !FindResults(results))
+        return false;
+    if (!ReadVariables(inputs)) {
+        AddMissingVariables(inputs);
+        ReadVariables(inputs);
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
+    return true;
+}
+
+bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
+{
+    bound = false;
+    if (programs.empty() || &inputs == &results || !FindResults(results))
+        return false;
+    // Unshared, so that a later write to an existing entry by name keeps it
+    // where the binding points.
+    if (!inputs.isDetached())
+        inputs.detach();
+    for (std::size_t i = 0; i < variableNames.size(); ++i) {
+        auto found = inputs.find(variableNames[i]);
+        if (found == inputs.end())
+            found = inputs.insert(variableNames[i], 0.0);
+        variableEntries[i] = &found.value();
+    }
+    boundInputs.Set(inputs);
+    boundResults.Set(results);
+    bound = true;
+    return true;
+}
+
+void CompiledFormula::EvaluateBound(std::uint32_t &randomState)
+{
+    const std::size_t variableCount = variableEntries.size();
+    double *const slot = slotValues.data();
+    double *const *const entries = variableEntries.data();
+    for (std::size_t i = 0; i < variableCount; ++i)
+        slot[i] = *entries[i];
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i)
+        *resultEntries[i] = Run(programs[i], randomState);
+}
