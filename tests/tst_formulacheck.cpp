@@ -139,6 +139,12 @@ void tst_FormulaCheck::lengthLimitCountsNoBlanks()
     QCOMPARE(tooLong.check.status, FormulaCheck::Status::TooLong);
     // Not parsed at all.
     QVERIFY(tooLong.results.isEmpty());
+
+    // A measurement of longer formulas lifts the cap.
+    CheckedText lifted("");
+    lifted.check = FormulaCheck::Of(longest + "1", lifted.parser, lifted.inputs, lifted.results,
+                                    longest.size() + 1);
+    QVERIFY(lifted.check.IsCorrect());
 }
 
 void tst_FormulaCheck::blankRule_data()

@@ -59,6 +59,7 @@ private slots:
     void acceptedModes();
     void refusedModes_data();
     void refusedModes();
+    void checkedFormulaHandsItsMode();
     void pointOfEveryMode_data();
     void pointOfEveryMode();
     void parametricPointReturnsRadiusAndAngle();
@@ -180,6 +181,31 @@ void tst_FunctionVisTracing::refusedModes()
     QCOMPARE(assignedMask, 0);
     QCOMPARE(view.usedMask, int(LetterR));
     QCOMPARE(view.assignedMask, int(LetterA));
+    QVERIFY(!view.formulaValid);
+}
+
+// A correct check gives the view its mode; a refused one takes the curve
+// away and leaves the last accepted mode as it was.
+void tst_FunctionVisTracing::checkedFormulaHandsItsMode()
+{
+    FunctionVis view;
+    QVERIFY(view.CheckFormula("r=a*t").IsCorrect());
+    QVERIFY(view.formulaValid);
+    QCOMPARE(view.usedMask, int(LetterA));
+    QCOMPARE(view.assignedMask, int(LetterR));
+
+    const FormulaCheck refused = view.CheckFormula("y=2");
+    QCOMPARE(refused.status, FormulaCheck::Status::WrongVariables);
+    QVERIFY(!view.formulaValid);
+    QCOMPARE(view.usedMask, int(LetterA));
+    QCOMPARE(view.assignedMask, int(LetterR));
+
+    QVERIFY(view.CheckFormula("x=cos(t);y=sin(t)").IsCorrect());
+    QVERIFY(view.formulaValid);
+    QCOMPARE(view.usedMask, int(LetterT));
+    QCOMPARE(view.assignedMask, int(LetterX | LetterY));
+
+    QCOMPARE(view.CheckFormula("y=(").status, FormulaCheck::Status::ParserError);
     QVERIFY(!view.formulaValid);
 }
 
