@@ -1,7 +1,9 @@
 #include "export/plotexporter.h"
 
 #include "export/savefile.h"
+#include "plot/curvetracer.h"
 #include "plot/functionvis.h"
+#include "plot/plotrenderer.h"
 #include "widgets/ruler.h"
 
 #include <QBuffer>
@@ -33,7 +35,7 @@ int DotsPerMeter(double dotsPerInch)
 
 } // namespace
 
-PlotExporter::PlotExporter(FunctionVis &view) : view(view) {}
+PlotExporter::PlotExporter(const FunctionVis &view) : view(view) {}
 
 double PlotExporter::CappedScale(const QSize &size, double scale)
 {
@@ -72,13 +74,14 @@ void PlotExporter::Paint(QPainter &painter)
     painter.fillRect(whole, view.palette().window());
     painter.save();
     painter.setClipRect(whole);
-    view.PaintPlot(painter, FunctionVis::Backdrop::Drawn);
+    CurveTrace ownTrace;
+    PlotRenderer().Paint(painter, view.PictureFrame(ownTrace), PlotRenderer::Target::Picture);
     painter.restore();
     PaintRulers(painter);
     CoverCorner(painter);
 }
 
-void PlotExporter::PaintRulers(QPainter &painter)
+void PlotExporter::PaintRulers(QPainter &painter) const
 {
     for (const Ruler *ruler : {view.VRuler, view.HRuler}) {
         painter.save();
@@ -91,7 +94,7 @@ void PlotExporter::PaintRulers(QPainter &painter)
 
 // On the screen the lock button hides what the plot's and the rulers'
 // labels draw into its corner; a device that cannot clip would show it.
-void PlotExporter::CoverCorner(QPainter &painter)
+void PlotExporter::CoverCorner(QPainter &painter) const
 {
     painter.fillRect(view.LockButton->geometry(), view.palette().window());
 }

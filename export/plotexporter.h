@@ -21,11 +21,12 @@ enum class PictureFormat
 // axes, labels and curve, and both rulers, painted by the same code as the
 // screen onto any painter. Raster pictures are drawn at a multiple of the
 // shown size; vector pictures keep lines and text. Files are written whole
-// or not at all.
+// or not at all. The view is only read: the curve is the one its last
+// paint traced, or one traced on the exporter's own.
 class PlotExporter
 {
 public:
-    explicit PlotExporter(FunctionVis &view);
+    explicit PlotExporter(const FunctionVis &view);
 
     // A raster picture never has more pixels than this, whatever the view's
     // size and the scale asked for: a maximised view on a 4K screen at 4x
@@ -55,11 +56,11 @@ private:
     bool WritePng(QIODevice &device, double scale, QString &reason);
     bool WriteSvg(QIODevice &device, QString &reason);
     bool WritePdf(QIODevice &device, QString &reason);
-    void PaintRulers(QPainter &painter);
-    void CoverCorner(QPainter &painter);
+    void PaintRulers(QPainter &painter) const;
+    void CoverCorner(QPainter &painter) const;
     int Resolution() const;
 
-    FunctionVis &view;
+    const FunctionVis &view;
 };
 
 #endif // PLOTEXPORTER_H
