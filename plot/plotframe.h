@@ -37,8 +37,8 @@ struct PlotFrame
     // formula; empty where nothing can be evaluated (a picture, no curve).
     CurveEvaluation evaluate;
     QFont font;
-    // The device whose resolution the labels are measured at; null for the
-    // screen's.
+    // The device whose resolution the labels are measured at (the view that
+    // made the frame, which outlives it); null for the screen's.
     const QPaintDevice *fontDevice = nullptr;
     bool grid = false;
     bool axes = false;
