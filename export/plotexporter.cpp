@@ -67,7 +67,7 @@ int PlotExporter::Resolution() const
     return view.logicalDpiY();
 }
 
-void PlotExporter::Paint(QPainter &painter)
+void PlotExporter::Paint(QPainter &painter) const
 {
     const QRect whole(QPoint(0, 0), PictureSize());
     // Around the white plot area the screen shows the window's background.
@@ -99,7 +99,7 @@ void PlotExporter::CoverCorner(QPainter &painter) const
     painter.fillRect(view.LockButton->geometry(), view.palette().window());
 }
 
-QImage PlotExporter::Render(double scale)
+QImage PlotExporter::Render(double scale) const
 {
     const QSize pixels = PixelSize(scale);
     if (pixels.isEmpty()) {
@@ -127,7 +127,7 @@ QImage PlotExporter::Render(double scale)
 }
 
 bool PlotExporter::Write(const QString &fileName, PictureFormat format, double scale,
-                         QString &reason)
+                         QString &reason) const
 {
     if (PictureSize().isEmpty()) {
         reason = Text::tr("Рисунок пуст: у графика нет размера.");
@@ -142,7 +142,8 @@ bool PlotExporter::Write(const QString &fileName, PictureFormat format, double s
     return SaveWholeFile(fileName, encoded.data(), reason);
 }
 
-bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason)
+bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale,
+                           QString &reason) const
 {
     switch (format) {
     case PictureFormat::Png:
@@ -155,7 +156,7 @@ bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale
     return false;
 }
 
-bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason)
+bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason) const
 {
     const QImage image = Render(scale);
     if (image.isNull()) {
@@ -173,7 +174,7 @@ bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason)
     return true;
 }
 
-bool PlotExporter::WriteSvg(QIODevice &device, QString &reason)
+bool PlotExporter::WriteSvg(QIODevice &device, QString &reason) const
 {
     const QSize size = PictureSize();
     QSvgGenerator generator;
@@ -196,7 +197,7 @@ bool PlotExporter::WriteSvg(QIODevice &device, QString &reason)
     return true;
 }
 
-bool PlotExporter::WritePdf(QIODevice &device, QString &reason)
+bool PlotExporter::WritePdf(QIODevice &device, QString &reason) const
 {
     const QSize size = PictureSize();
     const int dotsPerInch = Resolution();

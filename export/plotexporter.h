@@ -43,19 +43,19 @@ public:
     QSize PixelSize(double scale) const;
 
     // Paints the whole picture in the view's coordinates.
-    void Paint(QPainter &painter);
+    void Paint(QPainter &painter) const;
     // The picture as an image at a scale, after the cap; null when there is
     // nothing to draw or no memory for it.
-    QImage Render(double scale);
+    QImage Render(double scale) const;
     // Writes the picture in a format (the scale counts for PNG only). On
     // failure nothing is left under the name and the reason is given.
-    bool Write(const QString &fileName, PictureFormat format, double scale, QString &reason);
+    bool Write(const QString &fileName, PictureFormat format, double scale, QString &reason) const;
 
 private:
-    bool WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason);
-    bool WritePng(QIODevice &device, double scale, QString &reason);
-    bool WriteSvg(QIODevice &device, QString &reason);
-    bool WritePdf(QIODevice &device, QString &reason);
+    bool WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason) const;
+    bool WritePng(QIODevice &device, double scale, QString &reason) const;
+    bool WriteSvg(QIODevice &device, QString &reason) const;
+    bool WritePdf(QIODevice &device, QString &reason) const;
     void PaintRulers(QPainter &painter) const;
     void CoverCorner(QPainter &painter) const;
     int Resolution() const;
