@@ -60,6 +60,8 @@ bool IsDragEvent(const QEvent *event)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    // First among the view's actions, so that it heads the view's menu.
+    explore = new ExploreMode(*VisWnd);
     KeepFormulaPaneWidth();
     KeepControlsWhole();
     // Wrapping one long line to the editor's width takes time that grows with
@@ -103,7 +105,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::KeepSettingsBetweenRuns()
 {
-    VisWnd->explore->KeepBetweenRuns();
+    explore->KeepBetweenRuns();
 }
 
 // The explore mode's switch, checked while it is on. It sits on the status
@@ -113,7 +115,7 @@ void MainWindow::AddExploreButton()
 {
     auto *button = new QToolButton(this);
     button->setObjectName(QStringLiteral("button_explore"));
-    button->setDefaultAction(VisWnd->explore->action);
+    button->setDefaultAction(explore->action);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     horizontalLayout->insertWidget(horizontalLayout->indexOf(pushButton_help), button);
 }

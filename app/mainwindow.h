@@ -13,6 +13,7 @@
 
 class ControlRange;
 class ControlSimple;
+class ExploreMode;
 class PictureActions;
 class QLabel;
 class QPushButton;
@@ -54,6 +55,9 @@ public:
     // Save and copy the plot's picture, from its context menu and the
     // window's shortcuts; owned by the plot view.
     PictureActions *pictureActions = nullptr;
+    // Reading values off the curve and navigating with the mouse, when on;
+    // installed on the plot view and owned by it.
+    ExploreMode *explore = nullptr;
     // Behind the character a parse error marks.
     static constexpr QRgb markBackground = qRgb(255, 214, 214);
 

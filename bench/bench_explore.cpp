@@ -7,6 +7,7 @@
 #include "plot/curvetracer.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
+#include "plot/plotframe.h"
 #include "plot/specialpoints.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +55,7 @@ public:
         view.resolution = segmentCount;
         view.showGrid = view.showAxes = true;
         view.s_def();
-        view.explore->SetOn(explore);
+        mode->SetOn(explore);
         const QPointF middle = view.Transform().Centre() + QPointF(0.5, 0.5);
         QMouseEvent move(QEvent::MouseMove, middle, view.mapToGlobal(middle), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
@@ -69,6 +70,8 @@ public:
     }
 
     FunctionVis view;
+    // Installed as the window installs it, whether on or off.
+    ExploreMode *mode = new ExploreMode(view);
     QImage image;
 };
 
@@ -132,10 +135,12 @@ void OverlayOnly(benchmark::State &state, const char *formula)
     FunctionVis &view = scene.view;
     CurveTracer tracer(view.parser, view.inputValues, view.resultValues, view.usedMask,
                        view.assignedMask, view.Transform());
-    const CurveEvaluation curve = [&tracer](double s) { return tracer.WorldAt(s); };
+    PlotFrame frame = view.Frame();
+    frame.curves.push_back({&view.LastTrace(), FunctionVis::CurvePen()});
+    frame.evaluate = [&tracer](double s) { return tracer.WorldAt(s); };
     for (auto _ : state) {
         QPainter painter(&scene.image);
-        view.explore->PaintOverlay(painter, &view.LastTrace(), curve);
+        scene.mode->PaintOver(painter, frame);
     }
 }
 

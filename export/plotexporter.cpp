@@ -1,7 +1,9 @@
 #include "export/plotexporter.h"
 
 #include "export/savefile.h"
+#include "plot/curvetracer.h"
 #include "plot/functionvis.h"
+#include "plot/plotrenderer.h"
 #include "widgets/ruler.h"
 
 #include <QBuffer>
@@ -33,7 +35,7 @@ int DotsPerMeter(double dotsPerInch)
 
 } // namespace
 
-PlotExporter::PlotExporter(FunctionVis &view) : view(view) {}
+PlotExporter::PlotExporter(const FunctionVis &view) : view(view) {}
 
 double PlotExporter::CappedScale(const QSize &size, double scale)
 {
@@ -65,20 +67,21 @@ int PlotExporter::Resolution() const
     return view.logicalDpiY();
 }
 
-void PlotExporter::Paint(QPainter &painter)
+void PlotExporter::Paint(QPainter &painter) const
 {
     const QRect whole(QPoint(0, 0), PictureSize());
     // Around the white plot area the screen shows the window's background.
     painter.fillRect(whole, view.palette().window());
     painter.save();
     painter.setClipRect(whole);
-    view.PaintPlot(painter, FunctionVis::Backdrop::Drawn);
+    CurveTrace ownTrace;
+    PlotRenderer().Paint(painter, view.PictureFrame(ownTrace), PlotRenderer::Target::Picture);
     painter.restore();
     PaintRulers(painter);
     CoverCorner(painter);
 }
 
-void PlotExporter::PaintRulers(QPainter &painter)
+void PlotExporter::PaintRulers(QPainter &painter) const
 {
     for (const Ruler *ruler : {view.VRuler, view.HRuler}) {
         painter.save();
@@ -91,12 +94,12 @@ void PlotExporter::PaintRulers(QPainter &painter)
 
 // On the screen the lock button hides what the plot's and the rulers'
 // labels draw into its corner; a device that cannot clip would show it.
-void PlotExporter::CoverCorner(QPainter &painter)
+void PlotExporter::CoverCorner(QPainter &painter) const
 {
     painter.fillRect(view.LockButton->geometry(), view.palette().window());
 }
 
-QImage PlotExporter::Render(double scale)
+QImage PlotExporter::Render(double scale) const
 {
     const QSize pixels = PixelSize(scale);
     if (pixels.isEmpty()) {
@@ -124,7 +127,7 @@ QImage PlotExporter::Render(double scale)
 }
 
 bool PlotExporter::Write(const QString &fileName, PictureFormat format, double scale,
-                         QString &reason)
+                         QString &reason) const
 {
     if (PictureSize().isEmpty()) {
         reason = Text::tr("Рисунок пуст: у графика нет размера.");
@@ -139,7 +142,8 @@ bool PlotExporter::Write(const QString &fileName, PictureFormat format, double s
     return SaveWholeFile(fileName, encoded.data(), reason);
 }
 
-bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason)
+bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale,
+                           QString &reason) const
 {
     switch (format) {
     case PictureFormat::Png:
@@ -152,7 +156,7 @@ bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale
     return false;
 }
 
-bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason)
+bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason) const
 {
     const QImage image = Render(scale);
     if (image.isNull()) {
@@ -170,7 +174,7 @@ bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason)
     return true;
 }
 
-bool PlotExporter::WriteSvg(QIODevice &device, QString &reason)
+bool PlotExporter::WriteSvg(QIODevice &device, QString &reason) const
 {
     const QSize size = PictureSize();
     QSvgGenerator generator;
@@ -193,7 +197,7 @@ bool PlotExporter::WriteSvg(QIODevice &device, QString &reason)
     return true;
 }
 
-bool PlotExporter::WritePdf(QIODevice &device, QString &reason)
+bool PlotExporter::WritePdf(QIODevice &device, QString &reason) const
 {
     const QSize size = PictureSize();
     const int dotsPerInch = Resolution();

@@ -1,6 +1,7 @@
 #include "plot/exploremode.h"
 
 #include "plot/functionvis.h"
+#include "plot/plotframe.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QWheelEvent>
 
 #include <limits>
 
@@ -22,7 +24,7 @@ constexpr double leastBoxSide = 3;
 
 } // namespace
 
-ExploreMode::ExploreMode(FunctionVis &view) : QObject(&view), view(view)
+ExploreMode::ExploreMode(FunctionVis &view) : PlotOverlay(&view), view(view)
 {
     action = new QAction(tr("Исследовать"), this);
     action->setCheckable(true);
@@ -39,6 +41,33 @@ ExploreMode::ExploreMode(FunctionVis &view) : QObject(&view), view(view)
     separator->setSeparator(true);
     view.addAction(separator);
     connect(action, &QAction::toggled, this, &ExploreMode::SetOn);
+    view.installEventFilter(this);
+    view.SetOverlay(this);
+}
+
+bool ExploreMode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &view) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return MousePress(static_cast<const QMouseEvent &>(*event));
+    case QEvent::MouseMove:
+        return MouseMove(static_cast<const QMouseEvent &>(*event));
+    case QEvent::MouseButtonRelease:
+        return MouseRelease(static_cast<const QMouseEvent &>(*event));
+    case QEvent::Wheel:
+        return Wheel(static_cast<const QWheelEvent &>(*event));
+    case QEvent::KeyPress:
+        return Key(static_cast<const QKeyEvent &>(*event));
+    case QEvent::Leave:
+        Leave();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool ExploreMode::IsOn() const
@@ -107,8 +136,9 @@ bool ExploreMode::MouseMove(const QMouseEvent &event)
         return true;
     }
     case Drag::Box: {
-        const QRectF area(QPointF(view.plotLeft, view.plotTop),
-                          QPointF(view.plotRight, view.plotBottom));
+        const ViewTransform transform = view.Transform();
+        const QRectF area(QPointF(transform.left, transform.top),
+                          QPointF(transform.right, transform.bottom));
         overlay.zoomBox = QRectF(dragFrom, at).normalized().intersected(area);
         view.update();
         return true;
@@ -153,6 +183,16 @@ void ExploreMode::ZoomIntoBox()
     view.SetViewRange(
         transform.horizontal.toWorld(box.left()), transform.vertical.toWorld(box.top()),
         transform.horizontal.toWorld(box.right()), transform.vertical.toWorld(box.bottom()));
+}
+
+// Zooms about the mouse rather than about the plot's centre.
+bool ExploreMode::Wheel(const QWheelEvent &event)
+{
+    if (!IsOn()) {
+        return false;
+    }
+    view.WheelZoom(event.angleDelta(), event.position());
+    return true;
 }
 
 bool ExploreMode::Key(const QKeyEvent &event)
@@ -212,13 +252,13 @@ void ExploreMode::CopyReading() const
     }
 }
 
-ExploreScene ExploreMode::Scene(const CurveTrace *trace, const CurveEvaluation &curve) const
+ExploreScene ExploreMode::Scene(const PlotFrame &frame)
 {
     ExploreScene scene;
-    scene.curve = trace;
-    scene.evaluate = curve;
-    scene.transform = view.Transform();
-    switch (view.usedMask) {
+    scene.curve = frame.curves.empty() ? nullptr : frame.curves.front().trace;
+    scene.evaluate = frame.evaluate;
+    scene.transform = frame.transform;
+    switch (frame.usedMask) {
     case LetterX:
         scene.form = TraceForm::GraphOfX;
         break;
@@ -229,14 +269,16 @@ ExploreScene ExploreMode::Scene(const CurveTrace *trace, const CurveEvaluation &
         scene.form = TraceForm::Curve;
         break;
     }
-    scene.parameterName = VariableLetterName(view.usedMask);
-    scene.font = view.font();
+    scene.parameterName = VariableLetterName(frame.usedMask);
+    scene.font = frame.font;
     return scene;
 }
 
-void ExploreMode::PaintOverlay(QPainter &painter, const CurveTrace *trace,
-                               const CurveEvaluation &curve)
+void ExploreMode::PaintOver(QPainter &painter, const PlotFrame &frame)
 {
-    overlay.Update(Scene(trace, curve), request);
+    if (!IsOn()) {
+        return;
+    }
+    overlay.Update(Scene(frame), request);
     overlay.Paint(painter);
 }

@@ -2,8 +2,8 @@
 #define EXPLOREMODE_H
 
 #include "plot/exploreoverlay.h"
+#include "plot/plotoverlay.h"
 
-#include <QObject>
 #include <QPointF>
 
 class FunctionVis;
@@ -11,6 +11,8 @@ class QAction;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
+class QWheelEvent;
+struct PlotFrame;
 
 // The plot view's explore mode, switched by its action «Исследовать» (key
 // E; Escape leaves it). While it is on, the view reads values off the
@@ -18,29 +20,24 @@ class QPainter;
 // the special points are dots, a left drag pans, Shift and a left drag
 // zooms into a box, and the wheel zooms about the mouse. While it is off,
 // none of its handlers takes an event and nothing is traced for it, so the
-// view behaves and looks as if it did not exist.
-class ExploreMode : public QObject
+// view behaves and looks as if it did not exist. It sits on the view from
+// outside, as its child: it filters the view's events, asks for pans and
+// zooms through the view's navigation and draws as the view's overlay.
+class ExploreMode : public PlotOverlay
 {
     Q_OBJECT
 
 public:
+    // Installs itself on the view and adds its switch to the view's actions.
     explicit ExploreMode(FunctionVis &view);
 
     bool IsOn() const;
     // Reads the mode from the user's settings and writes every change back.
     void KeepBetweenRuns();
 
-    // The view's event handlers pass their events here first; true means
-    // the mode took it.
-    bool MousePress(const QMouseEvent &event);
-    bool MouseMove(const QMouseEvent &event);
-    bool MouseRelease(const QMouseEvent &event);
-    bool Key(const QKeyEvent &event);
-    void Leave();
-
-    // Draws the mode over the curve the paint traced (null when none),
-    // refining on the given evaluation.
-    void PaintOverlay(QPainter &painter, const CurveTrace *trace, const CurveEvaluation &curve);
+    // Draws the mode over the curve the frame shows, refining on its
+    // evaluation; nothing while the mode is off.
+    void PaintOver(QPainter &painter, const PlotFrame &frame) override;
 
     const ExploreOverlay &Overlay() const { return overlay; }
 
@@ -57,10 +54,18 @@ private:
         Box
     };
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // True where the mode took the event, which the view then never sees.
+    bool MousePress(const QMouseEvent &event);
+    bool MouseMove(const QMouseEvent &event);
+    bool MouseRelease(const QMouseEvent &event);
+    bool Wheel(const QWheelEvent &event);
+    bool Key(const QKeyEvent &event);
+    void Leave();
     void StepTrace(int direction);
     void CopyReading() const;
     void ZoomIntoBox();
-    ExploreScene Scene(const CurveTrace *trace, const CurveEvaluation &curve) const;
+    static ExploreScene Scene(const PlotFrame &frame);
 
     FunctionVis &view;
     ExploreOverlay overlay;

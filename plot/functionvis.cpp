@@ -1,6 +1,5 @@
 #include "plot/functionvis.h"
 
-#include "plot/exploremode.h"
 #include "plot/fitwindow.h"
 #include "widgets/ruler.h"
 
@@ -57,7 +56,6 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     VRuler->horizontal = false;
     VRuler->update();
     SetViewRange(-2, -2, 2, 2);
-    explore = new ExploreMode(*this);
     // The lock button can do nothing; it only covers the corner where the
     // labels of the plot and both rulers would meet, so it shows no button.
     LockButton->setFlat(true);
@@ -290,13 +288,9 @@ void FunctionVis::b_axes(bool b)
     repaint();
 }
 
-// Outside the explore mode the picture does not follow the mouse; a held
-// button only refreshes it.
+// The picture does not follow the mouse; a held button only refreshes it.
 void FunctionVis::mousePressEvent(QMouseEvent *event)
 {
-    if (explore->MousePress(*event)) {
-        return;
-    }
     if (event->buttons() != Qt::NoButton) {
         repaint();
     }
@@ -304,9 +298,6 @@ void FunctionVis::mousePressEvent(QMouseEvent *event)
 
 void FunctionVis::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (explore->MouseRelease(*event)) {
-        return;
-    }
     if (event->buttons() != Qt::NoButton) {
         repaint();
     }
@@ -319,18 +310,9 @@ void FunctionVis::mouseDoubleClickEvent(QMouseEvent *event)
 
 void FunctionVis::mouseMoveEvent(QMouseEvent *event)
 {
-    if (explore->MouseMove(*event)) {
-        return;
-    }
     if (event->buttons() != Qt::NoButton) {
         repaint();
     }
-}
-
-void FunctionVis::leaveEvent(QEvent *event)
-{
-    explore->Leave();
-    QWidget::leaveEvent(event);
 }
 
 // Comes after the press of the right button, which has repainted already.
@@ -359,7 +341,12 @@ QMenu *FunctionVis::PopUpMenu(const QPoint &globalPosition)
 
 void FunctionVis::wheelEvent(QWheelEvent *event)
 {
-    const int notches = wheelNotches.Take(event->angleDelta());
+    WheelZoom(event->angleDelta(), Transform().Centre());
+}
+
+void FunctionVis::WheelZoom(const QPoint &angleDelta, const QPointF &fixedPixel)
+{
+    const int notches = wheelNotches.Take(angleDelta);
     double factor = 1;
     // Past overflow more steps change nothing; a huge delta must not spin.
     for (int i = 0; i < std::abs(notches) && std::isfinite(factor); ++i) {
@@ -368,20 +355,12 @@ void FunctionVis::wheelEvent(QWheelEvent *event)
     if (notches < 0) {
         factor = 1 / factor;
     }
-    if (explore->IsOn()) {
-        ZoomAt(factor, factor, event->position());
-        return;
-    }
-    ZoomBy(factor, factor);
+    ZoomAt(factor, factor, fixedPixel);
 }
 
-// The plot's keys do what the buttons above it do; in the explore mode the
-// arrows to the sides step the trace point instead.
+// The plot's keys do what the buttons above it do.
 void FunctionVis::keyPressEvent(QKeyEvent *event)
 {
-    if (explore->Key(*event)) {
-        return;
-    }
     // Shift makes "+" on most layouts; other chords are the window's shortcuts.
     constexpr char16_t russianLayoutF = u'\u0410';
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {

@@ -9,19 +9,18 @@
 #include "geometry/viewtransform.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
+#include "plot/plotframe.h"
+#include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
+#include "plot/plotrenderer.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 
-#include <QFont>
-#include <QImage>
+#include <QPointer>
 #include <QWidget>
 
-#include <array>
-
-class ExploreMode;
 class QDataStream;
 class QMenu;
 class QPainter;
@@ -32,8 +31,8 @@ class StateReader;
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
 // windows are passed in the downward form v = -y. Every change of the view
 // tells both rulers and repaints synchronously. The view keeps the state;
-// each paint hands the Transform() of it to a CurveTracer, which traces the
-// curve again from the formula, and to the painters, which draw the layers.
+// each paint has a CurveTracer trace the curve again from the formula
+// through the Transform() of it, and a PlotRenderer draw the frame of it.
 class FunctionVis : public QWidget, public Ui::FunctionVis
 {
     Q_OBJECT
@@ -42,18 +41,17 @@ public:
     explicit FunctionVis(QWidget *parent = nullptr);
     ~FunctionVis() override;
 
-    void SetViewRange(double xa, double va, double xb, double vb);
-    void ZoomBy(double fx, double fy);
     // Zooms keeping the world point under the given pixel where it is.
     void ZoomAt(double fx, double fy, const QPointF &fixedPixel);
-    void PanBy(double dx, double dy);
+    // Zooms by the whole notches the wheel has turned, a part of one kept
+    // for the next turn, keeping the world point under the pixel.
+    void WheelZoom(const QPoint &angleDelta, const QPointF &fixedPixel);
     // Whether a view can be shown: finite scales and offsets, and at least
     // about sixteen distinct doubles across the plot area on each axis.
     // Every change of scale or offset (zoom, pan, window, fit, load) is
     // refused, leaving the view as it was, where this does not hold.
     bool IsWithinViewLimits(double newScaleX, double newScaleY, double newOffsetX,
                             double newOffsetY) const;
-    bool IsInPlotArea(double px, double py) const;
     AxisMapping HorizontalMapping() const { return {scaleX, offsetX}; }
     // Maps the downward value v = -y.
     AxisMapping VerticalMapping() const { return {scaleY, offsetY}; }
@@ -61,38 +59,26 @@ public:
     // and export convert with.
     ViewTransform Transform() const;
 
-    static int CountBits(int m);
-    // The pen the curve is drawn with.
-    static const QPen &CurvePen();
     // What the last paint's trace found: its samples, lines, breaks and box.
     const CurveTrace &LastTrace() const { return lastTrace; }
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
-    bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
     // Checks the formula into the view's parser and tables; the view draws
     // no curve until a correct check hands it its plot mode.
     FormulaCheck CheckFormula(const QString &text,
                               qsizetype lengthCap = FormulaCheck::maxTracedFormulaLength);
-    void ComputeSampleRange();
-    void EvaluatePoint(double s, double &x, double &y);
-    void ParametricPoint(double &x, double &y, double &r, double &a);
-    void TraceCurve();
-    void DrawClippedSegment(double px1, double py1, double px2, double py2);
-    void DrawGridAndAxes();
-    // The axis labels that a paint would draw, in the view's coordinates.
-    QList<TickLabel> XAxisLabels() const;
-    QList<TickLabel> YAxisLabels() const;
 
-    // Where the layers under the curve come from. The screen reuses an image
-    // of them; a picture draws them afresh, so that a vector file holds lines
-    // and text and a larger raster is not an enlarged copy.
-    enum class Backdrop
-    {
-        Cached,
-        Drawn
-    };
-    // Paints the plot area, as the screen shows it, in the view's coordinates.
-    void PaintPlot(QPainter &painter, Backdrop source);
+    // The frame of the view as it is now, without curves.
+    PlotFrame Frame() const;
+    // The frame a picture of the view draws: the curve the screen shows
+    // when the last paint traced the view as it is now (traced again, a
+    // random formula would draw other values), else the curve traced into
+    // the caller's trace on a formula and tables of its own. The view is
+    // left as it was either way.
+    PlotFrame PictureFrame(CurveTrace &ownTrace) const;
+    // Draws over every screen paint; null for nothing. Held until the
+    // overlay is destroyed.
+    void SetOverlay(PlotOverlay *overlay);
 
     // Opens the context menu of the view's actions at a global position.
     QMenu *PopUpMenu(const QPoint &globalPosition);
@@ -109,11 +95,33 @@ public:
         double right = 0;
         double bottom = 0;
     };
-    void WriteState(QDataStream &stream) const;
     static SavedState ReadState(StateReader &reader);
     // Takes the tables over: a copy left behind would make the next write
     // to a table copy all of it.
     void ApplyState(SavedState &&state);
+
+    // Names other code relies on: the view's operations, tables and fields
+    // as the window, the state files, the tests and the benchmarks reach
+    // them. Painting and tracing go through a renderer and a tracer; these
+    // forward to them.
+    void SetViewRange(double xa, double va, double xb, double vb);
+    void ZoomBy(double fx, double fy);
+    void PanBy(double dx, double dy);
+    bool IsInPlotArea(double px, double py) const;
+    static int CountBits(int m);
+    // The pen the curve is drawn with.
+    static const QPen &CurvePen();
+    bool ValidatePlotMode(UsedMask &used, AssignedMask &assigned);
+    void ComputeSampleRange();
+    void EvaluatePoint(double s, double &x, double &y);
+    void ParametricPoint(double &x, double &y, double &r, double &a);
+    void TraceCurve();
+    void DrawClippedSegment(double px1, double py1, double px2, double py2);
+    void DrawGridAndAxes();
+    // The axis labels that a paint would draw, in the view's coordinates.
+    QList<TickLabel> XAxisLabels() const;
+    QList<TickLabel> YAxisLabels() const;
+    void WriteState(QDataStream &stream) const;
 
     double panStep = 20.0;
     double zoomFactor = 1.1;
@@ -130,6 +138,8 @@ public:
     UsedMask usedMask = 0;
     AssignedMask assignedMask = 0;
     int resolution = 0;
+    // The painter of the paint under way, for TraceCurve, DrawClippedSegment
+    // and DrawGridAndAxes; null between paints.
     QPainter *activePainter = nullptr;
     double sampleStart = 0;
     double sampleEnd = 0;
@@ -145,8 +155,6 @@ public:
     double boxMaxX = 0;
     double boxMinY = 0;
     double boxMaxY = 0;
-    // Reading values off the curve and navigating with the mouse, when on.
-    ExploreMode *explore = nullptr;
 
 public slots:
     void ChangeH(double c, double m);
@@ -168,6 +176,7 @@ public slots:
     void s_def();
     void b_grid(bool b);
     void b_axes(bool b);
+    // End of the names other code relies on.
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -179,7 +188,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     ViewWindow VisibleWindow() const;
@@ -190,43 +198,20 @@ private:
     FitWindow::Window WholeCurveWindow();
     bool LastTraceIsShown() const;
     void TakePlotMode(UsedMask independent, AssignedMask assigned);
-
-    // Everything a backdrop depends on; a paint with the same key reuses it.
-    struct BackdropKey
-    {
-        QSize pixels;
-        qreal pixelRatio = 0;
-        QFont font;
-        std::array<double, 8> geometry{};
-        bool grid = false;
-        bool axes = false;
-
-        bool operator==(const BackdropKey &other) const;
-    };
-
-    BackdropKey CurrentBackdropKey(const QPainter &painter) const;
-    void RenderBackdrop(const BackdropKey &key);
-    void DrawBackdropLayers(QPainter &painter);
-    void PaintGridAndAxes(QPainter &painter) const;
     void TraceLastCurve();
-    QRectF LabelArea() const;
-    QList<TickLabel> XAxisLabelsFor(const GridAxis &xAxis) const;
-    QList<TickLabel> YAxisLabelsFor(const GridAxis &yAxis) const;
-    QList<TickLabel> LayOutAxisLabels(const GridAxis &axis, const AxisMapping &mapping,
-                                      double labelSign, LabelStrip strip) const;
+    void FillFrame(PlotFrame &frame) const;
+    void PaintOverlay(QPainter &painter);
+    void TraceOwnCurve(CurveTrace &trace) const;
 
-    // The white area, grid and axes as last painted. They change only with
-    // the view, while most paints (a parameter, the sample count) change
-    // only the curve, and the antialiased grid costs far more than the curve.
-    QImage backdrop;
-    BackdropKey backdropKey;
+    PlotRenderer renderer;
+    // The frame of the last screen paint, kept so that its buffers are reused.
+    PlotFrame shownFrame;
+    QPointer<PlotOverlay> overlay;
 
     WheelNotches wheelNotches;
 
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
-
-    void PaintExploreOverlay(QPainter &painter);
     CurveTrace fitTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.

@@ -2,7 +2,6 @@
 
 #include "formula/plotmodecheck.h"
 #include "plot/curvetracer.h"
-#include "plot/exploremode.h"
 #include "plot/plotmodes.h"
 #include "plot/plotpainters.h"
 
@@ -151,17 +150,20 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
     }
 }
 
-// Refines on the compiled formula, as the trace does; afterwards the tables
-// hold what the last sample gave again.
-void FunctionVis::PaintExploreOverlay(QPainter &painter)
+// On a formula and tables of its own: the view's tables and its trace stay
+// as they are.
+void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
 {
-    if (!formulaValid) {
-        explore->PaintOverlay(painter, nullptr, {});
+    FormulaParser ownParser;
+    ValueTable inputs = inputValues;
+    ValueTable results = resultValues;
+    if (ownParser.Parse(parser.text, inputs, results) != FormulaParser::noError) {
+        trace.Clear();
         return;
     }
-    CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-    explore->PaintOverlay(painter, &lastTrace, [&tracer](double s) { return tracer.WorldAt(s); });
-    if (!lastTrace.samples.empty() && tracer.Evaluations() > 0) {
-        tracer.WorldAt(lastTrace.samples.back().parameter);
-    }
+    const QString &letter = VariableLetterName(usedMask);
+    const SampleRange range =
+        SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
+    CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
+    tracer.Trace(range.start, range.end, resolution, trace);
 }

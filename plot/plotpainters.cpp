@@ -148,7 +148,12 @@ const QPen &CurvePen()
 
 void PaintCurve(QPainter &painter, const CurveTrace &trace)
 {
-    painter.setPen(CurvePen());
+    PaintCurve(painter, trace, CurvePen());
+}
+
+void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
+{
+    painter.setPen(pen);
     // With a flat-capped solid pen the painter rasterises every line of a
     // batch on its own, as separate calls would, only with less overhead;
     // bounded batches keep what the painter allocates for them small.

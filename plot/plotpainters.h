@@ -51,7 +51,8 @@ void PaintAxisLines(QPainter &painter, const ViewTransform &transform);
 
 // The pen the curve is drawn with.
 const QPen &CurvePen();
-// Draws the lines of a trace with the curve pen.
+// Draws the lines of a trace with a pen, by default the curve pen.
+void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen);
 void PaintCurve(QPainter &painter, const CurveTrace &trace);
 
 #endif // PLOTPAINTERS_H

@@ -28,6 +28,8 @@ constexpr double pi = 3.141592653589793;
 struct ExplorePlot
 {
     FunctionVis view;
+    // Installed from outside, as the window installs it.
+    ExploreMode *explore = new ExploreMode(view);
 
     explicit ExplorePlot(const QString &formula = QStringLiteral("y=sin(x)"), double from = -10,
                          double to = 10)
@@ -49,7 +51,7 @@ struct ExplorePlot
         view.SetViewRange(-10, 10, 10, -10);
     }
 
-    ExploreMode &Explore() { return *view.explore; }
+    ExploreMode &Explore() { return *explore; }
 
     void Mouse(QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -571,12 +573,12 @@ void tst_ExploreMode::windowOffersTheSwitch()
     MainWindow window;
     auto *button = window.findChild<QToolButton *>(QStringLiteral("button_explore"));
     QVERIFY(button);
-    QCOMPARE(button->defaultAction(), window.VisWnd->explore->action);
+    QCOMPARE(button->defaultAction(), window.explore->action);
     QCOMPARE(button->text(), QStringLiteral("Исследовать"));
     button->click();
-    QVERIFY(window.VisWnd->explore->IsOn());
+    QVERIFY(window.explore->IsOn());
     QVERIFY(button->isChecked());
-    window.VisWnd->explore->SetOn(false);
+    window.explore->SetOn(false);
     QVERIFY(!button->isChecked());
 }
 

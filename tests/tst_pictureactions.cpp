@@ -34,7 +34,9 @@ protected:
 struct AnsweredPlot
 {
     FunctionVis view;
-    // Made from outside the view, as the window makes its own.
+    // Made from outside the view in the window's order, which decides the
+    // order of the view's menu.
+    ExploreMode *explore = new ExploreMode(view);
     PictureActions *actions = new PictureActions(view);
     PictureFileAnswer answer;
     int questions = 0;
@@ -341,7 +343,7 @@ void TestPictureActions::contextMenuOffersBothCommands()
     QVERIFY(menu);
     QCOMPARE(ActionTexts(*menu), menuTexts);
     // The menu does not wait for an answer, and its entries are the commands.
-    QCOMPARE(menu->actions().value(0), plot.view.explore->action);
+    QCOMPARE(menu->actions().value(0), plot.explore->action);
     QCOMPARE(menu->actions().value(2), plot.actions->saveAction);
     QCOMPARE(menu->actions().value(3), plot.actions->copyAction);
     menu->close();

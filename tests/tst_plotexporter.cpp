@@ -1,4 +1,5 @@
 #include "export/plotexporter.h"
+#include "plot/curvetracer.h"
 #include "plot/functionvis.h"
 #include "tests/specialfiles.h"
 #include "widgets/ruler.h"
@@ -125,6 +126,19 @@ void VerifyCurveDrawn(const QImage &image, const ShownPlot &plot, double scale, 
     }
 }
 
+// What a trace holds, as values that compare.
+QList<double> TraceValues(const CurveTrace &trace)
+{
+    QList<double> values{double(trace.resolution), trace.start, trace.end};
+    for (const CurveSample &sample : trace.samples) {
+        values << sample.parameter << sample.x << sample.y;
+    }
+    for (const QLineF &line : trace.lines) {
+        values << line.x1() << line.y1() << line.x2() << line.y2();
+    }
+    return values;
+}
+
 // Files left in a folder: what a failed write must not leave behind.
 QStringList Entries(const QString &folder)
 {
@@ -172,6 +186,8 @@ private slots:
     void svgHoldsVectorLinesAndText();
     void pdfOpensAndShowsTheCurve();
     void exportLeavesTheScreenAsItWas();
+    void exportNeverTracesIntoTheView_data();
+    void exportNeverTracesIntoTheView();
     void scaleCappedUnderTheLimit_data();
     void scaleCappedUnderTheLimit();
     void hugeViewIsCapped();
@@ -386,6 +402,48 @@ void TestPlotExporter::exportLeavesTheScreenAsItWas()
     QVERIFY(exporter.Write(folder.filePath("a.svg"), PictureFormat::Svg, 1, reason));
     QVERIFY(exporter.Write(folder.filePath("a.pdf"), PictureFormat::Pdf, 1, reason));
     QCOMPARE(plot.view.grab().toImage(), before);
+}
+
+void TestPlotExporter::exportNeverTracesIntoTheView_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("last paint shows the view") << "none";
+    QTest::newRow("sample count changed, not painted") << "samples";
+    QTest::newRow("scale changed, not painted") << "scale";
+    QTest::newRow("view hidden") << "hidden";
+    QTest::newRow("random noise, view hidden") << "random";
+}
+
+// A picture takes the screen's curve or traces one of its own; the view's
+// trace and tables stay as the last paint left them.
+void TestPlotExporter::exportNeverTracesIntoTheView()
+{
+    QFETCH(QString, change);
+    ShownPlot plot;
+    if (change == "random") {
+        plot.SetFormula("y=random(1)*4-2+x*0");
+    }
+    plot.view.repaint();
+    const QList<double> painted = TraceValues(plot.view.LastTrace());
+    QVERIFY(plot.view.LastTrace().samples.size() == 1001);
+    if (change == "samples") {
+        plot.view.resolution = 400;
+    } else if (change == "scale") {
+        // As a ruler's echo sets it, without a paint.
+        plot.view.ChangeH(plot.view.scaleX / 2, plot.view.offsetX);
+    } else if (change == "hidden" || change == "random") {
+        plot.view.hide();
+    }
+    const ValueTable inputs = plot.view.inputValues;
+    const ValueTable results = plot.view.resultValues;
+
+    const QImage picture = PlotExporter(plot.view).Render(1);
+    QCOMPARE(TraceValues(plot.view.LastTrace()), painted);
+    QCOMPARE(plot.view.inputValues, inputs);
+    QCOMPARE(plot.view.resultValues, results);
+    if (change != "random") {
+        VerifyCurveDrawn(picture, plot, 1, 1);
+    }
 }
 
 void TestPlotExporter::scaleCappedUnderTheLimit_data()

@@ -62,7 +62,7 @@ bool ParsePoint(const QString &text, QPointF &point)
 // not read or written) and moves the mouse over the world point.
 void Explore(FunctionVis &view, const QPointF &world)
 {
-    view.explore->SetOn(true);
+    view.findChild<ExploreMode *>()->SetOn(true);
     const QPointF pixel = view.Transform().ToPixel(world);
     QMouseEvent move(QEvent::MouseMove, pixel, view.mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
