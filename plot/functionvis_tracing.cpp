@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "plot/curveclipping.h"
 #include "plot/curvetracer.h"
 #include "plot/exploremode.h"
 #include "plot/plotmodes.h"
