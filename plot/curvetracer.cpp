@@ -1,6 +1,7 @@
 #include "plot/curvetracer.h"
 
 #include "plot/curveclipping.h"
+#include "plot/noisecolumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,14 +50,6 @@ double Middle(double a, double b)
 // segment can be looked into, with many the budget goes where the picture
 // gains most.
 constexpr long long leastBudget = 2048;
-// A pixel column of at least this many samples whose values cross its
-// extent back and forth or turn back this many times, or one whose samples
-// step in and out of the domain this many times, is noise at the pixel's
-// scale. A curve without a break turns at most once in a column and crosses
-// it at most twice; a pole or a jump adds two turns and one crossing.
-constexpr int noiseSamples = 4;
-constexpr int noiseTurns = 3;
-constexpr int noiseEdges = 3;
 // After this many refinements of a curve without columns, most of them
 // spending all a segment may, the curve is noise.
 constexpr int noiseRefinements = 64;
@@ -227,7 +220,7 @@ void CurveTracer::RefineAndDraw(long long evaluationsBefore)
 {
     MapSamples();
     if (trace->resolution >= 1) {
-        MarkNoiseColumns();
+        MarkNoiseColumns(trace->scratch.pixels, along, trace->scratch.noise);
         Refine();
         Draw();
     }
@@ -273,72 +266,6 @@ void CurveTracer::MapSamples()
     pixels.clear();
     for (const CurveSample &sample : trace->samples) {
         pixels.push_back(transform.ToPixel(sample.x, sample.y));
-    }
-}
-
-// A pixel column of a graph (a row, for x = f(y)) whose samples turn back
-// again and again, or step in and out of the domain again and again, shows
-// all it can as it is: refining it cannot change a pixel.
-void CurveTracer::MarkNoiseColumns()
-{
-    CurveTrace::Scratch &scratch = trace->scratch;
-    const std::vector<QPointF> &pixels = scratch.pixels;
-    scratch.noise.assign(pixels.size(), 0);
-    if (!along) {
-        return;
-    }
-    const bool alongX = along == ColumnAggregator::Along::X;
-    // The independent coordinate is finite wherever the sample is, so even a
-    // sample without a value has its column.
-    const auto column = [&](const QPointF &p) { return std::floor(alongX ? p.x() : p.y()); };
-    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
-    std::size_t first = 0;
-    while (first < pixels.size()) {
-        const double key = column(pixels[first]);
-        std::size_t next = first + 1;
-        while (next < pixels.size() && column(pixels[next]) == key) {
-            ++next;
-        }
-        int finite = 0;
-        int changes = 0;
-        int turns = 0;
-        double lastStep = 0;
-        double path = 0;
-        double lowest = std::numeric_limits<double>::infinity();
-        double highest = -lowest;
-        for (std::size_t i = first; i < next; ++i) {
-            const bool usable = IsFinitePoint(pixels[i]);
-            if (i > first && usable != IsFinitePoint(pixels[i - 1])) {
-                ++changes;
-            }
-            if (!usable) {
-                continue;
-            }
-            ++finite;
-            lowest = std::min(lowest, depth(pixels[i]));
-            highest = std::max(highest, depth(pixels[i]));
-            if (i == first || !IsFinitePoint(pixels[i - 1])) {
-                continue;
-            }
-            // Steps the pen cannot show do not count as turns.
-            const double step = depth(pixels[i]) - depth(pixels[i - 1]);
-            path += std::fabs(step);
-            if (std::fabs(step) > curveJoinTolerance) {
-                turns += lastStep * step < 0 ? 1 : 0;
-                lastStep = step;
-            }
-        }
-        // Noise crosses the column's extent back and forth; poles beside
-        // each other turn it again and again.
-        const double extent = highest - lowest;
-        const bool crossesBackAndForth = extent > curveJoinTolerance && path > 2 * extent;
-        const bool turnsAgain = turns >= noiseTurns;
-        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
-            changes >= noiseEdges) {
-            std::fill(scratch.noise.begin() + static_cast<std::ptrdiff_t>(first),
-                      scratch.noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
-        }
-        first = next;
     }
 }
 

@@ -72,7 +72,6 @@ private:
     void Sample(double start, double end, int resolution);
     void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
-    void MarkNoiseColumns();
     void Refine();
     void RefineSegment(CurveRefinement &refinement);
     void Draw();
