@@ -385,10 +385,10 @@ void CurveTracer::RefineSegment(CurveRefinement &refinement)
     refinement.afterPixel = finiteFirst ? gap : edge;
 }
 
-// Walks the samples in order and draws the runs between the breaks, with
-// what the refinements found in the segments they looked into. A segment
-// left alone is joined, as a segment of the samples, unless the curve was
-// found to be noise.
+// Walks the samples in order, records the breaks and hands the builder the
+// runs between them, with what the refinements found in the segments they
+// looked into. A segment left alone is joined, as a segment of the samples,
+// unless the curve was found to be noise.
 void CurveTracer::Draw()
 {
     const std::vector<CurveSample> &samples = trace->samples;
