@@ -30,10 +30,13 @@ public:
     // area. Where the curve was found to be noise, a run that joins nothing
     // is drawn as a dot. Both must last until Finish.
     void Begin(CurveTrace &trace, const ViewTransform &transform, bool dotLonePoints);
-    // The next point of the curve; sample is its regular sample's index, or
-    // -1 for a point the tracer found between the samples.
+    // The next point of the curve, which starts a run (ending the one
+    // before) or continues it; sample is its regular sample's index, marked
+    // aggregated while its column folds it, or -1 for a point the tracer
+    // found between the samples.
     void StartRun(const QPointF &pixel, int sample);
     void ContinueRun(const QPointF &pixel, int sample);
+    // A break: the run so far is drawn, and the next point is not joined to it.
     void EndRun();
     // Ends the last run and gives the trace every line still held.
     void Finish();
