@@ -1,18 +1,13 @@
 #include "plot/curvetracer.h"
 
 #include "plot/curveclipping.h"
+#include "plot/noisecolumns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace {
-
-// Visible to the compiler here, as it runs twice for every sample.
-bool IsUsablePixel(const QPointF &pixel)
-{
-    return std::isfinite(pixel.x()) && std::isfinite(pixel.y());
-}
 
 void ExtendRange(double &minimum, double &maximum, double v)
 {
@@ -35,9 +30,6 @@ void ExtendBox(CurveBox &box, double x, double y)
     ExtendRange(box.minY, box.maxY, y);
 }
 
-// A jump or a pole smaller than this many pixels cannot be told from the
-// pen's own width, so a segment this short is drawn as it is.
-constexpr double joinTolerance = 2;
 // Extra evaluations one segment may cost at most, so that no formula can
 // make a paint more than a fixed multiple of its samples.
 constexpr int refinementBudget = 16;
@@ -46,11 +38,6 @@ constexpr int refinementBudget = 16;
 constexpr double smoothShrink = 0.75;
 // A smooth piece's middle lies at most this share of its length off its chord.
 constexpr double smoothBend = 0.25;
-
-double PixelDistance(const QPointF &a, const QPointF &b)
-{
-    return std::max(std::fabs(a.x() - b.x()), std::fabs(a.y() - b.y()));
-}
 
 // The middle of a parameter interval, also for ends near the largest doubles.
 double Middle(double a, double b)
@@ -63,17 +50,6 @@ double Middle(double a, double b)
 // segment can be looked into, with many the budget goes where the picture
 // gains most.
 constexpr long long leastBudget = 2048;
-// A pixel column of at least this many samples whose values cross its
-// extent back and forth or turn back this many times, or one whose samples
-// step in and out of the domain this many times, is noise at the pixel's
-// scale. A curve without a break turns at most once in a column and crosses
-// it at most twice; a pole or a jump adds two turns and one crossing.
-constexpr int noiseSamples = 4;
-constexpr int noiseTurns = 3;
-constexpr int noiseEdges = 3;
-// A pixel column of at least this many points of a run is drawn as one
-// stroke over its extent.
-constexpr long long denseColumn = 5;
 // After this many refinements of a curve without columns, most of them
 // spending all a segment may, the curve is noise.
 constexpr int noiseRefinements = 64;
@@ -90,14 +66,20 @@ double VisibleLength(const QPointF &a, const QPointF &b, const QRectF &area)
 
 // Modes whose abscissa is the independent variable have a pixel column for
 // every sample, those whose ordinate is, a pixel row.
-bool IsAlongX(PlotMode mode)
+std::optional<ColumnAggregator::Along> ColumnsOf(PlotMode mode)
 {
-    return mode == PlotMode::YofX || mode == PlotMode::RofX || mode == PlotMode::AofX;
-}
-
-bool IsAlongY(PlotMode mode)
-{
-    return mode == PlotMode::XofY || mode == PlotMode::RofY || mode == PlotMode::AofY;
+    switch (mode) {
+    case PlotMode::YofX:
+    case PlotMode::RofX:
+    case PlotMode::AofX:
+        return ColumnAggregator::Along::X;
+    case PlotMode::XofY:
+    case PlotMode::RofY:
+    case PlotMode::AofY:
+        return ColumnAggregator::Along::Y;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Evaluations that find a domain edge and that fill the way to it, within
@@ -106,18 +88,6 @@ constexpr int edgeFill = 4;
 constexpr int edgeSearch = refinementBudget - edgeFill;
 
 } // namespace
-
-void CurveTrace::Clear()
-{
-    budget = 0;
-    samples.clear();
-    lines.clear();
-    bands.clear();
-    polylines.clear();
-    breaks.clear();
-    box = CurveBox();
-    evaluations = 0;
-}
 
 SampleRange SampleRangeFor(UsedMask independent, double lowest, double highest,
                            const ViewTransform &transform)
@@ -163,14 +133,8 @@ struct CurveTracer::SegmentShape
 CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
                          UsedMask used, AssignedMask assigned, const ViewTransform &transform)
     : parser(parser), inputs(inputs), results(results), used(used), assigned(assigned),
-      mode(ModeOf(used, assigned)), transform(transform)
-{
-    if (IsAlongX(mode)) {
-        columns.emplace(ColumnAggregator::Along::X);
-    } else if (IsAlongY(mode)) {
-        columns.emplace(ColumnAggregator::Along::Y);
-    }
-}
+      mode(ModeOf(used, assigned)), along(ColumnsOf(mode)), transform(transform), builder(along)
+{}
 
 CurveTracer::~CurveTracer() = default;
 
@@ -256,7 +220,7 @@ void CurveTracer::RefineAndDraw(long long evaluationsBefore)
 {
     MapSamples();
     if (trace->resolution >= 1) {
-        MarkNoiseColumns();
+        MarkNoiseColumns(trace->scratch.pixels, along, trace->scratch.noise);
         Refine();
         Draw();
     }
@@ -305,72 +269,6 @@ void CurveTracer::MapSamples()
     }
 }
 
-// A pixel column of a graph (a row, for x = f(y)) whose samples turn back
-// again and again, or step in and out of the domain again and again, shows
-// all it can as it is: refining it cannot change a pixel.
-void CurveTracer::MarkNoiseColumns()
-{
-    CurveTrace::Scratch &scratch = trace->scratch;
-    const std::vector<QPointF> &pixels = scratch.pixels;
-    scratch.noise.assign(pixels.size(), 0);
-    if (!columns) {
-        return;
-    }
-    const bool alongX = IsAlongX(mode);
-    // The independent coordinate is finite wherever the sample is, so even a
-    // sample without a value has its column.
-    const auto column = [&](const QPointF &p) { return std::floor(alongX ? p.x() : p.y()); };
-    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
-    std::size_t first = 0;
-    while (first < pixels.size()) {
-        const double key = column(pixels[first]);
-        std::size_t next = first + 1;
-        while (next < pixels.size() && column(pixels[next]) == key) {
-            ++next;
-        }
-        int finite = 0;
-        int changes = 0;
-        int turns = 0;
-        double lastStep = 0;
-        double path = 0;
-        double lowest = std::numeric_limits<double>::infinity();
-        double highest = -lowest;
-        for (std::size_t i = first; i < next; ++i) {
-            const bool usable = IsUsablePixel(pixels[i]);
-            if (i > first && usable != IsUsablePixel(pixels[i - 1])) {
-                ++changes;
-            }
-            if (!usable) {
-                continue;
-            }
-            ++finite;
-            lowest = std::min(lowest, depth(pixels[i]));
-            highest = std::max(highest, depth(pixels[i]));
-            if (i == first || !IsUsablePixel(pixels[i - 1])) {
-                continue;
-            }
-            // Steps the pen cannot show do not count as turns.
-            const double step = depth(pixels[i]) - depth(pixels[i - 1]);
-            path += std::fabs(step);
-            if (std::fabs(step) > joinTolerance) {
-                turns += lastStep * step < 0 ? 1 : 0;
-                lastStep = step;
-            }
-        }
-        // Noise crosses the column's extent back and forth; poles beside
-        // each other turn it again and again.
-        const double extent = highest - lowest;
-        const bool crossesBackAndForth = extent > joinTolerance && path > 2 * extent;
-        const bool turnsAgain = turns >= noiseTurns;
-        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
-            changes >= noiseEdges) {
-            std::fill(scratch.noise.begin() + static_cast<std::ptrdiff_t>(first),
-                      scratch.noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
-        }
-        first = next;
-    }
-}
-
 // Looks into the segments that may hide a break or a domain edge, those
 // that can change the most pixels first, while the budget lasts.
 void CurveTracer::Refine()
@@ -387,15 +285,15 @@ void CurveTracer::Refine()
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const QPointF &p0 = pixels[i - 1];
         const QPointF &p1 = pixels[i];
-        const bool usable0 = IsUsablePixel(p0);
-        const bool usable1 = IsUsablePixel(p1);
+        const bool usable0 = IsFinitePoint(p0);
+        const bool usable1 = IsFinitePoint(p1);
         if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1)) {
             continue;
         }
         CurveRefinement refinement;
         refinement.sample = static_cast<int>(i);
         if (usable0 && usable1) {
-            if (PixelDistance(p0, p1) <= joinTolerance || !SegmentReachesArea(p0, p1)) {
+            if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1)) {
                 continue;
             }
             refinement.weight = VisibleLength(p0, p1, transform.PixelRect());
@@ -431,7 +329,7 @@ void CurveTracer::Refine()
             unresolved += evaluations - evaluationsBefore >= refinementBudget ? 1 : 0;
             // A graph's noise shows in its columns; another curve's in its
             // refinements: most do not settle, at any scale tried.
-            noiseFound = !columns && joins >= noiseRefinements && unresolved * 2 > joins;
+            noiseFound = !along && joins >= noiseRefinements && unresolved * 2 > joins;
         }
         refinements[kept++] = refinement;
     }
@@ -468,7 +366,7 @@ void CurveTracer::RefineSegment(CurveRefinement &refinement)
         refinement.afterPixel = shape.afterBreak;
         return;
     }
-    const bool finiteFirst = IsUsablePixel(p0);
+    const bool finiteFirst = IsFinitePoint(p0);
     const double sFinite = finiteFirst ? s0 : s1;
     const double sGap = finiteFirst ? s1 : s0;
     const QPointF &finite = finiteFirst ? p0 : p1;
@@ -487,26 +385,25 @@ void CurveTracer::RefineSegment(CurveRefinement &refinement)
     refinement.afterPixel = finiteFirst ? gap : edge;
 }
 
-// Walks the samples in order and draws the runs between the breaks, with
-// what the refinements found in the segments they looked into. A segment
-// left alone is joined, as a segment of the samples, unless the curve was
-// found to be noise.
+// Walks the samples in order, records the breaks and hands the builder the
+// runs between them, with what the refinements found in the segments they
+// looked into. A segment left alone is joined, as a segment of the samples,
+// unless the curve was found to be noise.
 void CurveTracer::Draw()
 {
     const std::vector<CurveSample> &samples = trace->samples;
     const CurveTrace::Scratch &scratch = trace->scratch;
     const std::vector<QPointF> &pixels = scratch.pixels;
-    straightRunLength = 0;
-    runOpen = false;
-    if (IsUsablePixel(pixels[0])) {
-        StartRun(pixels[0], 0);
+    builder.Begin(*trace, transform, noiseFound);
+    if (IsFinitePoint(pixels[0])) {
+        builder.StartRun(pixels[0], 0);
     }
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const int sample = static_cast<int>(i);
         const QPointF &p0 = pixels[i - 1];
         const QPointF &p1 = pixels[i];
-        const bool usable0 = IsUsablePixel(p0);
-        const bool usable1 = IsUsablePixel(p1);
+        const bool usable0 = IsFinitePoint(p0);
+        const bool usable1 = IsFinitePoint(p1);
         const int found = scratch.refinementOf[i];
         const CurveRefinement *refinement =
             found >= 0 ? &scratch.refinements[static_cast<std::size_t>(found)] : nullptr;
@@ -516,28 +413,29 @@ void CurveTracer::Draw()
                          refinement->after, refinement->afterPixel);
                 // Each side runs up to a jump, but not after a pole toward infinity.
                 if (IsNearPlotArea(refinement->beforePixel)) {
-                    ContinueRun(refinement->beforePixel, -1);
+                    builder.ContinueRun(refinement->beforePixel, -1);
                 }
-                EndRun();
+                builder.EndRun();
                 if (IsNearPlotArea(refinement->afterPixel)) {
-                    StartRun(refinement->afterPixel, -1);
-                    ContinueRun(p1, sample);
+                    builder.StartRun(refinement->afterPixel, -1);
+                    builder.ContinueRun(p1, sample);
                 } else {
-                    StartRun(p1, sample);
+                    builder.StartRun(p1, sample);
                 }
             } else if (!refinement && !SegmentReachesArea(p0, p1) &&
                        !(scratch.noise[i - 1] && scratch.noise[i])) {
                 // Off the area the run ends; not in noise, whose column
                 // shows its extent wherever its points lie.
-                EndRun();
-                StartRun(p1, sample);
-            } else if (!refinement && noiseFound && PixelDistance(p0, p1) > joinTolerance) {
+                builder.EndRun();
+                builder.StartRun(p1, sample);
+            } else if (!refinement && noiseFound &&
+                       ChebyshevDistance(p0, p1) > curveJoinTolerance) {
                 AddBreak(CurveBreakKind::Jump, sample, samples[i - 1].parameter, p0,
                          samples[i].parameter, p1);
-                EndRun();
-                StartRun(p1, sample);
+                builder.EndRun();
+                builder.StartRun(p1, sample);
             } else {
-                ContinueRun(p1, sample);
+                builder.ContinueRun(p1, sample);
             }
             continue;
         }
@@ -555,156 +453,17 @@ void CurveTracer::Draw()
         const int chainLength = refined ? refinement->chainLength : 0;
         if (usable0) {
             for (int k = 0; k < chainLength; ++k) {
-                ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
+                builder.ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
             }
-            EndRun();
+            builder.EndRun();
         } else {
             for (int k = chainLength - 1; k >= 0; --k) {
-                ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
+                builder.ContinueRun(refinement->chain[static_cast<std::size_t>(k)], -1);
             }
-            ContinueRun(p1, sample);
+            builder.ContinueRun(p1, sample);
         }
     }
-    EndRun();
-    FlushStraightRun();
-}
-
-void CurveTracer::StartRun(const QPointF &pixel, int sample)
-{
-    EndRun();
-    runOpen = true;
-    runHasLine = false;
-    runStarted = false;
-    ContinueRun(pixel, sample);
-}
-
-// A graph's run goes through its pixel columns; any other curve's straight
-// from point to point.
-void CurveTracer::ContinueRun(const QPointF &pixel, int sample)
-{
-    if (!runOpen) {
-        StartRun(pixel, sample);
-        return;
-    }
-    if (!columns) {
-        Connect(pixel);
-        return;
-    }
-    if (sample >= 0) {
-        trace->samples[static_cast<std::size_t>(sample)].aggregated = true;
-    }
-    ColumnAggregator::Points out;
-    const int count = columns->Add({pixel, sample}, out);
-    EmitColumn(out, count);
-}
-
-// A column of few points is drawn through them. A denser one is drawn as
-// one stroke over its extent, which takes in where the run came from: the
-// same pixels, up to one, as the lines through all its points and the one
-// that led into it, and the fewest the painter has to fill.
-void CurveTracer::EmitColumn(const ColumnAggregator::Points &points, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        const int tag = points[static_cast<std::size_t>(k)].tag;
-        if (tag >= 0) {
-            trace->samples[static_cast<std::size_t>(tag)].aggregated = false;
-        }
-    }
-    if (count == 0) {
-        return;
-    }
-    const bool alongX = IsAlongX(mode);
-    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
-    const QPointF &first = points[0].pixel;
-    double lowest = runStarted ? depth(runEnd) : depth(first);
-    double highest = lowest;
-    for (int k = 0; k < count; ++k) {
-        lowest = std::min(lowest, depth(points[static_cast<std::size_t>(k)].pixel));
-        highest = std::max(highest, depth(points[static_cast<std::size_t>(k)].pixel));
-    }
-    // Where the column is about as high as the pen is wide, its points
-    // draw its width as well.
-    const bool noise = IsNoiseColumn(points, count);
-    if ((!noise && columns->LastColumnSize() < denseColumn) || highest - lowest <= joinTolerance) {
-        for (int k = 0; k < count; ++k) {
-            Connect(points[static_cast<std::size_t>(k)].pixel);
-        }
-        return;
-    }
-    const double across = alongX ? first.x() : first.y();
-    const QPointF from = alongX ? QPointF(across, lowest) : QPointF(lowest, across);
-    const QPointF to = alongX ? QPointF(across, highest) : QPointF(highest, across);
-    FlushStraightRun();
-    if (noise) {
-        AddBand(from, to);
-    } else {
-        AddLine(from.x(), from.y(), to.x(), to.y());
-    }
-    runStarted = true;
-    runHasLine = true;
-    runEnd = points[static_cast<std::size_t>(count - 1)].pixel;
-}
-
-// Whether the column's samples were found to be noise at the pixel's scale.
-bool CurveTracer::IsNoiseColumn(const ColumnAggregator::Points &points, int count) const
-{
-    for (int k = 0; k < count; ++k) {
-        const int tag = points[static_cast<std::size_t>(k)].tag;
-        if (tag >= 0 && trace->scratch.noise[static_cast<std::size_t>(tag)]) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void CurveTracer::AddBand(const QPointF &from, const QPointF &to)
-{
-    double px1 = from.x(), py1 = from.y(), px2 = to.x(), py2 = to.y();
-    if (ClipCurveSegment(transform, px1, py1, px2, py2)) {
-        trace->bands.emplace_back(px1, py1, px2, py2);
-    }
-}
-
-void CurveTracer::EndRun()
-{
-    if (!runOpen) {
-        return;
-    }
-    if (columns) {
-        ColumnAggregator::Points out;
-        EmitColumn(out, columns->Finish(out));
-    }
-    // Noise that is not joined still shows where its points are.
-    if (noiseFound && runStarted && !runHasLine) {
-        DrawDot(runEnd);
-    }
-    runOpen = false;
-}
-
-void CurveTracer::Connect(const QPointF &pixel)
-{
-    if (!runStarted) {
-        runStarted = true;
-        runEnd = pixel;
-        return;
-    }
-    if (PixelDistance(runEnd, pixel) <= joinTolerance) {
-        AddCurveSegment(runEnd, pixel);
-    } else {
-        // Drawn in the order of the curve, after what the straight run holds.
-        FlushStraightRun();
-        AddLine(runEnd.x(), runEnd.y(), pixel.x(), pixel.y());
-    }
-    runHasLine = true;
-    runEnd = pixel;
-}
-
-// A point the width of the pen.
-void CurveTracer::DrawDot(const QPointF &pixel)
-{
-    constexpr double halfPen = 0.75;
-    FlushStraightRun();
-    AddLine(pixel.x() - halfPen, pixel.y(), pixel.x() + halfPen, pixel.y());
+    builder.Finish();
 }
 
 bool CurveTracer::IsNearPlotArea(const QPointF &pixel) const
@@ -743,7 +502,7 @@ CurveTracer::SegmentShape CurveTracer::ShapeBetween(double sa, QPointF a, double
     // Each evaluation takes one piece and leaves at most two.
     std::array<Piece, refinementBudget + 1> pending;
     int count = 0;
-    const double segmentLength = PixelDistance(a, b);
+    const double segmentLength = ChebyshevDistance(a, b);
     pending[count++] = {sa, a, sb, b, segmentLength, true};
     SegmentShape shape;
     int spent = 0;
@@ -756,7 +515,7 @@ CurveTracer::SegmentShape CurveTracer::ShapeBetween(double sa, QPointF a, double
         }
         const QPointF m = resolvable ? PixelAt(sm) : QPointF();
         ++spent;
-        if (!resolvable || !IsUsablePixel(m)) {
+        if (!resolvable || !IsFinitePoint(m)) {
             shape.continuous = false;
             if (resolvable) {
                 // A middle without a value: infinite at a pole, NaN in a hole.
@@ -774,19 +533,19 @@ CurveTracer::SegmentShape CurveTracer::ShapeBetween(double sa, QPointF a, double
             shape.afterBreak = piece.b;
             return shape;
         }
-        const Piece halves[] = {{piece.sa, piece.a, sm, m, PixelDistance(piece.a, m), false},
-                                {sm, m, piece.sb, piece.b, PixelDistance(m, piece.b), false}};
+        const Piece halves[] = {{piece.sa, piece.a, sm, m, ChebyshevDistance(piece.a, m), false},
+                                {sm, m, piece.sb, piece.b, ChebyshevDistance(m, piece.b), false}};
         const double shrunk = smoothShrink * piece.length;
-        const double bend = PixelDistance(m, (piece.a + piece.b) / 2);
-        if (halves[0].length <= std::max(joinTolerance, shrunk) &&
-            halves[1].length <= std::max(joinTolerance, shrunk) &&
-            bend <= std::max(joinTolerance, smoothBend * piece.length)) {
+        const double bend = ChebyshevDistance(m, (piece.a + piece.b) / 2);
+        if (halves[0].length <= std::max(curveJoinTolerance, shrunk) &&
+            halves[1].length <= std::max(curveJoinTolerance, shrunk) &&
+            bend <= std::max(curveJoinTolerance, smoothBend * piece.length)) {
             continue;
         }
         // The longer half is looked at first: a break is most likely there.
         const bool firstIsLonger = halves[0].length >= halves[1].length;
         for (Piece half : {halves[firstIsLonger ? 1 : 0], halves[firstIsLonger ? 0 : 1]}) {
-            if (half.length > joinTolerance) {
+            if (half.length > curveJoinTolerance) {
                 half.grew = half.length > shrunk;
                 pending[count++] = half;
             }
@@ -812,7 +571,7 @@ int CurveTracer::ChainToEdge(double sFinite, double sGap, EdgeChain &chain, doub
             break;
         }
         const QPointF m = PixelAt(sm);
-        if (IsUsablePixel(m)) {
+        if (IsFinitePoint(m)) {
             edge = m;
             found = true;
             sFinite = sm;
@@ -828,7 +587,7 @@ int CurveTracer::ChainToEdge(double sFinite, double sGap, EdgeChain &chain, doub
     double fraction = 0.5;
     for (int k = 0; k < edgeFill; ++k, fraction /= 2) {
         const QPointF m = PixelAt(sFinite + (sSample - sFinite) * fraction);
-        if (IsUsablePixel(m)) {
+        if (IsFinitePoint(m)) {
             chain[count++] = m;
         }
     }
@@ -840,72 +599,4 @@ void CurveTracer::AddBreak(CurveBreakKind kind, int sample, double sa, const QPo
                            const QPointF &b)
 {
     trace->breaks.push_back({kind, sample, sa, sb, a, b});
-}
-
-void CurveTracer::AddLine(double px1, double py1, double px2, double py2)
-{
-    if (!ClipCurveSegment(transform, px1, py1, px2, py2)) {
-        return;
-    }
-    const QLineF line(px1, py1, px2, py2);
-    std::vector<CurvePolyline> &polylines = trace->polylines;
-    const bool continues = !trace->lines.empty() && trace->lines.back().p2() == line.p1();
-    if (continues) {
-        ++polylines.back().count;
-    } else {
-        polylines.push_back({static_cast<int>(trace->lines.size()), 1});
-    }
-    trace->lines.push_back(line);
-}
-
-void CurveTracer::AddCurveSegment(const QPointF &from, const QPointF &to)
-{
-    const bool continuesRun = straightRunLength > 0 && straightRun[straightRunLength - 1] == from;
-    if (continuesRun && straightRunLength < longestStraightRun && ExtendsStraightRun(to)) {
-        straightRun[straightRunLength++] = to;
-        return;
-    }
-    FlushStraightRun();
-    straightRun[0] = from;
-    straightRun[1] = to;
-    straightRunLength = 2;
-}
-
-// Whether every sample of the run lies within the tolerance of the line
-// from the run's start to the new end, and between its ends.
-bool CurveTracer::ExtendsStraightRun(const QPointF &to) const
-{
-    constexpr double straightTolerance = 0.05;
-    const QPointF start = straightRun[0];
-    const QPointF chord = to - start;
-    const double length = std::sqrt(chord.x() * chord.x() + chord.y() * chord.y());
-    if (!(length > straightTolerance)) {
-        // A run that has not yet left its start: all of it must stay there.
-        for (int i = 1; i < straightRunLength; ++i) {
-            if (PixelDistance(straightRun[i], start) > straightTolerance) {
-                return false;
-            }
-        }
-        return length <= straightTolerance;
-    }
-    for (int i = 1; i < straightRunLength; ++i) {
-        const QPointF offset = straightRun[i] - start;
-        const double across = chord.x() * offset.y() - chord.y() * offset.x();
-        const double along = QPointF::dotProduct(chord, offset);
-        if (std::fabs(across) > straightTolerance * length || along < -straightTolerance * length ||
-            along > length * length + straightTolerance * length) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void CurveTracer::FlushStraightRun()
-{
-    if (straightRunLength >= 2) {
-        const QPointF &start = straightRun[0];
-        const QPointF &end = straightRun[straightRunLength - 1];
-        AddLine(start.x(), start.y(), end.x(), end.y());
-    }
-    straightRunLength = 0;
 }

@@ -1,6 +1,7 @@
 #include "plot/functionvis.h"
 
 #include "formula/plotmodecheck.h"
+#include "plot/curveclipping.h"
 #include "plot/curvetracer.h"
 #include "plot/plotmodes.h"
 #include "plot/plotpainters.h"

@@ -143,6 +143,7 @@ private slots:
     void breaksHaveTheirKind_data();
     void breaksHaveTheirKind();
     void smoothCurveIsOnePolylineAtOneEvaluationPerSample();
+    void refinementStaysWithinItsBudget_data();
     void refinementStaysWithinItsBudget();
     void buffersAreReusedAcrossTraces();
     void evaluationEntryPointForRefinement();
@@ -277,17 +278,40 @@ void tst_CurveTracer::smoothCurveIsOnePolylineAtOneEvaluationPerSample()
     QCOMPARE(traced.trace.lines.back().p2(), QPointF(400, 50));
 }
 
+void tst_CurveTracer::refinementStaysWithinItsBudget_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<long long>("budget");
+    QTest::addColumn<bool>("spendsAll");
+    // Below 2048 samples the budget is 2048 evaluations, above as many as
+    // there are samples.
+    QTest::newRow("jumps and oscillation") << "y=floor(x*3)*sin(1/x)" << 200 << 2048LL << false;
+    QTest::newRow("poles, few samples") << "y=tan(x*20)" << 200 << 2048LL << true;
+    QTest::newRow("poles, many samples") << "y=tan(x*20)" << 3000 << 3000LL << true;
+}
+
 void tst_CurveTracer::refinementStaysWithinItsBudget()
 {
-    TracedFormula traced("y=floor(x*3)*sin(1/x)");
+    QFETCH(QString, formula);
+    QFETCH(int, samples);
+    QFETCH(long long, budget);
+    QFETCH(bool, spendsAll);
+    TracedFormula traced(formula);
     QVERIFY(traced.accepted);
-    constexpr int samples = 200;
     traced.Trace(-10, 10, samples);
-    // Each segment costs at most 16 more evaluations, and the tables are
-    // set back to the last sample once.
-    QVERIFY(traced.trace.evaluations > samples + 1);
-    QVERIFY(traced.trace.evaluations <= samples + 1 + samples * 16 + 1);
-    QCOMPARE(traced.results.value("y"), std::floor(10 * 3.0) * std::sin(1 / 10.0));
+    const long long evaluations = traced.trace.evaluations;
+    QCOMPARE(traced.trace.budget, budget);
+    QCOMPARE(CurveTracer::RefinementBudget(samples), budget);
+    // The budget includes setting the tables back to the last sample.
+    QVERIFY2(evaluations > samples + 1, qPrintable(QString::number(evaluations)));
+    QVERIFY2(evaluations <= samples + 1 + budget, qPrintable(QString::number(evaluations)));
+    if (spendsAll) {
+        // Poles in every segment: it is the budget that ends the refinement.
+        QVERIFY2(evaluations > samples + 1 + budget * 9 / 10,
+                 qPrintable(QString::number(evaluations)));
+    }
+    QCOMPARE(traced.results.value("y"), traced.trace.samples.back().y);
 }
 
 void tst_CurveTracer::buffersAreReusedAcrossTraces()
@@ -449,16 +473,39 @@ void tst_CurveTracer::hostileCurvesStayWithinTheBudget()
 }
 
 // Samples farther apart than pixels are drawn through, each one a point of
-// the lines, and every segment may be refined.
+// the lines, and every segment may be refined: every pole is found.
 void tst_CurveTracer::fewSamplesArePlainlyJoined()
 {
     TracedFormula traced("y=tan(x)");
     QVERIFY(traced.accepted);
-    traced.Trace(-10, 10, 100, DefaultViewTransform());
-    QVERIFY(std::none_of(traced.trace.samples.begin(), traced.trace.samples.end(),
+    const ViewTransform transform = DefaultViewTransform();
+    traced.Trace(-10, 10, 100, transform);
+    const CurveTrace &trace = traced.trace;
+    QVERIFY(std::none_of(trace.samples.begin(), trace.samples.end(),
                          [](const CurveSample &sample) { return sample.aggregated; }));
-    QCOMPARE(traced.trace.budget, CurveTracer::RefinementBudget(100));
-    QVERIFY(traced.trace.budget >= 100 * 16);
+    // The poles at odd multiples of a quarter turn, up to 5/2 pi.
+    QCOMPARE(trace.breaks.size(), std::size_t(6));
+    std::vector<bool> broken(trace.samples.size(), false);
+    for (const CurveBreak &gap : trace.breaks) {
+        QCOMPARE(int(gap.kind), int(CurveBreakKind::Pole));
+        broken[std::size_t(gap.sample)] = true;
+    }
+    // Every two neighbouring samples in the area with no break between them
+    // are one line, 12.8 pixels apart as they are.
+    int joined = 0;
+    for (std::size_t i = 1; i < trace.samples.size(); ++i) {
+        const CurveSample &a = trace.samples[i - 1];
+        const CurveSample &b = trace.samples[i];
+        const QLineF segment(transform.ToPixel(a.x, a.y), transform.ToPixel(b.x, b.y));
+        if (broken[i] || !transform.Contains(segment.x1(), segment.y1()) ||
+            !transform.Contains(segment.x2(), segment.y2())) {
+            continue;
+        }
+        QVERIFY2(std::find(trace.lines.begin(), trace.lines.end(), segment) != trace.lines.end(),
+                 qPrintable(QStringLiteral("samples %1 and %2 are not joined").arg(i - 1).arg(i)));
+        ++joined;
+    }
+    QVERIFY2(joined > 80, qPrintable(QString::number(joined)));
 }
 
 QTEST_GUILESS_MAIN(tst_CurveTracer)
