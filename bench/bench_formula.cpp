@@ -5,6 +5,10 @@
 
 #include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
+#include "formula/vectorstate.h"
+
+#include <QHash>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -124,7 +128,17 @@ enum class Path
     Interpreted,
     Compiled,
     Bound, // the compiled programs bound to the tables, as a traced curve runs them
+    // The same after a string hash, which leaves the upper vector state
+    // dirty as a paint's fills do, again every thousand samples.
+    BoundAfterHash,
 };
+
+// A string long enough for the hash's wide path.
+const QString &HashedText()
+{
+    static const QString text = QString(256, QLatin1Char('k'));
+    return text;
+}
 
 void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCase, Path path)
 {
@@ -148,9 +162,15 @@ void EvaluateAllPerSample(benchmark::State &state, const FormulaCase &formulaCas
         inputs[QString::fromStdString(name)] = value;
     double &sample = inputs[QString::fromStdString(formulaCase.independent)];
     const double &first = results.first();
-    if (path == Path::Bound) {
+    if (path == Path::Bound || path == Path::BoundAfterHash) {
+        const int hashEvery = path == Path::BoundAfterHash ? 1000 : 0;
+        int untilHash = 0;
         FormulaBinding binding(parser, inputs, results);
         for (auto _ : state) {
+            if (hashEvery && --untilHash <= 0) {
+                benchmark::DoNotOptimize(qHash(HashedText()));
+                untilHash = hashEvery;
+            }
             sample = Advance(sample);
             binding.Evaluate();
             benchmark::DoNotOptimize(first);
@@ -187,6 +207,7 @@ void LibraryPerSample(benchmark::State &state, const FormulaCase &formulaCase)
         return;
     }
     int resultCount = 0;
+    VectorState::ClearUpper();
     for (auto _ : state) {
         sample = Advance(sample);
         const double *values = library.Eval(resultCount);
@@ -198,6 +219,8 @@ void NativePerSample(benchmark::State &state, const FormulaCase &formulaCase)
 {
     double sample = 0.0;
     double k = 2.0;
+    // The floor runs clean, as the guarded evaluation does.
+    VectorState::ClearUpper();
     for (auto _ : state) {
         sample = Advance(sample);
         benchmark::DoNotOptimize(k);
@@ -215,6 +238,8 @@ void RegisterAll()
                                      formulaCase, Path::Compiled);
         benchmark::RegisterBenchmark(("bound/" + formulaCase.name).c_str(), EvaluateAllPerSample,
                                      formulaCase, Path::Bound);
+        benchmark::RegisterBenchmark(("bound-after-hash/" + formulaCase.name).c_str(),
+                                     EvaluateAllPerSample, formulaCase, Path::BoundAfterHash);
         benchmark::RegisterBenchmark(("muparser/" + formulaCase.name).c_str(), LibraryPerSample,
                                      formulaCase);
         benchmark::RegisterBenchmark(("native/" + formulaCase.name).c_str(), NativePerSample,
@@ -226,6 +251,10 @@ void RegisterAll()
 
 int main(int argc, char **argv)
 {
+    // FUNCPLOT_NO_VECTOR_GUARD=1 measures the evaluation as it runs without
+    // the guard, for the figures beside it.
+    if (qEnvironmentVariableIntValue("FUNCPLOT_NO_VECTOR_GUARD"))
+        VectorState::SetGuardEnabled(false);
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

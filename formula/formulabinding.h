@@ -3,6 +3,7 @@
 
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
+#include "formula/vectorstate.h"
 
 // For a run of evaluations into the same two tables, such as one traced
 // curve: the parser's compiled programs find the tables' entries once and
@@ -23,6 +24,7 @@ public:
     // formula the call is a good part of the cost.
     bool Evaluate()
     {
+        VectorState::ClearUpper();
         // A new Parse drops the tie with the programs; a text or statement
         // table changed since is interpreted.
         CompiledFormula &compiled = parser.compiled;

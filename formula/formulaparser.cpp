@@ -1,6 +1,7 @@
 #include "formula/formulaparser.h"
 
 #include "formula/formulatext.h"
+#include "formula/vectorstate.h"
 
 #include <cmath>
 
@@ -287,6 +288,7 @@ bool FormulaParser::EvaluatesCompiled(const ValueTable &inputs, const ValueTable
 
 bool FormulaParser::EvaluateAll(ValueTable &inputs, ValueTable &results)
 {
+    VectorState::ClearUpper();
     if (errorCode == 0 && compiled.Matches(text, statements) &&
         compiled.EvaluateAll(inputs, results, randomState)) {
         // The reader of the interpreter would stop at the end of the last
