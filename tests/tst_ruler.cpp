@@ -146,8 +146,9 @@ void tst_Ruler::horizontalTicksOfFreshRuler()
             labelled << NumberToText(ticks[i].value);
         }
     }
-    // The labelled ticks are the long ones.
-    QCOMPARE(labelled, QStringList({"0", "40", "80", "120", "160", "200", "240", "280"}));
+    // The labelled ticks are the long ones; labels keep to 1, 2 or 5 times
+    // a power of ten, each on a tick.
+    QCOMPARE(labelled, QStringList({"0", "100", "200"}));
     QStringList labels;
     for (const TickLabel &label : fixture.ruler->Labels()) {
         labels << label.text;
@@ -337,16 +338,16 @@ void tst_Ruler::paintedTicksSitAtTheirPositions()
     // Offset half a pixel so that every tick covers exactly one column.
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    // The unlabelled tick at 20 is 3.3 long, the labelled one at 40 is 4.5 long.
+    // The unlabelled tick at 20 is 3.3 long, the labelled one at 100 is 4.5 long.
     QCOMPARE(DarkPixelsInColumn(image, 20, 0, 2), 3);
     QVERIFY(!IsDark(image.pixel(20, 4)));
-    QCOMPARE(DarkPixelsInColumn(image, 40, 0, 3), 4);
+    QCOMPARE(DarkPixelsInColumn(image, 100, 0, 3), 4);
     // Between ticks and away from labels there is only the white fill.
     QCOMPARE(image.pixel(30, 2), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(16, 28), qRgb(255, 255, 255));
-    // The label "40" is centred below the labelled tick.
+    // The label "100" is centred below the labelled tick.
     int labelPixels = 0;
-    for (int x = 32; x <= 48; ++x) {
+    for (int x = 90; x <= 110; ++x) {
         labelPixels += DarkPixelsInColumn(image, x, 6, 29);
     }
     QVERIFY(labelPixels > 5);
@@ -383,7 +384,7 @@ void tst_Ruler::ticksStayBlackUnderALightTextPalette()
     fixture.ruler->setPalette(palette);
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    QCOMPARE(image.pixel(40, 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(100, 1), qRgb(0, 0, 0));
 }
 
 void tst_Ruler::unusableValuesDrawOnlyBackground_data()

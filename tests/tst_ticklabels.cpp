@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "plot/plotrenderer.h"
 #include "widgets/ruler.h"
 #include "widgets/ticklabels.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -62,7 +64,124 @@ struct Strip
     QRectF bounds;
     Qt::Orientation orientation = Qt::Horizontal;
     std::function<double(double)> worldAt;
+    // What the labels are written relative to; empty for whole labels.
+    QString offset;
 };
+
+// Wide enough for an offset's and a label's digits side by side.
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+// A decimal read exactly: digits times a power of ten.
+struct ReadDecimal
+{
+    bool ok = false;
+    Wide mantissa = 0;
+    int exponent = 0;
+};
+
+ReadDecimal ParseDecimal(QString text)
+{
+    ReadDecimal read;
+    text = text.trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
+        negative = text.startsWith(QLatin1Char('-'));
+        text = text.mid(1);
+    }
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        bool ok = false;
+        read.exponent = text.mid(e + 1).toInt(&ok);
+        if (!ok) {
+            return read;
+        }
+        text = text.left(e);
+    }
+    bool seenPoint = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && !seenPoint) {
+            seenPoint = true;
+        } else if (c.isDigit()) {
+            read.mantissa = read.mantissa * 10 + c.digitValue();
+            read.exponent -= seenPoint ? 1 : 0;
+        } else {
+            return read;
+        }
+    }
+    read.mantissa = negative ? -read.mantissa : read.mantissa;
+    read.ok = !text.isEmpty();
+    return read;
+}
+
+// "×10⁻⁷" as -7.
+bool ParseFactor(const QString &text, int &factor)
+{
+    const QString digits =
+        QString::fromUtf16(u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079");
+    if (!text.startsWith(QString::fromUtf16(u"\u00d710"))) {
+        return false;
+    }
+    int value = 0;
+    bool negative = false;
+    for (const QChar c : text.mid(3)) {
+        if (c == QChar(u'\u207b')) {
+            negative = true;
+        } else if (digits.contains(c)) {
+            value = value * 10 + int(digits.indexOf(c));
+        } else {
+            return false;
+        }
+    }
+    factor = negative ? -value : value;
+    return text.size() > 3;
+}
+
+// The value a label shows, relative to the strip's offset text: offset +
+// label * factor, summed exactly in decimal and rounded once to a double.
+double ReadLabel(const QString &offset, const QString &label)
+{
+    int factor = 0;
+    ReadDecimal base;
+    base.ok = true;
+    for (const QString &part : offset.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!ParseFactor(part, factor)) {
+            base = ParseDecimal(part);
+        }
+    }
+    ReadDecimal shown = ParseDecimal(label);
+    if (!shown.ok || !base.ok) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    shown.exponent += factor;
+    const int common =
+        base.mantissa == 0 ? shown.exponent : std::min(shown.exponent, base.exponent);
+    const auto scaled = [common](ReadDecimal d) {
+        for (int i = d.exponent; i > common; --i) {
+            d.mantissa *= 10;
+        }
+        return d.mantissa;
+    };
+    const Wide sum = scaled(shown) + (base.mantissa == 0 ? 0 : scaled(base));
+    const bool negative = sum < 0;
+    WideMagnitude magnitude = negative ? -sum : sum;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::string text = (negative ? "-" : "") + digits + "e" + std::to_string(common);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// An axis strip's labels without its offset text, which goes to offset.
+QList<TickLabel> WithoutOffset(QList<TickLabel> labels, QString &offset)
+{
+    if (!labels.isEmpty() && labels.last().index == PlotRenderer::offsetIndex) {
+        offset = labels.takeLast().text;
+    }
+    return labels;
+}
 
 double AlongCentre(const Strip &strip, const QRectF &box)
 {
@@ -80,14 +199,17 @@ QList<Strip> StripsOf(const FunctionVis &view)
     const double hStart = h->alongStart;
     const QRectF area(view.plotLeft, view.plotTop, view.plotRight - view.plotLeft,
                       view.plotBottom - view.plotTop);
+    QString xOffset;
+    QString yOffset;
+    const QList<TickLabel> xLabels = WithoutOffset(view.XAxisLabels(), xOffset);
+    const QList<TickLabel> yLabels = WithoutOffset(view.YAxisLabels(), yOffset);
     return {
         {"horizontal ruler", h->Labels(), QRectF(h->rect()), Qt::Horizontal,
-         [hm, hStart](double p) { return hm.toWorld(p + hStart); }},
+         [hm, hStart](double p) { return hm.toWorld(p + hStart); }, h->OffsetText()},
         {"vertical ruler", v->Labels(), QRectF(v->rect()), Qt::Vertical,
-         [vm](double p) { return -vm.toWorld(p); }},
-        {"x axis", view.XAxisLabels(), area, Qt::Horizontal,
-         [x](double p) { return x.toWorld(p); }},
-        {"y axis", view.YAxisLabels(), area, Qt::Vertical, [y](double p) { return -y.toWorld(p); }},
+         [vm](double p) { return -vm.toWorld(p); }, v->OffsetText()},
+        {"x axis", xLabels, area, Qt::Horizontal, [x](double p) { return x.toWorld(p); }, xOffset},
+        {"y axis", yLabels, area, Qt::Vertical, [y](double p) { return -y.toWorld(p); }, yOffset},
     };
 }
 
@@ -150,7 +272,7 @@ bool ReadsRight(const Strip &strip, QString &fault)
         }
     }
     for (const TickLabel &label : strip.labels) {
-        if (label.text.toDouble() != label.value) {
+        if (ReadLabel(strip.offset, label.text) != label.value) {
             fault = strip.name + " label " + label.text + ": is not its tick's value " +
                     QString::number(label.value, 'g', 17);
             return false;
@@ -161,7 +283,7 @@ bool ReadsRight(const Strip &strip, QString &fault)
     }
     for (const TickLabel &label : strip.labels) {
         const QString where = strip.name + " label " + label.text + ": ";
-        const double shown = label.text.toDouble();
+        const double shown = ReadLabel(strip.offset, label.text);
         // Centred on its tick, or moved less than half the way to the next.
         const double atCentre = strip.worldAt(AlongCentre(strip, label.box));
         if (!(std::fabs(atCentre - shown) < 0.6 * spacing)) {
@@ -492,10 +614,9 @@ void TestTickLabels::viewsReadRight_data()
         << "4.5 4.6 4.7 4.8 4.9 5 5.1 5.2 5.3 5.4 5.5"
         << "";
     QTest::newRow("zoomed out to hundreds")
-        << false << window(-300, 300, 300, -300)
-        << "-280 -240 -200 -160 -120 -80 -40 0 40 80 120 160 200 240 280"
+        << false << window(-300, 300, 300, -300) << "-300 -200 -100 0 100 200 300"
         << "300 250 200 150 100 50 0 -50 -100 -150 -200 -250 -300"
-        << "-300 -250 -200 -150 -100 -50 50 100 150 200 250 300"
+        << "-300 -200 -100 100 200 300"
         << "300 250 200 150 100 50 -50 -100 -150 -200 -250 -300";
     QTest::newRow("zoomed in to 1e-6")
         << false << window(-1e-6, 1e-6, 1e-6, -1e-6)
@@ -885,13 +1006,13 @@ void TestTickLabels::axisLabelsAtScales_data()
     QTest::addColumn<QString>("xAxis");
     QTest::addColumn<QString>("yAxis");
     QTest::newRow("scale 100 labels every fifth line")
-        << 100.0 << QPointF(0.5, 150.5) << "0.5 1 1.5 2 2.5 3 3.5 4"
+        << 100.0 << QPointF(0.5, 150.5) << "1 2 3 4"
         << "1.4 1.2 1 0.8 0.6 0.4 0.2 -0.2 -0.4 -0.6 -0.8 -1 -1.2 -1.4";
     QTest::newRow("scale 1 labels fifties plainly")
-        << 1.0 << QPointF(0.5, 150.5) << "50 100 150 200 250 300 350 400"
+        << 1.0 << QPointF(0.5, 150.5) << "100 200 300 400"
         << "140 120 100 80 60 40 20 -20 -40 -60 -80 -100 -120 -140";
     QTest::newRow("labels show the signs of their ticks")
-        << 10.0 << QPointF(200.5, 150.5) << "-20 -15 -10 -5 5 10 15 20"
+        << 10.0 << QPointF(200.5, 150.5) << "-20 -10 10 20"
         << "14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
 }
 
@@ -929,8 +1050,7 @@ void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
     // Below the horizontal ruler's ticks, left of the vertical one's.
     QTest::addColumn<QRect>("labelZone");
     QTest::newRow("fresh horizontal ruler")
-        << true << QSize(300, 30) << 1.0 << 0.5 << "0 40 80 120 160 200 240 280"
-        << QRect(0, 6, 300, 24);
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 100 200" << QRect(0, 6, 300, 24);
     QTest::newRow("crowded horizontal ruler keeps every second")
         << true << QSize(300, 30) << 0.2 << 0.5 << "0 200 400 600 800 1000 1200 1400"
         << QRect(0, 6, 300, 24);
@@ -983,13 +1103,12 @@ void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
 {
     QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QString>("texts");
-    // The tick of 20 lies just beyond the area, that of -20 on its edge,
-    // too near it for its label to stand whole.
+    // Labels every 10, as on the ruler beside; the tick of 20 lies just
+    // beyond the area, the label of -20 on its edge moves inward whole.
     QTest::newRow("origin in the middle")
-        << QPointF(200.5, 150.5) << "-15 -10 -5 5 10 15 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
+        << QPointF(200.5, 150.5) << "-20 -10 10 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
     // The y labels would reach beyond the area's right edge.
-    QTest::newRow("origin near the right edge")
-        << QPointF(385.5, 150.5) << "-35 -30 -25 -20 -15 -10 -5";
+    QTest::newRow("origin near the right edge") << QPointF(385.5, 150.5) << "-30 -20 -10";
 }
 
 void TestTickLabels::paintedAxisLabelsAreExactlyTheList()
