@@ -371,6 +371,10 @@ private slots:
     void defaultViewLabelsEverySecondUnit();
     void everyViewShowsItsScale_data();
     void everyViewShowsItsScale();
+    void verticalRulerReadsAtNarrowViews_data();
+    void verticalRulerReadsAtNarrowViews();
+    void rulerAndAxisShareTheLabelStep_data();
+    void rulerAndAxisShareTheLabelStep();
     void farViewsShowTheirScale_data();
     void farViewsShowTheirScale();
     void rulerTicksMeetTheGridLines();
@@ -828,6 +832,81 @@ void TestTickLabels::everyViewShowsItsScale()
         }
     }
     QCOMPARE(shown, shownViews);
+}
+
+void TestTickLabels::verticalRulerReadsAtNarrowViews_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<double>("height");
+    QTest::newRow("near 1, 1e-6 high") << 1.0 << 1e-6;
+    QTest::newRow("near 123456, 1e-4 high") << 123456.0 << 1e-4;
+    QTest::newRow("near -123456, 1e-4 high") << -123456.0 << 1e-4;
+    QTest::newRow("near 1e300, 1e288 high") << 1e300 << 1e288;
+    QTest::newRow("panned to 1e9, 1e-5 high") << 1e9 << 1e-5;
+    QTest::newRow("near 1.5, 2e-13 high") << 1.5 << 2e-13;
+}
+
+// Where whole labels would not fit the 70 pixels of the vertical ruler, it
+// still shows a number at least every 150 pixels, each reading back to its
+// tick with the offset written once.
+void TestTickLabels::verticalRulerReadsAtNarrowViews()
+{
+    QFETCH(double, centre);
+    QFETCH(double, height);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.SetViewRange(-1, -centre - height / 2, 1, -centre + height / 2);
+    const Strip ruler = StripsOf(view)[1];
+    QVERIFY2(!ruler.offset.isEmpty(), qPrintable(Describe(ruler)));
+    QString fault;
+    QVERIFY2(ReadsRight(ruler, fault), qPrintable(fault + "\n" + Describe(ruler)));
+    QList<double> along{ruler.bounds.top()};
+    for (const TickLabel &label : ruler.labels) {
+        along.append(label.box.center().y());
+    }
+    along.append(ruler.bounds.bottom());
+    for (qsizetype i = 1; i < along.size(); ++i) {
+        QVERIFY2(along[i] - along[i - 1] <= 150, qPrintable(Describe(ruler)));
+    }
+}
+
+void TestTickLabels::rulerAndAxisShareTheLabelStep_data()
+{
+    QTest::addColumn<QRectF>("window");
+    const auto window = [](double left, double top, double right, double bottom) {
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    };
+    QTest::newRow("-2 to 2") << window(-2, 1, 2, -1);
+    QTest::newRow("-300 to 300") << window(-300, 300, 300, -300);
+    QTest::newRow("-7 to 13") << window(-7, 3, 13, -5);
+    QTest::newRow("1e-6 around 0") << window(-1e-6, 1e-6, 1e-6, -1e-6);
+}
+
+// The ruler and the axis beside it label the same values of one axis.
+void TestTickLabels::rulerAndAxisShareTheLabelStep()
+{
+    QFETCH(QRectF, window);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showAxes = true;
+    view.SetViewRange(window.left(), window.top(), window.right(), window.bottom());
+    const QList<Strip> strips = StripsOf(view);
+    for (const int axis : {0, 1}) {
+        const Strip &ruler = strips[axis];
+        const Strip &labels = strips[axis + 2];
+        QVERIFY(labels.labels.size() >= 2);
+        QCOMPARE(LabelSpacing(labels), LabelSpacing(ruler));
+        for (const TickLabel &label : labels.labels) {
+            const bool onRuler =
+                std::any_of(ruler.labels.cbegin(), ruler.labels.cend(),
+                            [&](const TickLabel &shown) { return shown.value == label.value; });
+            const bool inRulerRange =
+                label.value >= std::min(ruler.labels.first().value, ruler.labels.last().value) &&
+                label.value <= std::max(ruler.labels.first().value, ruler.labels.last().value);
+            QVERIFY2(onRuler || !inRulerRange,
+                     qPrintable(Describe(ruler) + "\n" + Describe(labels)));
+        }
+    }
 }
 
 void TestTickLabels::farViewsShowTheirScale_data()

@@ -20,7 +20,7 @@ constexpr double labelGap = 4;
 // passes the length of any strip long before.
 constexpr int mostGrowths = 64;
 // Doubles between neighbouring labels at the least.
-constexpr double doublesPerStep = 16;
+constexpr double doublesPerStep = 8;
 // Relative labels stay short where the step's power of ten is plain.
 constexpr int plainExponentLow = -4;
 constexpr int plainExponentHigh = 4;
