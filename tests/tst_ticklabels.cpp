@@ -618,9 +618,10 @@ void TestTickLabels::viewsReadRight_data()
         << "4.5 4.6 4.7 4.8 4.9 5 5.1 5.2 5.3 5.4 5.5"
         << "";
     QTest::newRow("zoomed out to hundreds")
-        << false << window(-300, 300, 300, -300) << "-300 -200 -100 0 100 200 300"
+        << false << window(-300, 300, 300, -300)
+        << "-300 -250 -200 -150 -100 -50 0 50 100 150 200 250 300"
         << "300 250 200 150 100 50 0 -50 -100 -150 -200 -250 -300"
-        << "-300 -200 -100 100 200 300"
+        << "-300 -250 -200 -150 -100 -50 50 100 150 200 250 300"
         << "300 250 200 150 100 50 -50 -100 -150 -200 -250 -300";
     QTest::newRow("zoomed in to 1e-6")
         << false << window(-1e-6, 1e-6, 1e-6, -1e-6)
@@ -1085,13 +1086,13 @@ void TestTickLabels::axisLabelsAtScales_data()
     QTest::addColumn<QString>("xAxis");
     QTest::addColumn<QString>("yAxis");
     QTest::newRow("scale 100 labels every fifth line")
-        << 100.0 << QPointF(0.5, 150.5) << "1 2 3 4"
+        << 100.0 << QPointF(0.5, 150.5) << "0.5 1 1.5 2 2.5 3 3.5 4"
         << "1.4 1.2 1 0.8 0.6 0.4 0.2 -0.2 -0.4 -0.6 -0.8 -1 -1.2 -1.4";
     QTest::newRow("scale 1 labels fifties plainly")
-        << 1.0 << QPointF(0.5, 150.5) << "100 200 300 400"
+        << 1.0 << QPointF(0.5, 150.5) << "50 100 150 200 250 300 350 400"
         << "140 120 100 80 60 40 20 -20 -40 -60 -80 -100 -120 -140";
     QTest::newRow("labels show the signs of their ticks")
-        << 10.0 << QPointF(200.5, 150.5) << "-20 -10 10 20"
+        << 10.0 << QPointF(200.5, 150.5) << "-20 -15 -10 -5 5 10 15 20"
         << "14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
 }
 
@@ -1129,7 +1130,7 @@ void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
     // Below the horizontal ruler's ticks, left of the vertical one's.
     QTest::addColumn<QRect>("labelZone");
     QTest::newRow("fresh horizontal ruler")
-        << true << QSize(300, 30) << 1.0 << 0.5 << "0 100 200" << QRect(0, 6, 300, 24);
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 50 100 150 200 250" << QRect(0, 6, 300, 24);
     QTest::newRow("crowded horizontal ruler keeps every second")
         << true << QSize(300, 30) << 0.2 << 0.5 << "0 200 400 600 800 1000 1200 1400"
         << QRect(0, 6, 300, 24);
@@ -1182,12 +1183,14 @@ void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
 {
     QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QString>("texts");
-    // Labels every 10, as on the ruler beside; the tick of 20 lies just
-    // beyond the area, the label of -20 on its edge moves inward whole.
+    // The tick of 20 lies just beyond the area; the label of -20, on its
+    // edge, moves inward whole.
     QTest::newRow("origin in the middle")
-        << QPointF(200.5, 150.5) << "-20 -10 10 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
+        << QPointF(200.5, 150.5)
+        << "-20 -15 -10 -5 5 10 15 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
     // The y labels would reach beyond the area's right edge.
-    QTest::newRow("origin near the right edge") << QPointF(385.5, 150.5) << "-30 -20 -10";
+    QTest::newRow("origin near the right edge")
+        << QPointF(385.5, 150.5) << "-35 -30 -25 -20 -15 -10 -5";
 }
 
 void TestTickLabels::paintedAxisLabelsAreExactlyTheList()

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Label steps start at the ruler's tick step, which keeps ticks nearest this
-// far apart.
+// Label steps start at the 1, 2 or 5 step whose marks lie nearest this far
+// apart, the ruler's tick spacing.
 constexpr double tickSpacing = 25;
 // Neighbouring labels keep this many pixels between them.
 constexpr double labelGap = 4;
@@ -34,18 +34,6 @@ MarkStep NextOneTwoFive(const MarkStep &step)
         return {5, step.exponent};
     default:
         return {1, step.exponent + 1};
-    }
-}
-
-MarkStep PreviousOneTwoFive(const MarkStep &step)
-{
-    switch (step.mantissa) {
-    case 5:
-        return {2, step.exponent};
-    case 2:
-        return {1, step.exponent};
-    default:
-        return {5, step.exponent - 1};
     }
 }
 
@@ -99,13 +87,7 @@ LabelPlan LabelPlan::For(const AxisMapping &mapping, double lowEdge, double high
         return plan;
     }
     const double length = std::fabs(highEdge - lowEdge);
-    // Each label has its ruler tick: the label step is a whole number of
-    // tick steps.
-    const MarkStep tick = step;
     for (int growth = 0; growth < mostGrowths; ++growth, step = NextOneTwoFive(step)) {
-        if (!Divides(tick, step)) {
-            continue;
-        }
         const MarkIndexRange range =
             MarkIndices(lowEdge, highEdge, mapping, step, StepGrowth::OneTwoFive);
         if (!range.usable) {
@@ -223,16 +205,18 @@ MarkStep LabelPlan::TickStep(double scale, double pixels) const
     if (nearest.mantissa != 0 && Divides(nearest, step)) {
         return nearest;
     }
+    // The label step, its half, fifth or tenth: each label stays on a tick.
+    const int k = step.exponent;
+    const std::array<MarkStep, 4> parts =
+        step.mantissa == 1   ? std::array<MarkStep, 4>{{{1, k}, {5, k - 1}, {2, k - 1}, {1, k - 1}}}
+        : step.mantissa == 2 ? std::array<MarkStep, 4>{{{2, k}, {1, k}, {5, k - 1}, {2, k - 1}}}
+                             : std::array<MarkStep, 4>{{{5, k}, {25, k - 1}, {1, k}, {5, k - 1}}};
     MarkStep best = step;
-    double bestDistance = std::fabs(std::log(step.Value() * std::fabs(scale) / pixels));
-    for (MarkStep finer = PreviousOneTwoFive(step); finer.Value() * std::fabs(scale) >= pixels / 4;
-         finer = PreviousOneTwoFive(finer)) {
-        if (!Divides(finer, step)) {
-            continue;
-        }
-        const double distance = std::fabs(std::log(finer.Value() * std::fabs(scale) / pixels));
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const MarkStep &part : parts) {
+        const double distance = std::fabs(std::log(part.Value() * std::fabs(scale) / pixels));
         if (distance < bestDistance) {
-            best = finer;
+            best = part;
             bestDistance = distance;
         }
     }
