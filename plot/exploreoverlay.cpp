@@ -189,6 +189,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        search.parametric = scene.form == TraceForm::Curve;
         search.pixel = PixelSize(scene);
         points =
             FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
