@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Рисует кривую маленькой программы-формулы.</source>
+        <translation>Plots the curve of a small formula program.</translation>
+    </message>
+    <message>
+        <source>Показать эту справку.</source>
+        <translation>Displays this help.</translation>
+    </message>
+    <message>
+        <source>Показать версию программы.</source>
+        <translation>Displays version information.</translation>
+    </message>
+    <message>
+        <source>Файл состояния, который открыть после запуска.</source>
+        <translation>State file to open after start-up.</translation>
+    </message>
+    <message>
+        <source>не больше одного файла состояния, а дано %1</source>
+        <translation>one state file at most, got %1</translation>
+    </message>
+</context>
+<context>
     <name>ControlRange</name>
     <message>
         <source> &lt;= x &lt;= </source>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Рисует кривую маленькой программы-формулы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать эту справку.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать версию программы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл состояния, который открыть после запуска.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не больше одного файла состояния, а дано %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ControlRange</name>
     <message>
         <source> &lt;= x &lt;= </source>
