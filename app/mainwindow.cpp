@@ -68,6 +68,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // the square of its length (over a minute for 1 MiB); unwrapped, a state
     // file's formula of any length is laid out in one pass.
     FormulaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The formula drops every blank, so a tab typed into it would mean
+    // nothing: Tab moves on to the next control instead.
+    FormulaEdit->setTabChangesFocus(true);
     AddFormulaPreviewBar();
     showProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
@@ -99,6 +102,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     AddPictureShortcuts();
     AcceptStateFileDrops();
     AddExploreButton();
+    AddButtonShortcuts();
+    ShowActionShortcuts();
+    ShowPlotFocus();
 }
 
 MainWindow::~MainWindow() = default;

@@ -97,6 +97,9 @@ private:
     bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
+    void AddButtonShortcuts();
+    void ShowActionShortcuts();
+    void ShowPlotFocus();
     void AddExploreButton();
     void KeepFormulaPaneWidth();
     void KeepControlsWhole();

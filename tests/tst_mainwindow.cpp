@@ -1029,7 +1029,7 @@ void tst_MainWindow::buttonsExplainThemselves()
     if (!key.isEmpty())
         QVERIFY2(tip.contains(QStringLiteral("(%1 на графике)").arg(key)), qPrintable(tip));
     if (button == QLatin1String("pushButton_help"))
-        QCOMPARE(tip, QStringLiteral("Справка"));
+        QCOMPARE(tip, QStringLiteral("Справка (F1)"));
 }
 
 void tst_MainWindow::plotKeysAreTheButtons_data()
