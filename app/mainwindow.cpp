@@ -75,6 +75,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     showProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
     };
+    askStateFile = [this](bool forSaving, const QStringList &filters) {
+        return AskStateFileWithDialog(forSaving, filters);
+    };
 
     // Passing through 0 makes the view and the number label take the value.
     const int samples = horizontalSlider->value();
@@ -216,12 +219,18 @@ bool MainWindow::FollowHelpLink(const QPoint &position)
 // A help file that cannot be read leaves the pane empty, without a word.
 // Read as bytes: text mode would drop every carriage-return byte, which
 // breaks a UTF-16 document apart, and HTML needs no line-end translation.
+// The help in the window's language is a file of its own, named through
+// the translations like every other text; without it the help as written
+// is shown.
 void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
+    const QString asWritten = QStringLiteral("help.htm");
+    const QString translated = tr("help.htm", "the name of the help file in this language");
     QByteArray content;
     QString reason;
-    if (!ReadRegularFile(QStringLiteral("help.htm"), maxHelpBytes, content, reason))
+    if ((translated == asWritten || !ReadRegularFile(translated, maxHelpBytes, content, reason)) &&
+        !ReadRegularFile(asWritten, maxHelpBytes, content, reason))
         return;
     // A longer file shows its first maxHelpBytes.
     content.truncate(maxHelpBytes);

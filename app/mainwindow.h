@@ -76,6 +76,11 @@ public:
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
+    // Asks for the name of a state file to save to or to load, offering the
+    // filters in order; empty when cancelled. A file dialog unless replaced.
+    std::function<QString(bool forSaving, const QStringList &filters)> askStateFile;
+    // State files first, then all files.
+    static QStringList StateFileFilters();
 
 public slots:
     void OnEditChange();
@@ -97,6 +102,7 @@ private:
     bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
+    QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
     void AddButtonShortcuts();
     void ShowActionShortcuts();
     void ShowPlotFocus();

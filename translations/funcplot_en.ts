@@ -433,6 +433,19 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>это не файл состояния или он повреждён</source>
         <translation>this is not a state file, or it is damaged</translation>
     </message>
+    <message>
+        <source>help.htm</source>
+        <comment>the name of the help file in this language</comment>
+        <translation>help_en.htm</translation>
+    </message>
+    <message>
+        <source>Файлы состояния (*.state)</source>
+        <translation>State files (*.state)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>

@@ -430,6 +430,19 @@
         <source>это не файл состояния или он повреждён</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>help.htm</source>
+        <comment>the name of the help file in this language</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы состояния (*.state)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
