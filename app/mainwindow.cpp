@@ -6,6 +6,7 @@
 #include "app/readupto.h"
 #include "app/startvalues.h"
 #include "export/pictureactions.h"
+#include "export/printactions.h"
 #include "plot/exploremode.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -103,6 +104,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
+    AddPrintCommands();
     AcceptStateFileDrops();
     AddExploreButton();
     AddButtonShortcuts();
@@ -203,6 +205,17 @@ void MainWindow::AddPictureShortcuts()
     QAction *copy = pictureActions->copyAction;
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(copy);
+}
+
+void MainWindow::AddPrintCommands()
+{
+    printActions = new PrintActions(*VisWnd);
+    QAction *print = printActions->printAction;
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(print);
+    QAction *preview = printActions->previewAction;
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    addAction(preview);
 }
 
 // Only links to a place in the help itself are followed: the pane opens

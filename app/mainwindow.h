@@ -15,6 +15,7 @@ class ControlRange;
 class ControlSimple;
 class ExploreMode;
 class PictureActions;
+class PrintActions;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -55,6 +56,8 @@ public:
     // Save and copy the plot's picture, from its context menu and the
     // window's shortcuts; owned by the plot view.
     PictureActions *pictureActions = nullptr;
+    // Print and print preview, beside the picture commands; owned likewise.
+    PrintActions *printActions = nullptr;
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
@@ -102,6 +105,7 @@ private:
     bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
+    void AddPrintCommands();
     QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
     void AddButtonShortcuts();
     void ShowActionShortcuts();

@@ -3,6 +3,7 @@
 // and every button and menu command has keys that its tooltip names.
 
 #include "app/mainwindow.h"
+#include "export/printactions.h"
 #include "plot/exploremode.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -71,6 +72,7 @@ private slots:
     void buttonKeysWorkFromThePlot_data();
     void buttonKeysWorkFromThePlot();
     void everyMenuCommandHasKeys();
+    void printKeysWorkFromTheEditor();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -220,6 +222,25 @@ void tst_Keyboard::everyMenuCommandHasKeys()
                  qPrintable(action->toolTip()));
     }
     QVERIFY(commands >= 3);
+}
+
+void tst_Keyboard::printKeysWorkFromTheEditor()
+{
+    const auto window = ShownWindow();
+    QVERIFY(window);
+    int printDialogs = 0;
+    int previews = 0;
+    window->printActions->askPrinter = [&](QWidget *, QPrinter &) {
+        ++printDialogs;
+        return false;
+    };
+    window->printActions->showPreview =
+        [&](QWidget *, QPrinter &, const std::function<void(QPrinter &)> &) { ++previews; };
+    QTest::keySequence(window->FormulaEdit, QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(printDialogs, 1);
+    QTest::keySequence(window->FormulaEdit, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    QCOMPARE(previews, 1);
+    QCOMPARE(window->FormulaEdit->toPlainText(), QStringLiteral("y=k*x"));
 }
 
 QTEST_MAIN(tst_Keyboard)

@@ -544,6 +544,33 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PrintActions</name>
+    <message>
+        <source>Печать...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Предварительный просмотр...</source>
+        <translation>Print preview...</translation>
+    </message>
+    <message>
+        <source>График не напечатан</source>
+        <translation>Plot not printed</translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation>The picture is empty: the plot has no size.</translation>
+    </message>
+    <message>
+        <source>Принтер не принял рисунок.</source>
+        <translation>The printer did not take the picture.</translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation>Print the plot</translation>
+    </message>
+</context>
+<context>
     <name>ReadRegularFile</name>
     <message>
         <source>это не обычный файл</source>

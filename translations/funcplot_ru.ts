@@ -538,6 +538,33 @@
     </message>
 </context>
 <context>
+    <name>PrintActions</name>
+    <message>
+        <source>Печать...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Предварительный просмотр...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График не напечатан</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принтер не принял рисунок.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReadRegularFile</name>
     <message>
         <source>это не обычный файл</source>
