@@ -229,12 +229,11 @@ bool MainWindow::FollowHelpLink(const QPoint &position)
     return true;
 }
 
-// A help file that cannot be read leaves the pane empty, without a word.
-// Read as bytes: text mode would drop every carriage-return byte, which
-// breaks a UTF-16 document apart, and HTML needs no line-end translation.
 // The help in the window's language is a file of its own, named through
 // the translations like every other text; without it the help as written
-// is shown.
+// is shown, and without that the pane stays empty, without a word.
+// Read as bytes: text mode would drop every carriage-return byte, which
+// breaks a UTF-16 document apart, and HTML needs no line-end translation.
 void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
