@@ -151,6 +151,11 @@ void tst_Keyboard::plotShowsFocusFrame()
     // The view's own picture is what it paints, without the frame.
     const QImage own = view.grab().toImage();
     QVERIFY(own.pixelColor(0, view.height() / 2) != highlight);
+    // Inside its edge the frame lets the plot show through.
+    const QImage shown = window->groupBox->grab().toImage();
+    for (const QPoint inside :
+         {QPoint(2, 2), view.rect().center(), QPoint(view.width() - 3, view.height() - 3)})
+        QCOMPARE(shown.pixel(view.geometry().topLeft() + inside), own.pixel(inside));
     window->FormulaEdit->setFocus();
     QVERIFY(!frameShown());
     QVERIFY(TabTo(&view));

@@ -1991,6 +1991,8 @@ void tst_MainWindow::errorRuleExamples()
     const Document documents[] = {
         {"../help.htm", QStringLiteral("<p>Коды ошибок."), QStringLiteral("</p>"),
          QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+даёт\\s+(\\d+)"))},
+        {"../help_en.htm", QStringLiteral("<p>Error codes."), QStringLiteral("</p>"),
+         QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+gives\\s+(\\d+)"))},
         {"../README.md", QStringLiteral("The reader stops at the first problem"),
          QStringLiteral("\n\n"),
          QRegularExpression(QStringLiteral("`([^`]*)`\\s+gives\\s+(\\d+)"))},
