@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,27 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
     reading.point = {point.parameter, point.world};
     reading.pixel = pointPixels[nearest];
     reading.text = PointText(scene, point, reading.copyText);
+    // A point that is also another kind of point (a zero at the origin is
+    // the crossing of the y axis too) says so, in the order of the kinds.
+    std::vector<std::pair<SpecialPointKind, QString>> kinds;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (EuclideanDistance(pointPixels[i], pointPixels[nearest]) < 1) {
+            QString ignored;
+            kinds.emplace_back(
+                points[i].kind,
+                PointText(scene, points[i], ignored).section(QLatin1Char('\n'), 0, 0));
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    if (kinds.size() > 1) {
+        QStringList names;
+        for (const auto &kind : kinds) {
+            names << kind.second;
+        }
+        const qsizetype lineEnd = reading.text.indexOf(QLatin1Char('\n'));
+        reading.text.replace(0, lineEnd, names.join(QStringLiteral(", ")));
+    }
     return true;
 }
 

@@ -164,6 +164,8 @@ private slots:
     void curveEndsOnTheAxis_data();
     void curveEndsOnTheAxis();
     void hoverReadsASpecialPoint();
+    void pointOfTwoKindsSaysBoth_data();
+    void pointOfTwoKindsSaysBoth();
     void noFalsePoints_data();
     void noFalsePoints();
     void dragPans_data();
@@ -451,6 +453,30 @@ void tst_ExploreMode::hoverReadsASpecialPoint()
     QVERIFY(reading.text.contains(QStringLiteral("x = 3.14159265358979")));
     const QPointF top = plot.PixelOf(QPointF(pi / 2, 1));
     QVERIFY(plot.TraceAt(top).text.startsWith(QStringLiteral("максимум\n")));
+}
+
+void tst_ExploreMode::pointOfTwoKindsSaysBoth_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("zero at the origin")
+        << "y=x" << QPointF(0, 0) << QString::fromUtf8("нуль, пересечение с осью y");
+    QTest::newRow("zero of sin at the origin")
+        << "y=sin(x)" << QPointF(0, 0) << QString::fromUtf8("нуль, пересечение с осью y");
+    QTest::newRow("a zero elsewhere is one thing")
+        << "y=x-1" << QPointF(1, 0) << QString::fromUtf8("нуль");
+}
+
+void tst_ExploreMode::pointOfTwoKindsSaysBoth()
+{
+    QFETCH(QString, formula);
+    QFETCH(QPointF, at);
+    QFETCH(QString, firstLine);
+    ExplorePlot plot(formula);
+    plot.Explore().SetOn(true);
+    const Reading &reading = plot.TraceAt(plot.PixelOf(at) + QPointF(2, -2));
+    QVERIFY2(reading.text.section(QLatin1Char('\n'), 0, 0) == firstLine, qPrintable(reading.text));
 }
 
 void tst_ExploreMode::noFalsePoints_data()
