@@ -861,6 +861,10 @@ void TestTickLabels::verticalRulerReadsAtNarrowViews()
     QVERIFY2(!ruler.offset.isEmpty(), qPrintable(Describe(ruler)));
     QString fault;
     QVERIFY2(ReadsRight(ruler, fault), qPrintable(fault + "\n" + Describe(ruler)));
+    // The y axis beside labels relative to the same offset, written at its top.
+    const Strip yAxis = StripsOf(view)[3];
+    QVERIFY2(!yAxis.labels.isEmpty() && yAxis.offset == ruler.offset, qPrintable(yAxis.offset));
+    QVERIFY2(ReadsRight(yAxis, fault), qPrintable(fault + "\n" + Describe(yAxis)));
     QList<double> along{ruler.bounds.top()};
     for (const TickLabel &label : ruler.labels) {
         along.append(label.box.center().y());
