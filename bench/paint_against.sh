@@ -42,11 +42,12 @@ paint_instructions() {
     valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no \
         --toggle-collect='FunctionVis::paintEvent*' "$1" --benchmark_filter="$2" \
         --benchmark_min_time=0.5 </dev/null >/dev/null 2>&1 || true
-    # The callers' lines stand above the function's own, each with its calls.
-    callgrind_annotate --inclusive=yes --tree=caller "$out" 2>/dev/null | awk '
+    # The callers' lines stand above the function's own, each with its
+    # calls; the function's first block is the one with its whole cost.
+    callgrind_annotate --auto=no --inclusive=yes --tree=caller "$out" 2>/dev/null | awk '
         /^$/ { callers = 0 }
         / < / && match($0, /\([0-9]+x\)/) { callers += substr($0, RSTART + 1, RLENGTH - 3) }
-        / \* .*FunctionVis::paintEvent/ { gsub(/,/, "", $1); ir = $1; calls = callers }
+        / \* .*FunctionVis::paintEvent/ && !seen { gsub(/,/, "", $1); ir = $1; calls = callers; seen = 1 }
         END { print ir + 0, calls + 0 }'
 }
 
