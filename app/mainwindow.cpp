@@ -447,14 +447,14 @@ void MainWindow::ControlsChange()
 {
     FunctionVis &view = *VisWnd;
     for (auto it = simpleControls.cbegin(); it != simpleControls.cend(); ++it) {
-        const double value = it.value()->spinbox->value();
+        const double value = it.value()->spinbox->ExactValue();
         view.parameterValues[it.key()] = value;
         view.inputValues[it.key()] = value;
     }
     // The ends are copied as they stand, even when the lower is above the upper.
     for (auto it = rangeControls.cbegin(); it != rangeControls.cend(); ++it) {
-        view.rangeMin[it.key()] = it.value()->spinbox_min->value();
-        view.rangeMax[it.key()] = it.value()->spinbox_max->value();
+        view.rangeMin[it.key()] = it.value()->spinbox_min->ExactValue();
+        view.rangeMax[it.key()] = it.value()->spinbox_max->ExactValue();
     }
     view.repaint();
 }
