@@ -217,6 +217,20 @@ private:
     // draws that trace again.
     ViewTransform lastTraceTransform;
     bool lastTraceValid = false;
+    // The window a load gave and the view it made: saved as given while the
+    // view is still that one, so that a file loaded and saved again keeps
+    // every byte (the window computed back from the view may differ in the
+    // last bit, or in height with 1:1 on).
+    struct LoadedWindow
+    {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+        ViewTransform made;
+        bool valid = false;
+    };
+    LoadedWindow loadedWindow;
 };
 
 #endif // FUNCTIONVIS_H

@@ -27,6 +27,8 @@ private slots:
     void controlsOwnTheirForm();
     void givenValuesKeptWhole_data();
     void givenValuesKeptWhole();
+    void givenValueIsHeard_data();
+    void givenValueIsHeard();
     void steppedValueIsShown();
     void typedValueIsHeld_data();
     void typedValueIsHeld();
@@ -190,6 +192,7 @@ void tst_Controls::givenValuesKeptWhole_data()
 
     QTest::newRow("finer than the decimals") << 0.123456789 << 0.12346 << 0.123456789;
     QTest::newRow("pi") << M_PI << 3.14159 << M_PI;
+    QTest::newRow("below the last decimal") << 1e-9 << 0.0 << 1e-9;
     QTest::newRow("above the bound held at it") << 3e7 << 1000000.0 << 1000000.0;
     QTest::newRow("below the bound held at it") << -3e7 << -1000000.0 << -1000000.0;
 }
@@ -209,6 +212,34 @@ void tst_Controls::givenValuesKeptWhole()
     ControlRange range(nullptr, QStringLiteral("x"), value / 1000, value / 1000);
     QCOMPARE(range.spinbox_min->ExactValue(), std::clamp(value / 1000, -10000.0, 10000.0));
     QCOMPARE(range.spinbox_max->ExactValue(), std::clamp(value / 1000, -10000.0, 10000.0));
+}
+
+void tst_Controls::givenValueIsHeard_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("shown as the box shows now") << 1e-9 << 1;
+    QTest::newRow("shown otherwise") << 0.5 << 1;
+    QTest::newRow("the value held") << 0.0 << 0;
+}
+
+// Whoever reads the box on its change reads the value given, also when the
+// box shows it as it showed the one before.
+void tst_Controls::givenValueIsHeard()
+{
+    QFETCH(double, value);
+    QFETCH(int, changes);
+
+    ControlSimple control(nullptr, QStringLiteral("k"), 0.0);
+    QList<double> heard;
+    connect(control.spinbox, &QDoubleSpinBox::valueChanged, this,
+            [&] { heard << control.spinbox->ExactValue(); });
+    control.spinbox->SetExactValue(value);
+    QCOMPARE(heard.size(), changes);
+    for (const double held : heard)
+        QCOMPARE(held, value);
+    QCOMPARE(control.spinbox->ExactValue(), value);
 }
 
 // A step starts from what the box shows, and the box then holds what it shows.

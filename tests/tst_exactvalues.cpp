@@ -123,7 +123,7 @@ void tst_ExactValues::savedAgainByteForByte()
     QVERIFY(loaded.LoadStateFile(Path("given.state")));
     QCOMPARE(loaded.LabelStatus->text(), QStringLiteral("correct"));
     QVERIFY(loaded.SaveStateFile(Path("again.state")));
-    QCOMPARE(FileReadBack(Path("again.state")), bytes);
+    QCOMPARE(FileReadBack(Path("again.state")).toHex(), bytes.toHex());
 }
 
 void tst_ExactValues::russianWindowTakesEitherMark_data()

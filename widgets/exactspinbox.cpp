@@ -32,11 +32,11 @@ void ExactSpinBox::SetExactValue(double value)
     settingExact = true;
     shownChanged = false;
     setValue(value);
-    settingExact = false;
     if (!showable)
         exactValue = this->value();
     if (!shownChanged && !BitIdentical(exactValue, before))
         emit valueChanged(this->value());
+    settingExact = false;
 }
 
 // Any change but the one SetExactValue makes comes from the user or from
