@@ -99,6 +99,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     AddPictureShortcuts();
     AcceptStateFileDrops();
     AddExploreButton();
+    AddHistory();
 }
 
 MainWindow::~MainWindow() = default;
@@ -140,6 +141,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == textBrowser_help->viewport() && event->type() == QEvent::MouseButtonRelease &&
         FollowHelpLink(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return true;
+    if (TakeHistoryEvent(watched, event))
         return true;
     if (watched == FormulaEdit->viewport() && TakeStateFileDrop(event))
         return true;
@@ -431,6 +434,8 @@ void MainWindow::AddRangeControl(const QString &name)
     rangeControls.insert(name, control);
     connect(control->spinbox_min, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     connect(control->spinbox_max, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RecordValueSteps(control->spinbox_min, name + QStringLiteral(" от"));
+    RecordValueSteps(control->spinbox_max, name + QStringLiteral(" до"));
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 
@@ -440,6 +445,7 @@ void MainWindow::AddSimpleControl(const QString &name)
     auto *control = new ControlSimple(GroupBoxFormula, name, VisWnd->parameterValues[name]);
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RecordValueSteps(control->spinbox, name);
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 
