@@ -130,6 +130,7 @@ private:
 
     void EndPreview();
 
+    QSize historyPlotSize;
     QString heldFormula;
     bool formulaPreviewed = false;
     bool showingPreview = false;

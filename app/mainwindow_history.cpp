@@ -37,13 +37,23 @@ void MainWindow::AddHistory()
     // Every change of scale or offset reaches the rulers.
     connect(VisWnd->HRuler, &Ruler::OnChange, this, viewChanged);
     connect(VisWnd->VRuler, &Ruler::OnChange, this, viewChanged);
+    historyPlotSize = VisWnd->size();
     history->Start();
 }
 
+// A new size of the plot moves its window's edges, but it is no step of
+// the work: the history takes the work as it now is.
 void MainWindow::RecordStep(StepKind kind, const QString &thing, const QString &text)
 {
-    if (history)
-        history->Record(kind, thing, text);
+    if (!history)
+        return;
+    if (VisWnd->size() != historyPlotSize) {
+        historyPlotSize = VisWnd->size();
+        history->Rebase();
+        if (kind == StepKind::View)
+            return;
+    }
+    history->Record(kind, thing, text);
 }
 
 void MainWindow::RecordWholeStep(const QString &text)

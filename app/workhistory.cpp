@@ -21,6 +21,12 @@ void WorkHistory::Start()
     runOpen = false;
 }
 
+void WorkHistory::Rebase()
+{
+    if (paused == 0)
+        current = capture();
+}
+
 void WorkHistory::Record(StepKind kind, const QString &thing, const QString &text)
 {
     if (paused > 0)
@@ -43,14 +49,13 @@ void WorkHistory::Record(StepKind kind, const QString &thing, const QString &tex
     KeepWithinBudget();
 }
 
-// An undo or redo ends any run: the next change is a step of its own.
+// An undo or redo ends any run: the next change is a step of its own. A
+// step first pushed shows what the work already shows, and its run goes on.
 void WorkHistory::Show(const WorkSnapshot &snapshot)
 {
-    if (rebuilding)
+    if (rebuilding || snapshot == current)
         return;
     runOpen = false;
-    if (snapshot == current)
-        return;
     Pause();
     restore(snapshot);
     Resume();

@@ -30,6 +30,8 @@ public:
     void Start();
     void Record(StepKind kind, const QString &thing, const QString &text);
     void EndRun() { runOpen = false; }
+    // The work as it is now is what the next step starts from, without a step.
+    void Rebase();
     // Changes the work makes while restoring or loading are none of the user's.
     void Pause() { ++paused; }
     void Resume() { --paused; }

@@ -120,6 +120,13 @@ void tst_ExactValues::savedAgainByteForByte()
 
     MainWindow loaded;
     loaded.resize(800, 600);
+    loaded.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&loaded));
+    // Loaded over a formula of other names: those must not come along.
+    loaded.FormulaEdit->setPlainText(QStringLiteral("x=w*y"));
+    loaded.VisWnd->parameterValues.clear();
+    loaded.VisWnd->rangeMin.clear();
+    loaded.VisWnd->rangeMax.clear();
     QVERIFY(loaded.LoadStateFile(Path("given.state")));
     QCOMPARE(loaded.LabelStatus->text(), QStringLiteral("correct"));
     QVERIFY(loaded.SaveStateFile(Path("again.state")));
