@@ -19,6 +19,7 @@ enum class StepKind;
 class ControlSimple;
 class ExploreMode;
 class PictureActions;
+class PrintActions;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -59,6 +60,8 @@ public:
     // Save and copy the plot's picture, from its context menu and the
     // window's shortcuts; owned by the plot view.
     PictureActions *pictureActions = nullptr;
+    // Print and print preview, beside the picture commands; owned likewise.
+    PrintActions *printActions = nullptr;
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
@@ -88,6 +91,11 @@ public:
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
+    // Asks for the name of a state file to save to or to load, offering the
+    // filters in order; empty when cancelled. A file dialog unless replaced.
+    std::function<QString(bool forSaving, const QStringList &filters)> askStateFile;
+    // State files first, then all files.
+    static QStringList StateFileFilters();
 
 public slots:
     void OnEditChange();
@@ -109,6 +117,11 @@ private:
     bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
+    void AddPrintCommands();
+    QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
+    void AddButtonShortcuts();
+    void ShowActionShortcuts();
+    void ShowPlotFocus();
     void AddExploreButton();
     void KeepFormulaPaneWidth();
     void KeepControlsWhole();
@@ -119,7 +132,7 @@ private:
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
     void AddHistory();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
-    void RecordValueSteps(QDoubleSpinBox *box, const QString &thing);
+    void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);
     WorkSnapshot Snapshot() const;
     void ShowSnapshot(const WorkSnapshot &snapshot);
     bool TakeHistoryEvent(QObject *watched, QEvent *event);

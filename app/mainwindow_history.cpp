@@ -62,10 +62,10 @@ void MainWindow::RecordWholeStep(const QString &text)
 }
 
 // A value box's changes are a step of their own per box.
-void MainWindow::RecordValueSteps(QDoubleSpinBox *box, const QString &thing)
+void MainWindow::RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text)
 {
     connect(box, &QDoubleSpinBox::valueChanged, this,
-            [this, thing] { RecordStep(StepKind::Value, thing, tr("значение %1").arg(thing)); });
+            [this, thing, text] { RecordStep(StepKind::Value, thing, text); });
     box->installEventFilter(this);
 }
 
