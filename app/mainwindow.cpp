@@ -105,6 +105,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
     AddPrintCommands();
+    AddPinCommands();
     AcceptStateFileDrops();
     AddExploreButton();
     AddButtonShortcuts();

@@ -4,7 +4,9 @@
 #include "app/formulaeditcycle.h"
 #include "ui_mainwindow.h"
 
+#include <QByteArrayView>
 #include <QColor>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -19,6 +21,7 @@ enum class StepKind;
 class ControlSimple;
 class ExploreMode;
 class PictureActions;
+class PinActions;
 class PrintActions;
 class QLabel;
 class QPushButton;
@@ -62,6 +65,8 @@ public:
     PictureActions *pictureActions = nullptr;
     // Print and print preview, beside the picture commands; owned likewise.
     PrintActions *printActions = nullptr;
+    // Pin a curve, unpin them all, and the legend's clicks; owned likewise.
+    PinActions *pinActions = nullptr;
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
@@ -118,6 +123,9 @@ private:
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
     void AddPrintCommands();
+    void AddPinCommands();
+    QJsonObject ExtensionContent() const;
+    QString ApplyExtension(QByteArrayView afterFields);
     QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
     void AddButtonShortcuts();
     void ShowActionShortcuts();
@@ -127,6 +135,10 @@ private:
     void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
+    // What the last successful load could not read of the file (pins), for
+    // the user; empty when it read it all.
+    QString loadNote;
+
     // The whole work as a save writes it; the history keeps the same bytes.
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);

@@ -3,6 +3,7 @@
 #include "app/readupto.h"
 #include "app/workhistory.h"
 #include "export/savefile.h"
+#include "plot/stateextension.h"
 #include "plot/statereader.h"
 
 #include <QDataStream>
@@ -53,8 +54,13 @@ void MainWindow::SaveChosenFile(const QString &fileName)
 void MainWindow::LoadChosenFile(const QString &fileName)
 {
     QString reason;
-    if (fileName.isEmpty() || LoadStateFile(fileName, &reason))
+    if (fileName.isEmpty())
         return;
+    if (LoadStateFile(fileName, &reason)) {
+        if (!loadNote.isEmpty())
+            showProblem(tr("Загрузка состояния"), loadNote);
+        return;
+    }
     showProblem(tr("Загрузка состояния"),
                 tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
 }
@@ -86,6 +92,7 @@ QByteArray MainWindow::StateBytes() const
     stream << qint32(horizontalSlider->value());
     stream << button_1x1->isChecked();
     VisWnd->WriteState(stream);
+    bytes += StateExtension::Block(ExtensionContent());
     return bytes;
 }
 
@@ -138,6 +145,7 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 // history puts back.
 bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
 {
+    loadNote.clear();
     QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
     StateReader reader(stream);
@@ -146,6 +154,7 @@ bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
     const qint32 samples = reader.Int();
     const bool equalScales = reader.Flag();
     FunctionVis::SavedState view = FunctionVis::ReadState(reader);
+    const qint64 fieldsEnd = stream.device()->pos();
     if (!formulaWhole || reader.Damaged()) {
         if (reason)
             *reason = tr("это не файл состояния или он повреждён");
@@ -157,6 +166,7 @@ bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
     horizontalSlider->setValue(samples);
     button_1x1->setChecked(equalScales);
     VisWnd->ApplyState(std::move(view));
+    loadNote = ApplyExtension(QByteArrayView(content).sliced(fieldsEnd));
     SetFormula(formula);
     if (history)
         history->Resume();

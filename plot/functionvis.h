@@ -8,6 +8,8 @@
 #include "geometry/axismapping.h"
 #include "geometry/viewtransform.h"
 #include "geometry/worldwindow.h"
+#include "plot/curvepins.h"
+#include "plot/curvespec.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
 #include "plot/plotframe.h"
@@ -21,6 +23,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QDataStream;
 class QMenu;
@@ -80,6 +83,20 @@ public:
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
+
+    // The curves kept beside the current one, drawn behind it. Mutable as
+    // their traces are caches of the view, which a const picture fills too.
+    mutable CurvePins pins;
+    // The current curve as a pin keeps it; none without a correct formula.
+    std::optional<CurveSpec> CurrentSpec() const;
+    // The frame of the last screen paint.
+    const PlotFrame &ShownFrame() const { return shownFrame; }
+    // Where the last screen paint drew the legend.
+    const LegendLayout &ShownLegend() const { return shownLegend; }
+    // After any change of the pins: repaints, and forgets the last frame's.
+    void PinsChanged();
+    // The formula text as the user wrote it.
+    QString CurrentFormulaText() const;
 
     // Opens the context menu of the view's actions at a global position.
     QMenu *PopUpMenu(const QPoint &globalPosition);
@@ -196,17 +213,22 @@ private:
                              double newOffsetY);
     void ApplyDefaultView();
     FitWindow::Window WholeCurveWindow();
+    bool AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::vector<double> &ys);
     bool LastTraceIsShown() const;
     void TakePlotMode(UsedMask independent, AssignedMask assigned);
     void TraceLastCurve();
     void FillFrame(PlotFrame &frame) const;
+    void AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const;
     void PaintOverlay(QPainter &painter);
     void TraceOwnCurve(CurveTrace &trace) const;
 
+    // The text of the last check, as the user wrote it.
+    QString checkedFormula;
     PlotRenderer renderer;
     // The frame of the last screen paint, kept so that its buffers are reused.
     PlotFrame shownFrame;
     QPointer<PlotOverlay> overlay;
+    LegendLayout shownLegend;
 
     WheelNotches wheelNotches;
 

@@ -19,10 +19,12 @@ void FunctionVis::paintEvent(QPaintEvent *)
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
+    pins.AddToFrame(shownFrame);
     if (formulaValid) {
-        shownFrame.curves.push_back({&lastTrace, CurvePen()});
+        AddCurrentCurve(shownFrame, lastTrace);
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
+    shownLegend = LayOutLegend(shownFrame);
     if (overlay) {
         PaintOverlay(painter);
     }
@@ -55,16 +57,41 @@ PlotFrame FunctionVis::Frame() const
 PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace) const
 {
     PlotFrame frame = Frame();
+    pins.AddToFrame(frame);
     if (!formulaValid) {
         return frame;
     }
     if (LastTraceIsShown()) {
-        frame.curves.push_back({&lastTrace, CurvePen()});
+        AddCurrentCurve(frame, lastTrace);
     } else {
         TraceOwnCurve(ownTrace);
-        frame.curves.push_back({&ownTrace, CurvePen()});
+        AddCurrentCurve(frame, ownTrace);
     }
     return frame;
+}
+
+// Last, over the pins; in the legend only beside a pin.
+void FunctionVis::AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const
+{
+    frame.curves.push_back({&trace, CurvePen()});
+    if (!frame.legend.empty()) {
+        frame.legend.push_back({QColor(Qt::black), CurrentFormulaText(), true, -1});
+    }
+}
+
+QString FunctionVis::CurrentFormulaText() const
+{
+    return checkedFormula.isEmpty() ? parser.text : checkedFormula;
+}
+
+// The frame's curves may point at pins no longer there: the next paint
+// fills it again, and until then the legend takes no click.
+void FunctionVis::PinsChanged()
+{
+    shownFrame.curves.clear();
+    shownFrame.legend.clear();
+    shownLegend = LegendLayout();
+    repaint();
 }
 
 void FunctionVis::SetOverlay(PlotOverlay *newOverlay)

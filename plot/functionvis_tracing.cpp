@@ -33,6 +33,7 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
 FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
 {
     formulaValid = false;
+    checkedFormula = text;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
         TakePlotMode(check.independent, check.assigned);
@@ -134,12 +135,56 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
             ys.push_back(sample.y);
         }
     }
+    bool pinPole = false;
+    for (int i = 0; i < pins.Count(); ++i) {
+        if (pins.At(i).IsVisible()) {
+            pinPole = AddWholePin(pins.At(i), xs, ys) || pinPole;
+        }
+    }
     FitWindow::View view;
     view.window = VisibleWindow();
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
-    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view);
+    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole || pinPole),
+                             FitWindow::ExtentOf(ys, pole || pinPole), view);
+}
+
+// A pin's whole range beside the current curve's, for the fit; whether it
+// has a pole.
+bool FunctionVis::AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::vector<double> &ys)
+{
+    CurveTrace whole;
+    pin.TraceWhole(Transform(), whole);
+    for (const CurveSample &sample : whole.samples) {
+        if (IsFinitePair(sample.x, sample.y)) {
+            xs.push_back(sample.x);
+            ys.push_back(sample.y);
+        }
+    }
+    return std::any_of(whole.breaks.begin(), whole.breaks.end(),
+                       [](const CurveBreak &b) { return b.kind == CurveBreakKind::Pole; });
+}
+
+std::optional<CurveSpec> FunctionVis::CurrentSpec() const
+{
+    if (!formulaValid) {
+        return std::nullopt;
+    }
+    CurveSpec spec;
+    spec.formula = CurrentFormulaText();
+    spec.independent = usedMask;
+    spec.assigned = assignedMask;
+    const QString &letter = VariableLetterName(usedMask);
+    for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
+        if (it.key() != letter) {
+            spec.parameters.insert(it.key(), it.value());
+        }
+    }
+    spec.rangeMin = rangeMin.value(letter);
+    spec.rangeMax = rangeMax.value(letter);
+    spec.resolution = resolution;
+    return spec;
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)

@@ -3,6 +3,7 @@
 
 #include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
+#include "plot/plotlegend.h"
 #include "plot/specialpoints.h"
 
 #include <QFont>
@@ -42,6 +43,8 @@ struct PlotFrame
     const QPaintDevice *fontDevice = nullptr;
     bool grid = false;
     bool axes = false;
+    // With pins: every pin and the current curve; empty draws no legend.
+    std::vector<LegendEntry> legend;
 };
 
 #endif // PLOTFRAME_H

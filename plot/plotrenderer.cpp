@@ -37,6 +37,9 @@ void PlotRenderer::Paint(QPainter &painter, const PlotFrame &frame, Target targe
             PaintCurve(painter, *curve.trace, curve.pen);
         }
     }
+    if (!frame.legend.empty()) {
+        PaintLegend(painter, frame, LayOutLegend(frame));
+    }
 }
 
 bool PlotRenderer::BackdropKey::operator==(const BackdropKey &other) const

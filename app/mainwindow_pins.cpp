@@ -1,0 +1,56 @@
+#include "app/mainwindow.h"
+
+#include "plot/pinactions.h"
+#include "plot/stateextension.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString pinsKey = QStringLiteral("pins");
+
+} // namespace
+
+void MainWindow::AddPinCommands()
+{
+    pinActions = new PinActions(*VisWnd);
+    connect(pinActions, &PinActions::Refused, this,
+            [this](const QString &message) { showProblem(tr("Закрепление кривой"), message); });
+    connect(pinActions, &PinActions::Changed, this, &MainWindow::RecordWholeStep);
+}
+
+// Whatever the ten fields do not hold; empty when there is nothing of it,
+// so that such a save is the ten fields alone.
+QJsonObject MainWindow::ExtensionContent() const
+{
+    QJsonObject content;
+    if (!VisWnd->pins.IsEmpty()) {
+        content.insert(pinsKey, VisWnd->pins.ToJson());
+    }
+    return content;
+}
+
+// The pins of the bytes after the ten fields, none where there is no block;
+// what could not be read is told, and the rest of the work loads.
+QString MainWindow::ApplyExtension(QByteArrayView afterFields)
+{
+    using Outcome = StateExtension::Reading::Outcome;
+    const StateExtension::Reading reading = StateExtension::Read(afterFields);
+    if (reading.outcome == Outcome::Unreadable) {
+        VisWnd->pins.Clear();
+        VisWnd->PinsChanged();
+        return tr("Закреплённые кривые прочитать не удалось; остальное состояние загружено.");
+    }
+    const CurvePins::ReadResult read =
+        VisWnd->pins.ReadJson(reading.content.value(pinsKey).toArray());
+    VisWnd->PinsChanged();
+    QStringList notes;
+    if (read.skipped > 0) {
+        notes << tr("Не удалось прочитать закреплённых кривых: %1.").arg(read.skipped);
+    }
+    if (reading.outcome == Outcome::Newer) {
+        notes << tr("Файл записан более новой версией программы: прочитано то, что ей "
+                    "известно, остальное пропущено.");
+    }
+    return notes.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,23 @@
+#ifndef CURVESPEC_H
+#define CURVESPEC_H
+
+#include "formula/valuetable.h"
+#include "formula/variableletters.h"
+
+#include <QString>
+
+// Everything a curve is traced from, apart from the view: the formula text,
+// its plot mode, the values of every name it reads but the independent
+// variable, that variable's range and the sample count.
+struct CurveSpec
+{
+    QString formula;
+    UsedMask independent = 0;
+    AssignedMask assigned = 0;
+    ValueTable parameters;
+    double rangeMin = 0;
+    double rangeMax = 0;
+    int resolution = 0;
+};
+
+#endif // CURVESPEC_H

@@ -1,0 +1,156 @@
+#include "plot/pinactions.h"
+
+#include "plot/functionvis.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+PinActions::PinActions(FunctionVis &view) : QObject(&view), view(view)
+{
+    pinCurveAction = new QAction(tr("Закрепить кривую"), this);
+    pinCurveAction->setObjectName(QStringLiteral("pinCurveAction"));
+    pinCurveAction->setToolTip(tr("Закрепить кривую (P): оставить её на графике рядом с "
+                                  "изменяемой, в своём цвете; не больше %1 кривых")
+                                   .arg(CurvePins::maxPins));
+    pinCurveAction->setShortcut(QKeySequence(Qt::Key_P));
+    // P types a letter elsewhere in the window; only the plot takes it.
+    pinCurveAction->setShortcutContext(Qt::WidgetShortcut);
+    unpinAllAction = new QAction(tr("Открепить все"), this);
+    unpinAllAction->setObjectName(QStringLiteral("unpinAllAction"));
+    view.addAction(pinCurveAction);
+    view.addAction(unpinAllAction);
+    connect(pinCurveAction, &QAction::triggered, this, &PinActions::PinCurrent);
+    connect(unpinAllAction, &QAction::triggered, this, &PinActions::UnpinAll);
+    view.installEventFilter(this);
+}
+
+bool PinActions::PinCurrent()
+{
+    const std::optional<CurveSpec> spec = view.CurrentSpec();
+    if (!spec) {
+        emit Refused(tr("Закрепить можно только правильную формулу."));
+        return false;
+    }
+    if (view.pins.IsFull()) {
+        emit Refused(tr("Закреплено уже %1 кривых, больше нельзя. Открепите одну из них "
+                        "крестиком в легенде или все сразу командой «Открепить все».")
+                         .arg(CurvePins::maxPins));
+        return false;
+    }
+    if (!view.pins.Add(*spec)) {
+        emit Refused(tr("Эту кривую не удалось закрепить."));
+        return false;
+    }
+    view.PinsChanged();
+    emit Changed(tr("закрепление кривой"));
+    return true;
+}
+
+void PinActions::UnpinAll()
+{
+    if (view.pins.IsEmpty()) {
+        return;
+    }
+    view.pins.Clear();
+    view.PinsChanged();
+    emit Changed(tr("открепление всех кривых"));
+}
+
+void PinActions::Remove(int pin)
+{
+    if (pin < 0 || pin >= view.pins.Count()) {
+        return;
+    }
+    view.pins.Remove(pin);
+    view.PinsChanged();
+    emit Changed(tr("открепление кривой"));
+}
+
+void PinActions::ToggleVisible(int pin)
+{
+    if (pin < 0 || pin >= view.pins.Count()) {
+        return;
+    }
+    PinnedCurve &curve = view.pins.At(pin);
+    curve.SetVisible(!curve.IsVisible());
+    view.PinsChanged();
+    emit Changed(curve.IsVisible() ? tr("показ кривой") : tr("скрытие кривой"));
+}
+
+QString PinActions::PinToolTip(int pin) const
+{
+    if (pin < 0 || pin >= view.pins.Count()) {
+        return QString();
+    }
+    const CurveSpec &spec = view.pins.At(pin).Spec();
+    QStringList lines{spec.formula};
+    for (auto it = spec.parameters.cbegin(); it != spec.parameters.cend(); ++it) {
+        lines << QStringLiteral("%1 = %2").arg(it.key(), QString::number(it.value(), 'g', 17));
+    }
+    const QString &letter = VariableLetterName(spec.independent);
+    lines << tr("%1 от %2 до %3, отрезков: %4")
+                 .arg(letter, QString::number(spec.rangeMin, 'g', 17),
+                      QString::number(spec.rangeMax, 'g', 17))
+                 .arg(spec.resolution);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool PinActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &view) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return LegendClick(static_cast<const QMouseEvent &>(*event));
+    case QEvent::ToolTip:
+        return LegendToolTip(static_cast<const QHelpEvent &>(*event));
+    default:
+        return false;
+    }
+}
+
+int PinActions::PinOfLine(int line) const
+{
+    const PlotFrame &frame = view.ShownFrame();
+    if (line < 0 || std::size_t(line) >= frame.legend.size()) {
+        return -1;
+    }
+    return frame.legend[std::size_t(line)].pin;
+}
+
+// A click on the legend is the legend's: it never reaches the view or the
+// explore mode under it.
+bool PinActions::LegendClick(const QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton) {
+        return false;
+    }
+    bool onCross = false;
+    const int line = view.ShownLegend().EntryAt(event.position(), &onCross);
+    if (line < 0) {
+        return view.ShownLegend().box.contains(event.position());
+    }
+    const int pin = PinOfLine(line);
+    if (pin >= 0 && onCross) {
+        Remove(pin);
+    } else if (pin >= 0) {
+        ToggleVisible(pin);
+    }
+    return true;
+}
+
+bool PinActions::LegendToolTip(const QHelpEvent &event)
+{
+    const int line = view.ShownLegend().EntryAt(QPointF(event.pos()));
+    if (line < 0) {
+        return false;
+    }
+    const int pin = PinOfLine(line);
+    const QString text = pin >= 0 ? PinToolTip(pin) : view.CurrentFormulaText();
+    QToolTip::showText(event.globalPos(), text, &view);
+    return true;
+}

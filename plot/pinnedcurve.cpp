@@ -1,0 +1,71 @@
+#include "plot/pinnedcurve.h"
+
+#include "formula/formulacheck.h"
+#include "geometry/bitidentical.h"
+#include "plot/curvetracer.h"
+
+namespace {
+
+bool SameView(const ViewTransform &a, const ViewTransform &b)
+{
+    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
+           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
+           BitIdentical(a.vertical.scale, b.vertical.scale) &&
+           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
+           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
+           BitIdentical(a.bottom, b.bottom);
+}
+
+} // namespace
+
+PinnedCurve::PinnedCurve(const CurveSpec &spec, int colourIndex)
+    : spec(spec), colourIndex(colourIndex)
+{}
+
+std::unique_ptr<PinnedCurve> PinnedCurve::Make(const CurveSpec &spec, int colourIndex)
+{
+    std::unique_ptr<PinnedCurve> pin(new PinnedCurve(spec, colourIndex));
+    const FormulaCheck check =
+        FormulaCheck::Of(spec.formula, pin->parser, pin->inputs, pin->results);
+    if (!check.IsCorrect() || check.independent != spec.independent ||
+        check.assigned != spec.assigned) {
+        return nullptr;
+    }
+    // Only the names the formula reads: a name it never reads is dropped.
+    ValueTable kept;
+    const QString &letter = VariableLetterName(spec.independent);
+    for (auto it = pin->inputs.begin(); it != pin->inputs.end(); ++it) {
+        if (it.key() != letter) {
+            it.value() = spec.parameters.value(it.key());
+            kept.insert(it.key(), it.value());
+        }
+    }
+    pin->spec.parameters = kept;
+    return pin;
+}
+
+const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
+{
+    if (traced && SameView(transform, tracedFor)) {
+        return trace;
+    }
+    const SampleRange range =
+        SampleRangeFor(spec.independent, spec.rangeMin, spec.rangeMax, transform);
+    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
+    tracer.Trace(range.start, range.end, spec.resolution, trace);
+    tracedFor = transform;
+    traced = true;
+    return trace;
+}
+
+void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
+{
+    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
+    tracer.TraceWhole(spec.rangeMin, spec.rangeMax, spec.resolution, whole);
+}
+
+QPointF PinnedCurve::WorldAt(double s, const ViewTransform &transform)
+{
+    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
+    return tracer.WorldAt(s);
+}

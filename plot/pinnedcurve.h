@@ -1,0 +1,50 @@
+#ifndef PINNEDCURVE_H
+#define PINNEDCURVE_H
+
+#include "formula/formulaparser.h"
+#include "formula/valuetable.h"
+#include "geometry/viewtransform.h"
+#include "plot/curvespec.h"
+#include "plot/curvetrace.h"
+
+#include <QPointF>
+
+#include <memory>
+
+// A curve kept beside the one being edited: its spec, checked once into a
+// parser and tables of its own, and its trace of the last view it was
+// asked for. A pin is a function, not a picture: every new view traces it
+// again, as the current curve is traced.
+class PinnedCurve
+{
+public:
+    // Null where the spec's formula does not check into the spec's plot mode.
+    static std::unique_ptr<PinnedCurve> Make(const CurveSpec &spec, int colourIndex);
+
+    const CurveSpec &Spec() const { return spec; }
+    int ColourIndex() const { return colourIndex; }
+    bool IsVisible() const { return visible; }
+    void SetVisible(bool on) { visible = on; }
+
+    // The trace of the view, traced again only when the view is another one.
+    const CurveTrace &TraceFor(const ViewTransform &transform);
+    // The whole range, as a fit sees it.
+    void TraceWhole(const ViewTransform &transform, CurveTrace &whole);
+    // The world point at parameter s, on the pin's own formula.
+    QPointF WorldAt(double s, const ViewTransform &transform);
+
+private:
+    PinnedCurve(const CurveSpec &spec, int colourIndex);
+
+    CurveSpec spec;
+    int colourIndex = 0;
+    bool visible = true;
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    CurveTrace trace;
+    ViewTransform tracedFor;
+    bool traced = false;
+};
+
+#endif // PINNEDCURVE_H
