@@ -93,6 +93,10 @@ public:
     // A step of the whole work for a feature of its own, after its change.
     void RecordWholeStep(const QString &text);
 
+    // What the last successful load could not read of the file (pins), for
+    // the user; empty when it read it all.
+    QString loadNote;
+
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
@@ -135,10 +139,6 @@ private:
     void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
-    // What the last successful load could not read of the file (pins), for
-    // the user; empty when it read it all.
-    QString loadNote;
-
     // The whole work as a save writes it; the history keeps the same bytes.
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
