@@ -35,15 +35,16 @@ FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
     formulaValid = false;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
-        TakePlotMode(check.independent, check.assigned);
+        TakePlotMode(check.independent, check.assigned, (check.read & check.independent) != 0);
     }
     return check;
 }
 
-void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned)
+void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent)
 {
     usedMask = independent;
     assignedMask = assigned;
+    independentRead = readsIndependent;
     formulaValid = true;
     lastTraceValid = false;
 }
@@ -56,9 +57,7 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        const double lowest = rangeMin[VariableLetterName(usedMask)];
-        const double highest = rangeMax[VariableLetterName(usedMask)];
-        const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
+        const SampleRange range = SampledRange();
         sampleStart = range.start;
         sampleEnd = range.end;
         break;
@@ -115,11 +114,11 @@ void FunctionVis::TraceLastCurve()
 // map of its own, and the window that shows it.
 FitWindow::Window FunctionVis::WholeCurveWindow()
 {
-    const QString &letter = VariableLetterName(usedMask);
     CurveTrace &whole = fitTrace;
     {
+        const SampleRange range = WholeRange();
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-        tracer.TraceWhole(rangeMin[letter], rangeMax[letter], resolution, whole);
+        tracer.TraceWhole(range.start, range.end, resolution, whole);
     }
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),
@@ -137,7 +136,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
-    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view);
+    return KeepFollowedAxis(
+        FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view),
+        view);
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
@@ -158,9 +159,7 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
         trace.Clear();
         return;
     }
-    const QString &letter = VariableLetterName(usedMask);
-    const SampleRange range =
-        SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
+    const SampleRange range = SampledRange();
     CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
     tracer.Trace(range.start, range.end, resolution, trace);
 }

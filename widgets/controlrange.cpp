@@ -1,5 +1,8 @@
 #include "widgets/controlrange.h"
 
+#include <QSignalBlocker>
+#include <QToolButton>
+
 ControlRange::ControlRange(QWidget *parent, const QString &name, double min, double max)
     : QWidget(parent)
 {
@@ -7,4 +10,42 @@ ControlRange::ControlRange(QWidget *parent, const QString &name, double min, dou
     label->setText(QStringLiteral(" <= ") + name + QStringLiteral(" <= "));
     spinbox_min->setValue(min);
     spinbox_max->setValue(max);
+}
+
+void ControlRange::AddFollowToggle()
+{
+    if (followToggle)
+        return;
+    followToggle = new QToolButton(this);
+    followToggle->setObjectName(QStringLiteral("followToggle"));
+    followToggle->setCheckable(true);
+    followToggle->setAutoRaise(true);
+    followToggle->setText(QStringLiteral("\u2194"));
+    followToggle->setToolTip(tr("Диапазон следует за видом: в полях видимая часть оси. "
+                                "Правка поля закрепляет диапазон, эта кнопка снова включает "
+                                "следование."));
+    horizontalLayout->addWidget(followToggle);
+}
+
+void ControlRange::ShowFollowing(bool following)
+{
+    showsFollowing = following;
+    if (followToggle) {
+        const QSignalBlocker blocker(followToggle);
+        followToggle->setChecked(following);
+    }
+    for (QDoubleSpinBox *box : {spinbox_min, spinbox_max}) {
+        QPalette palette;
+        if (following)
+            palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+        box->setPalette(palette);
+    }
+}
+
+void ControlRange::ShowExtent(double low, double high)
+{
+    const QSignalBlocker blockMin(spinbox_min);
+    const QSignalBlocker blockMax(spinbox_max);
+    spinbox_min->setValue(low);
+    spinbox_max->setValue(high);
 }
