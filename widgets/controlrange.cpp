@@ -1,5 +1,6 @@
 #include "widgets/controlrange.h"
 
+#include <QKeySequence>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -21,9 +22,13 @@ void ControlRange::AddFollowToggle()
     followToggle->setCheckable(true);
     followToggle->setAutoRaise(true);
     followToggle->setText(QStringLiteral("\u2194"));
-    followToggle->setToolTip(tr("Диапазон следует за видом: в полях видимая часть оси. "
-                                "Правка поля закрепляет диапазон, эта кнопка снова включает "
-                                "следование."));
+    // One range control is on screen at a time, so its keys are the window's.
+    followToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    followToggle->setToolTip(
+        tr("Диапазон следует за видом: в полях видимая часть оси. "
+           "Правка поля закрепляет диапазон, эта кнопка снова включает "
+           "следование.") +
+        QStringLiteral(" (%1)").arg(followToggle->shortcut().toString(QKeySequence::NativeText)));
     horizontalLayout->addWidget(followToggle);
 }
 
