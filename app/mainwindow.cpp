@@ -5,6 +5,7 @@
 #include "app/formulapreview.h"
 #include "app/readupto.h"
 #include "app/startvalues.h"
+#include "app/tooltiptext.h"
 #include "export/pictureactions.h"
 #include "export/printactions.h"
 #include "plot/exploremode.h"
@@ -400,8 +401,10 @@ void MainWindow::ShowFormulaProblem(const QString &status, const QString &meanin
                                     qsizetype position)
 {
     LabelStatus->setText(status);
-    LabelStatus->setToolTip(meaning);
+    LabelStatus->setToolTip(ReadableToolTip(meaning));
     MarkEditorCharacter(position);
+    // At once, so that the curve shows as no longer the formula's.
+    VisWnd->repaint();
 }
 
 // Underlines the one character at position; -1 clears the mark, and so

@@ -14,6 +14,7 @@
 #include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
 #include "plot/plotrenderer.h"
+#include "plot/stalecurve.h"
 #include "plot/viewranges.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
@@ -67,7 +68,8 @@ public:
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
     // Checks the formula into the view's parser and tables; the view draws
-    // no curve until a correct check hands it its plot mode.
+    // no curve of it until a correct check hands it its plot mode. Until
+    // then the last correct curve shows in grey, without marks.
     FormulaCheck CheckFormula(const QString &text,
                               qsizetype lengthCap = FormulaCheck::maxTracedFormulaLength);
 
@@ -223,6 +225,7 @@ private:
     bool LastTraceIsShown() const;
     void TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent = true);
     UsedMask FollowedAxisNow() const;
+    StaleCurve::Range ShownRange() const;
     SampleRange WholeRange() const;
     FitWindow::Window KeepFollowedAxis(FitWindow::Window fitted, const FitWindow::View &view) const;
     void TraceLastCurve();
@@ -246,6 +249,9 @@ private:
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
     CurveTrace fitTrace;
+    // The last correct curve while the formula is not correct, drawn in grey.
+    StaleCurve staleCurve;
+    CurveTrace staleTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

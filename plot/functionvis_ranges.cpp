@@ -55,6 +55,17 @@ SampleRange FunctionVis::SampledRange() const
                           rangeMax.value(name, start.high), Transform());
 }
 
+StaleCurve::Range FunctionVis::ShownRange() const
+{
+    StaleCurve::Range range;
+    range.followedAxis = FollowedAxisNow();
+    const QString &name = VariableLetterName(usedMask);
+    const RangeEnds start = StartRangeOf(name, VisibleWindow());
+    range.low = independentRead ? rangeMin.value(name, start.low) : start.low;
+    range.high = independentRead ? rangeMax.value(name, start.high) : start.high;
+    return range;
+}
+
 // The fit's range: what the view shows along a followed axis, else the
 // stored range whole.
 SampleRange FunctionVis::WholeRange() const

@@ -62,6 +62,7 @@ void FunctionVis::ApplyState(SavedState &&state)
 {
     formulaValid = false;
     lastTraceValid = false;
+    staleCurve.Drop();
     followedRanges.clear();
     rangeMin = std::move(state.rangeMin);
     rangeMax = std::move(state.rangeMax);

@@ -32,10 +32,20 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
 
 FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
 {
+    // Shared copies of what the curve on screen was drawn from, kept only
+    // if the check fails.
+    const bool shownValid = formulaValid;
+    const QString shownText = parser.text;
+    const ValueTable shownInputs = inputValues;
+    const ValueTable shownResults = resultValues;
+    const StaleCurve::Range shownRange = ShownRange();
     formulaValid = false;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
         TakePlotMode(check.independent, check.assigned, (check.read & check.independent) != 0);
+        staleCurve.Drop();
+    } else if (shownValid) {
+        staleCurve.Keep(shownText, shownInputs, shownResults, usedMask, assignedMask, shownRange);
     }
     return check;
 }
