@@ -42,6 +42,8 @@ public:
         inputs[QStringLiteral("x")];
         binding.emplace(parser, inputs, results);
         prepared = binding->PrepareDerivative(QStringLiteral("x"));
+        // The statements go in the order of their names.
+        y = std::size_t(results.keys().indexOf(QStringLiteral("y")));
     }
     bool Ready() const { return parsed && prepared; }
     void Set(const QString &name, double value) { inputs[name] = value; }
@@ -60,8 +62,6 @@ public:
             binding->EvaluateWithDerivative();
         else
             binding->EvaluateWithSecondDerivative();
-        // The statements go in the order of their names.
-        const std::size_t y = std::size_t(results.keys().indexOf(QStringLiteral("y")));
         return {results.value(QStringLiteral("y")), binding->Derivative(y),
                 binding->SecondDerivative(y)};
     }
@@ -80,6 +80,7 @@ private:
     std::optional<FormulaBinding> binding;
     bool parsed = false;
     bool prepared = false;
+    std::size_t y = 0;
 };
 
 // The zero of f' between a and b by halving, on the dual evaluation.
