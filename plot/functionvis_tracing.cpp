@@ -132,12 +132,8 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
             ys.push_back(sample.y);
         }
     }
-    const ViewWindow shown = VisibleWindow();
     FitWindow::View view;
-    view.left = shown.left;
-    view.top = shown.top;
-    view.right = shown.right;
-    view.bottom = shown.bottom;
+    view.window = VisibleWindow();
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
