@@ -348,7 +348,8 @@ void CompiledFormula::EvaluateBoundWithSecondDerivative(std::uint32_t &randomSta
         const bool noValue = std::isnan(result.value.value);
         *resultEntries[i] = result.value.value;
         firstDerivatives[i] = noValue ? NotANumber() : result.value.derivative;
-        secondDerivatives[i] =
-            noValue || std::isnan(result.value.derivative) ? NotANumber() : result.derivative.derivative;
+        secondDerivatives[i] = noValue || std::isnan(result.value.derivative)
+                                   ? NotANumber()
+                                   : result.derivative.derivative;
     }
 }

@@ -109,16 +109,16 @@ template <typename T> T IntegerPowerDerivative(const Dual<T> &a, const Dual<T> &
 {
     const T zero = ConstantOf<T>::Make(0.0);
     int n = 0;
-    if (!TruncateExponent(ValueOf(b.value), n) || (!IsZero(b.derivative) && IsWhole(ValueOf(b.value))))
+    if (!TruncateExponent(ValueOf(b.value), n) ||
+        (!IsZero(b.derivative) && IsWhole(ValueOf(b.value))))
         return Broken(zero);
     if (n == 0 || IsZero(a.derivative))
         return zero;
     const T count = ConstantOf<T>::Make(static_cast<double>(n));
     // n - 1 has no int at the lowest n; there a^n / a stands for it.
-    const T lower = n == INT_MIN
-                        ? value / a.value
-                        : ApplyBinary(BinaryFunction::Powi, a.value,
-                                      ConstantOf<T>::Make(static_cast<double>(n - 1)));
+    const T lower = n == INT_MIN ? value / a.value
+                                 : ApplyBinary(BinaryFunction::Powi, a.value,
+                                               ConstantOf<T>::Make(static_cast<double>(n - 1)));
     return count * lower * a.derivative;
 }
 

@@ -50,12 +50,12 @@ double FormulaBinding::Derivative(std::size_t statement) const
 {
     const std::vector<double> &derivatives = parser.compiled.FirstDerivatives();
     return derivativeOrder >= 1 && statement < derivatives.size() ? derivatives[statement]
-                                                                   : NotANumber();
+                                                                  : NotANumber();
 }
 
 double FormulaBinding::SecondDerivative(std::size_t statement) const
 {
     const std::vector<double> &derivatives = parser.compiled.SecondDerivatives();
     return derivativeOrder >= 2 && statement < derivatives.size() ? derivatives[statement]
-                                                                   : NotANumber();
+                                                                  : NotANumber();
 }

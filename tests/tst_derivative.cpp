@@ -206,8 +206,8 @@ void TestDerivative::derivativeMatchesTheRule_data()
     QTest::newRow("x^0") << QStringLiteral("y=x^0") << -2.0 << 0.0;
     QTest::newRow("powi") << QStringLiteral("y=powi(x,3)") << -2.0 << 12.0;
     QTest::newRow("powi negative") << QStringLiteral("y=powi(x,-2)") << 0.5 << -16.0;
-    QTest::newRow("log base varies") << QStringLiteral("y=log(x,8)") << x
-                                     << -std::log(8.0) / (x * std::pow(std::log(x), 2));
+    QTest::newRow("log base varies")
+        << QStringLiteral("y=log(x,8)") << x << -std::log(8.0) / (x * std::pow(std::log(x), 2));
     QTest::newRow("log x varies") << QStringLiteral("y=log(2,x)") << x << 1 / (x * std::log(2.0));
     QTest::newRow("atan both") << QStringLiteral("y=atan(x,x*x)") << x << -1 / (1 + x * x);
     QTest::newRow("asin") << QStringLiteral("y=asin(x)") << x << 1 / std::sqrt(1 - x * x);
@@ -387,8 +387,9 @@ void TestDerivative::badInputNeverCrashes()
     QFETCH(QString, formula);
     Derivative dual(formula);
     Derivative plain(formula);
-    const double hostile[] = {notANumber, std::numeric_limits<double>::infinity(), -1e308, -2,
-                              -0.0, 0, 1e-320, 0.5, 1, 3, 1e308};
+    const double hostile[] = {
+        notANumber, std::numeric_limits<double>::infinity(), -1e308, -2, -0.0, 0, 1e-320, 0.5, 1, 3,
+        1e308};
     for (int order = 1; order <= 2; ++order) {
         for (const double x : hostile) {
             const Derivative::At at = dual.Evaluate(x, order);
