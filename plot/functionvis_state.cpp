@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "geometry/bitidentical.h"
 #include "plot/statereader.h"
 
 #include <QDataStream>
@@ -17,6 +18,16 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
         --it;
         stream << it.key() << it.value();
     }
+}
+
+bool SameTransform(const ViewTransform &a, const ViewTransform &b)
+{
+    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
+           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
+           BitIdentical(a.vertical.scale, b.vertical.scale) &&
+           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
+           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
+           BitIdentical(a.bottom, b.bottom);
 }
 
 } // namespace
@@ -37,7 +48,9 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, savedMax);
     WriteTable(stream, parameterValues);
     // The file keeps the vertical edges as downward values v = -y.
-    const WorldWindow window = VisibleWindow();
+    const WorldWindow window = loadedWindow.valid && SameTransform(loadedWindow.made, Transform())
+                                   ? loadedWindow.window
+                                   : VisibleWindow();
     stream << window.left << -window.top << window.right << -window.bottom;
 }
 
@@ -68,4 +81,5 @@ void FunctionVis::ApplyState(SavedState &&state)
     rangeMax = std::move(state.rangeMax);
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
+    loadedWindow = {state.window, Transform(), true};
 }
