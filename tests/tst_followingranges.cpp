@@ -172,9 +172,9 @@ void tst_FollowingRanges::boxesShowTheExtentUntilEdited()
     QVERIFY(!control->ShowsFollowing());
     view.grab();
     QCOMPARE(view.LastTrace().samples.front().parameter, -3.0);
-    const double fixedHigh = control->spinbox_max->value();
+    const double fixedHigh = control->spinbox_max->ExactValue();
     view.s_out();
-    QCOMPARE(control->spinbox_max->value(), fixedHigh);
+    QCOMPARE(control->spinbox_max->ExactValue(), fixedHigh);
     view.grab();
     QCOMPARE(view.LastTrace().samples.back().parameter, fixedHigh);
 
@@ -189,7 +189,7 @@ void tst_FollowingRanges::boxesShowTheExtentUntilEdited()
     // Switched off, it keeps what the boxes show.
     control->followToggle->click();
     QVERIFY(!view.RangeFollows(QStringLiteral("x")));
-    QCOMPARE(view.rangeMin.value(QStringLiteral("x")), control->spinbox_min->value());
+    QCOMPARE(view.rangeMin.value(QStringLiteral("x")), control->spinbox_min->ExactValue());
 }
 
 void tst_FollowingRanges::fitOfAFollowingGraphKeepsItsAxis()
@@ -242,8 +242,7 @@ void tst_FollowingRanges::followingRangeIsSavedAsTheExtentAndLoadsFixed()
     QVERIFY(!window->rangeControls.value(QStringLiteral("x"))->ShowsFollowing());
     view.s_out();
     view.grab();
-    // The box holds the saved end to its decimals.
-    QVERIFY(Near(view.LastTrace().samples.front().parameter, saved.left, 1e-4));
+    QCOMPARE(view.LastTrace().samples.front().parameter, saved.left);
 }
 
 void tst_FollowingRanges::rangesAreLookedUpNeverInserted_data()
@@ -320,7 +319,7 @@ void tst_FollowingRanges::constantsDraw_data()
     QTest::addColumn<int>("over");
     QTest::newRow("y=2 over x") << "y=2" << QStringList{} << 2.0 << int(LetterX);
     QTest::newRow("y=k over x") << "y=k" << QStringList{"k"} << 1.0 << int(LetterX);
-    QTest::newRow("y=pi over x") << "y=pi" << QStringList{"pi"} << 3.14159 << int(LetterX);
+    QTest::newRow("y=pi over x") << "y=pi" << QStringList{"pi"} << M_PI << int(LetterX);
     QTest::newRow("x=3 over y") << "x=3" << QStringList{} << 3.0 << int(LetterY);
     QTest::newRow("r=2 a circle") << "r=2" << QStringList{} << 2.0 << int(LetterA);
 }

@@ -51,6 +51,6 @@ void ControlRange::ShowExtent(double low, double high)
 {
     const QSignalBlocker blockMin(spinbox_min);
     const QSignalBlocker blockMax(spinbox_max);
-    spinbox_min->setValue(low);
-    spinbox_max->setValue(high);
+    spinbox_min->SetExactValue(low);
+    spinbox_max->SetExactValue(high);
 }
