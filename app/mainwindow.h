@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMap>
@@ -130,6 +131,7 @@ private:
     void AddPinCommands();
     QJsonObject ExtensionContent() const;
     QString ApplyExtension(QByteArrayView afterFields);
+    void ApplyFollowing(const QJsonArray &names);
     QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
     void AddButtonShortcuts();
     void ShowActionShortcuts();
@@ -152,6 +154,9 @@ private:
     void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
+    void FollowViewIn(ControlRange *control, const QString &name);
+    void ShowFollowedRange(ControlRange *control, const QString &name);
+    void ShowFollowedExtents();
 
     void EndPreview();
 

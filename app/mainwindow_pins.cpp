@@ -8,6 +8,7 @@
 namespace {
 
 const QString pinsKey = QStringLiteral("pins");
+const QString followingKey = QStringLiteral("following");
 
 } // namespace
 
@@ -19,14 +20,19 @@ void MainWindow::AddPinCommands()
     connect(pinActions, &PinActions::Changed, this, &MainWindow::RecordWholeStep);
 }
 
-// Whatever the ten fields do not hold; empty when there is nothing of it,
-// so that such a save is the ten fields alone.
+// Whatever the ten fields do not hold: the pins and, beside them, the
+// ranges that follow the view. Empty without pins, so that such a save is
+// the ten fields alone, byte for byte as before the block.
 QJsonObject MainWindow::ExtensionContent() const
 {
     QJsonObject content;
-    if (!VisWnd->pins.IsEmpty()) {
-        content.insert(pinsKey, VisWnd->pins.ToJson());
+    if (VisWnd->pins.IsEmpty()) {
+        return content;
     }
+    content.insert(pinsKey, VisWnd->pins.ToJson());
+    QStringList following = VisWnd->FollowingRangeFlags().values();
+    following.sort();
+    content.insert(followingKey, QJsonArray::fromStringList(following));
     return content;
 }
 
@@ -41,6 +47,9 @@ QString MainWindow::ApplyExtension(QByteArrayView afterFields)
         VisWnd->PinsChanged();
         return tr("Закреплённые кривые прочитать не удалось; остальное состояние загружено.");
     }
+    if (reading.content.contains(followingKey)) {
+        ApplyFollowing(reading.content.value(followingKey).toArray());
+    }
     const CurvePins::ReadResult read =
         VisWnd->pins.ReadJson(reading.content.value(pinsKey).toArray());
     VisWnd->PinsChanged();
@@ -53,4 +62,16 @@ QString MainWindow::ApplyExtension(QByteArrayView afterFields)
                     "известно, остальное пропущено.");
     }
     return notes.join(QLatin1Char('\n'));
+}
+
+// The flags a block names replace the window's.
+void MainWindow::ApplyFollowing(const QJsonArray &names)
+{
+    const QSet<QString> before = VisWnd->FollowingRangeFlags();
+    for (const QString &name : before)
+        VisWnd->SetRangeFollowing(name, false);
+    for (const QJsonValue &name : names) {
+        if (name.isString())
+            VisWnd->SetRangeFollowing(name.toString(), true);
+    }
 }

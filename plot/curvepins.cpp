@@ -26,6 +26,7 @@ const QString parametersKey = QStringLiteral("parameters");
 const QString rangeMinKey = QStringLiteral("rangeMin");
 const QString rangeMaxKey = QStringLiteral("rangeMax");
 const QString samplesKey = QStringLiteral("samples");
+const QString followsKey = QStringLiteral("follows");
 const QString colourKey = QStringLiteral("colour");
 const QString visibleKey = QStringLiteral("visible");
 
@@ -104,6 +105,7 @@ QJsonObject PinObject(const PinnedCurve &pin)
     object.insert(independentKey, LettersOf(spec.independent));
     object.insert(assignedKey, LettersOf(spec.assigned));
     object.insert(parametersKey, parameters);
+    object.insert(followsKey, LettersOf(spec.followedAxis));
     object.insert(rangeMinKey, NumberValue(spec.rangeMin));
     object.insert(rangeMaxKey, NumberValue(spec.rangeMax));
     object.insert(samplesKey, spec.resolution);
@@ -118,7 +120,10 @@ bool ReadSpec(const QJsonObject &object, CurveSpec &spec)
     const int independent = MaskOf(object.value(independentKey).toString());
     const int assigned = MaskOf(object.value(assignedKey).toString());
     const QJsonValue samples = object.value(samplesKey);
-    if (!object.value(formulaKey).isString() || independent <= 0 || assigned <= 0 ||
+    const int follows = MaskOf(object.value(followsKey).toString());
+    // Only a graph's axis is followed.
+    const bool followable = follows == 0 || follows == LetterX || follows == LetterY;
+    if (!followable || !object.value(formulaKey).isString() || independent <= 0 || assigned <= 0 ||
         !samples.isDouble() || samples.toDouble() != std::floor(samples.toDouble()) ||
         samples.toDouble() < 0 || samples.toDouble() > maxSamples ||
         !ReadNumber(object.value(rangeMinKey), spec.rangeMin) ||
@@ -129,6 +134,7 @@ bool ReadSpec(const QJsonObject &object, CurveSpec &spec)
     spec.independent = independent;
     spec.assigned = assigned;
     spec.resolution = samples.toInt();
+    spec.followedAxis = follows;
     const QJsonObject parameters = object.value(parametersKey).toObject();
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         double value = 0;
@@ -190,10 +196,11 @@ void CurvePins::Remove(int index)
 void CurvePins::AddToFrame(PlotFrame &frame)
 {
     frame.legend.clear();
+    frame.pins.clear();
     for (int i = 0; i < Count(); ++i) {
         PinnedCurve &pin = At(i);
         if (pin.IsVisible()) {
-            frame.curves.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
+            frame.pins.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
         }
         frame.legend.push_back({Colour(pin.ColourIndex()), pin.Spec().formula, pin.IsVisible(), i});
     }

@@ -8,13 +8,17 @@
 
 // Everything a curve is traced from, apart from the view: the formula text,
 // its plot mode, the values of every name it reads but the independent
-// variable, that variable's range and the sample count.
+// variable, that variable's range (or the axis it follows) and the sample
+// count.
 struct CurveSpec
 {
     QString formula;
     UsedMask independent = 0;
     AssignedMask assigned = 0;
     ValueTable parameters;
+    // The axis a graph is sampled across the view along, as a following
+    // range or a constant is; 0 where the range below is sampled.
+    UsedMask followedAxis = 0;
     double rangeMin = 0;
     double rangeMax = 0;
     int resolution = 0;

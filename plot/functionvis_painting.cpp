@@ -16,15 +16,23 @@ void FunctionVis::paintEvent(QPaintEvent *)
     activePainter = &painter;
     if (formulaValid) {
         TraceLastCurve();
+    } else if (staleCurve.IsKept()) {
+        staleCurve.Trace(Transform(), resolution, staleTrace);
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
     pins.AddToFrame(shownFrame);
     if (formulaValid) {
         AddCurrentCurve(shownFrame, lastTrace);
+    } else if (staleCurve.IsKept()) {
+        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
     shownLegend = LayOutLegend(shownFrame);
+    // The grey curve is no curve of the formula: nothing marks or traces it.
+    if (!formulaValid) {
+        shownFrame.curves.clear();
+    }
     if (overlay) {
         PaintOverlay(painter);
     }
@@ -89,6 +97,7 @@ QString FunctionVis::CurrentFormulaText() const
 void FunctionVis::PinsChanged()
 {
     shownFrame.curves.clear();
+    shownFrame.pins.clear();
     shownFrame.legend.clear();
     shownLegend = LegendLayout();
     repaint();
@@ -106,16 +115,19 @@ void FunctionVis::PaintOverlay(QPainter &painter)
 {
     std::optional<CurveTracer> tracer;
     if (formulaValid) {
-        shownFrame.evaluate = [this, &tracer](double s) {
+        const auto made = [this, &tracer]() -> CurveTracer & {
             if (!tracer) {
                 tracer.emplace(parser, inputValues, resultValues, usedMask, assignedMask,
                                Transform());
             }
-            return tracer->WorldAt(s);
+            return *tracer;
         };
+        shownFrame.evaluate = [made](double s) { return made().WorldAt(s); };
+        shownFrame.slope = [made](double s) { return made().SlopeAt(s); };
     }
     overlay->PaintOver(painter, shownFrame);
     shownFrame.evaluate = nullptr;
+    shownFrame.slope = nullptr;
     if (tracer && !lastTrace.samples.empty() && tracer->Evaluations() > 0) {
         tracer->WorldAt(lastTrace.samples.back().parameter);
     }

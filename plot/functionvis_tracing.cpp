@@ -32,19 +32,30 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
 
 FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
 {
+    // Shared copies of what the curve on screen was drawn from, kept only
+    // if the check fails.
+    const bool shownValid = formulaValid;
+    const QString shownText = parser.text;
+    const ValueTable shownInputs = inputValues;
+    const ValueTable shownResults = resultValues;
+    const StaleCurve::Range shownRange = ShownRange();
     formulaValid = false;
     checkedFormula = text;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
-        TakePlotMode(check.independent, check.assigned);
+        TakePlotMode(check.independent, check.assigned, (check.read & check.independent) != 0);
+        staleCurve.Drop();
+    } else if (shownValid) {
+        staleCurve.Keep(shownText, shownInputs, shownResults, usedMask, assignedMask, shownRange);
     }
     return check;
 }
 
-void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned)
+void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent)
 {
     usedMask = independent;
     assignedMask = assigned;
+    independentRead = readsIndependent;
     formulaValid = true;
     lastTraceValid = false;
 }
@@ -57,11 +68,7 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        // Read, never inserted: a paint between a load's tables and its
-        // formula must not add the old formula's name to the tables saved.
-        const double lowest = rangeMin.value(VariableLetterName(usedMask));
-        const double highest = rangeMax.value(VariableLetterName(usedMask));
-        const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
+        const SampleRange range = SampledRange();
         sampleStart = range.start;
         sampleEnd = range.end;
         break;
@@ -118,11 +125,11 @@ void FunctionVis::TraceLastCurve()
 // map of its own, and the window that shows it.
 FitWindow::Window FunctionVis::WholeCurveWindow()
 {
-    const QString &letter = VariableLetterName(usedMask);
     CurveTrace &whole = fitTrace;
     {
+        const SampleRange range = WholeRange();
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-        tracer.TraceWhole(rangeMin.value(letter), rangeMax.value(letter), resolution, whole);
+        tracer.TraceWhole(range.start, range.end, resolution, whole);
     }
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),
@@ -146,8 +153,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
-    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole || pinPole),
-                             FitWindow::ExtentOf(ys, pole || pinPole), view);
+    return KeepFollowedAxis(FitWindow::Choose(FitWindow::ExtentOf(xs, pole || pinPole),
+                                              FitWindow::ExtentOf(ys, pole || pinPole), view),
+                            view);
 }
 
 // A pin's whole range beside the current curve's, for the fit; whether it
@@ -181,8 +189,10 @@ std::optional<CurveSpec> FunctionVis::CurrentSpec() const
             spec.parameters.insert(it.key(), it.value());
         }
     }
-    spec.rangeMin = rangeMin.value(letter);
-    spec.rangeMax = rangeMax.value(letter);
+    const StaleCurve::Range range = ShownRange();
+    spec.followedAxis = range.followedAxis;
+    spec.rangeMin = range.low;
+    spec.rangeMax = range.high;
     spec.resolution = resolution;
     return spec;
 }
@@ -205,9 +215,7 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
         trace.Clear();
         return;
     }
-    const QString &letter = VariableLetterName(usedMask);
-    const SampleRange range =
-        SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
+    const SampleRange range = SampledRange();
     CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
     tracer.Trace(range.start, range.end, resolution, trace);
 }

@@ -19,6 +19,9 @@ PinActions::PinActions(FunctionVis &view) : QObject(&view), view(view)
     pinCurveAction->setShortcutContext(Qt::WidgetShortcut);
     unpinAllAction = new QAction(tr("Открепить все"), this);
     unpinAllAction->setObjectName(QStringLiteral("unpinAllAction"));
+    unpinAllAction->setToolTip(tr("Открепить все (Shift+P): убрать все закреплённые кривые"));
+    unpinAllAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_P));
+    unpinAllAction->setShortcutContext(Qt::WidgetShortcut);
     view.addAction(pinCurveAction);
     view.addAction(unpinAllAction);
     connect(pinCurveAction, &QAction::triggered, this, &PinActions::PinCurrent);

@@ -3,6 +3,7 @@
 #include "formula/formulacheck.h"
 #include "geometry/bitidentical.h"
 #include "plot/curvetracer.h"
+#include "plot/viewranges.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
     if (traced && SameView(transform, tracedFor)) {
         return trace;
     }
-    const SampleRange range =
-        SampleRangeFor(spec.independent, spec.rangeMin, spec.rangeMax, transform);
+    const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
     tracer.Trace(range.start, range.end, spec.resolution, trace);
     tracedFor = transform;
@@ -61,7 +61,19 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
     CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
-    tracer.TraceWhole(spec.rangeMin, spec.rangeMax, spec.resolution, whole);
+    const bool follows = spec.followedAxis != 0;
+    const SampleRange range =
+        follows ? RangeFor(transform) : SampleRange{spec.rangeMin, spec.rangeMax};
+    tracer.TraceWhole(range.start, range.end, spec.resolution, whole);
+}
+
+SampleRange PinnedCurve::RangeFor(const ViewTransform &transform) const
+{
+    if (spec.followedAxis != 0) {
+        const RangeEnds extent = ExtentAlong(spec.followedAxis, transform.VisibleWindow());
+        return {extent.low, extent.high};
+    }
+    return SampleRangeFor(spec.independent, spec.rangeMin, spec.rangeMax, transform);
 }
 
 QPointF PinnedCurve::WorldAt(double s, const ViewTransform &transform)

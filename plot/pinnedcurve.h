@@ -6,6 +6,7 @@
 #include "geometry/viewtransform.h"
 #include "plot/curvespec.h"
 #include "plot/curvetrace.h"
+#include "plot/curvetracer.h"
 
 #include <QPointF>
 
@@ -32,6 +33,10 @@ public:
     void TraceWhole(const ViewTransform &transform, CurveTrace &whole);
     // The world point at parameter s, on the pin's own formula.
     QPointF WorldAt(double s, const ViewTransform &transform);
+
+    // What a trace of the view samples: the view's extent along a followed
+    // axis, else the pin's range as the mode cuts it.
+    SampleRange RangeFor(const ViewTransform &transform) const;
 
 private:
     PinnedCurve(const CurveSpec &spec, int colourIndex);

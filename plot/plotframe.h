@@ -29,6 +29,9 @@ struct PlotFrame
     ViewTransform transform;
     // The whole widget, rulers included: the backdrop image covers it.
     QSize size;
+    // The pinned curves, drawn behind the curves; the first of the curves is
+    // the one of the formula, which explore reads.
+    std::vector<FrameCurve> pins;
     std::vector<FrameCurve> curves;
     // The plot mode and sample count the curves were traced with.
     UsedMask usedMask = 0;
@@ -37,6 +40,9 @@ struct PlotFrame
     // The world point of the first curve at a parameter, on the compiled
     // formula; empty where nothing can be evaluated (a picture, no curve).
     CurveEvaluation evaluate;
+    // The slope of the first curve's graph at a parameter (dy/dx, or dx/dy
+    // for a graph of y); NaN for other curves. Empty where evaluate is.
+    CurveSlope slope;
     QFont font;
     // The device whose resolution the labels are measured at (the view that
     // made the frame, which outlives it); null for the screen's.

@@ -18,15 +18,26 @@ constexpr double gap = 6;
 constexpr double maxTextWidth = 200;
 constexpr QRgb hiddenText = qRgb(0x90, 0x90, 0x90);
 
+long long PointsIn(const FrameCurve &curve, const QRectF &box);
+
 // Both ends and the middle of every line: enough to tell a crowded corner
 // from an empty one.
 long long PointsIn(const PlotFrame &frame, const QRectF &box)
 {
     long long count = 0;
+    for (const FrameCurve &curve : frame.pins) {
+        count += PointsIn(curve, box);
+    }
     for (const FrameCurve &curve : frame.curves) {
-        if (!curve.trace) {
-            continue;
-        }
+        count += PointsIn(curve, box);
+    }
+    return count;
+}
+
+long long PointsIn(const FrameCurve &curve, const QRectF &box)
+{
+    long long count = 0;
+    if (curve.trace) {
         for (const QLineF &line : curve.trace->lines) {
             count +=
                 box.contains(line.p1()) + box.contains(line.p2()) + box.contains(line.center());

@@ -32,9 +32,11 @@ void PlotRenderer::Paint(QPainter &painter, const PlotFrame &frame, Target targe
         DrawBackdropLayers(painter, frame);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const FrameCurve &curve : frame.curves) {
-        if (curve.trace) {
-            PaintCurve(painter, *curve.trace, curve.pen);
+    for (const std::vector<FrameCurve> *layer : {&frame.pins, &frame.curves}) {
+        for (const FrameCurve &curve : *layer) {
+            if (curve.trace) {
+                PaintCurve(painter, *curve.trace, curve.pen);
+            }
         }
     }
     if (!frame.legend.empty()) {

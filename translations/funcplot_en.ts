@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation>The range follows the view: the boxes show the visible part of the axis. Editing a box fixes the range; this button switches following back on.</translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>
@@ -482,6 +486,22 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>загрузку состояния</source>
         <translation>state load</translation>
     </message>
+    <message>
+        <source>Закрепление кривой</source>
+        <translation>Pinning a curve</translation>
+    </message>
+    <message>
+        <source>Закреплённые кривые прочитать не удалось; остальное состояние загружено.</source>
+        <translation>The pinned curves could not be read; the rest of the state is loaded.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать закреплённых кривых: %1.</source>
+        <translation>Pinned curves that could not be read: %1.</translation>
+    </message>
+    <message>
+        <source>Файл записан более новой версией программы: прочитано то, что ей известно, остальное пропущено.</source>
+        <translation>The file was written by a newer version of the program: what this one knows is read, the rest was skipped.</translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -546,6 +566,61 @@ Give a name ending in .png, .svg or .pdf, or one without an extension.</translat
 Заменить его?</source>
         <translation>The file “%1” already exists.
 Replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>PinActions</name>
+    <message>
+        <source>Закрепить кривую</source>
+        <translation>Pin the curve</translation>
+    </message>
+    <message>
+        <source>Закрепить кривую (P): оставить её на графике рядом с изменяемой, в своём цвете; не больше %1 кривых</source>
+        <translation>Pin the curve (P): keep it on the plot beside the one being edited, in a colour of its own; %1 curves at most</translation>
+    </message>
+    <message>
+        <source>Открепить все</source>
+        <translation>Unpin all</translation>
+    </message>
+    <message>
+        <source>Открепить все (Shift+P): убрать все закреплённые кривые</source>
+        <translation>Unpin all (Shift+P): remove every pinned curve</translation>
+    </message>
+    <message>
+        <source>Закрепить можно только правильную формулу.</source>
+        <translation>Only a correct formula can be pinned.</translation>
+    </message>
+    <message>
+        <source>Закреплено уже %1 кривых, больше нельзя. Открепите одну из них крестиком в легенде или все сразу командой «Открепить все».</source>
+        <translation>%1 curves are pinned already, no more can be. Unpin one with its cross in the legend, or all of them with «Unpin all».</translation>
+    </message>
+    <message>
+        <source>Эту кривую не удалось закрепить.</source>
+        <translation>This curve could not be pinned.</translation>
+    </message>
+    <message>
+        <source>закрепление кривой</source>
+        <translation>pinning a curve</translation>
+    </message>
+    <message>
+        <source>открепление всех кривых</source>
+        <translation>unpinning all curves</translation>
+    </message>
+    <message>
+        <source>открепление кривой</source>
+        <translation>unpinning a curve</translation>
+    </message>
+    <message>
+        <source>показ кривой</source>
+        <translation>showing a curve</translation>
+    </message>
+    <message>
+        <source>скрытие кривой</source>
+        <translation>hiding a curve</translation>
+    </message>
+    <message>
+        <source>%1 от %2 до %3, отрезков: %4</source>
+        <translation>%1 from %2 to %3, segments: %4</translation>
     </message>
 </context>
 <context>

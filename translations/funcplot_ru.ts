@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>
@@ -443,6 +447,58 @@
         <source>Все файлы (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>начало диапазона %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>конец диапазона %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>значение %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правку формулы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>число отрезков</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вид</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрепление кривой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закреплённые кривые прочитать не удалось; остальное состояние загружено.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать закреплённых кривых: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл записан более новой версией программы: прочитано то, что ей известно, остальное пропущено.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>загрузку состояния</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -503,6 +559,61 @@
     <message>
         <source>Файл «%1» уже есть.
 Заменить его?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PinActions</name>
+    <message>
+        <source>Закрепить кривую</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрепить кривую (P): оставить её на графике рядом с изменяемой, в своём цвете; не больше %1 кривых</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открепить все</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открепить все (Shift+P): убрать все закреплённые кривые</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрепить можно только правильную формулу.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закреплено уже %1 кривых, больше нельзя. Открепите одну из них крестиком в легенде или все сразу командой «Открепить все».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Эту кривую не удалось закрепить.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>закрепление кривой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>открепление всех кривых</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>открепление кривой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>показ кривой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>скрытие кривой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 от %2 до %3, отрезков: %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
