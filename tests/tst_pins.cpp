@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/workhistory.h"
 #include "export/plotexporter.h"
+#include "plot/curveintersections.h"
+#include "plot/curvetracer.h"
 #include "plot/pinactions.h"
 #include "plot/plotlegend.h"
 #include "plot/stateextension.h"
@@ -22,6 +24,8 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -118,6 +122,9 @@ private slots:
     void legendTakesLeastCoveredCorner();
     void legendClicksHideAndRemove();
     void pinsAreUndoSteps();
+    void pinOfFollowingGraphFollows();
+    void graphsMeetAtFullPrecision();
+    void curvesMeetInTwoDimensions();
 
 private:
     QString Path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -145,7 +152,7 @@ void tst_Pins::pinStaysDrawnInItsColour()
     w.SetFormula(QStringLiteral("y=x^2"));
     w.SetRange(-5, 5);
     QVERIFY(w.Pins().PinCurrent());
-    w.SetFormula(QStringLiteral("y=2+0*x"));
+    w.SetFormula(QStringLiteral("y=2"));
     const QImage shown = w.Shown();
     const ViewTransform t = w.View().Transform();
     const QColor pinColour = CurvePins::Colour(w.View().pins.At(0).ColourIndex());
@@ -318,7 +325,7 @@ void tst_Pins::prefixIsSaveWithoutPins()
     PinWindow w;
     w.SetFormula(QStringLiteral("y=x^2"));
     QVERIFY(w.Pins().PinCurrent());
-    w.SetFormula(QStringLiteral("y=2+0*x"));
+    w.SetFormula(QStringLiteral("y=2"));
     QVERIFY(w.window.SaveStateFile(Path("with.state")));
     w.Pins().UnpinAll();
     QVERIFY(w.window.SaveStateFile(Path("without.state")));
@@ -476,12 +483,12 @@ void tst_Pins::legendInPicture()
     PinWindow w;
     w.SetFormula(QStringLiteral("y=x^2"));
     QVERIFY(w.Pins().PinCurrent());
-    w.SetFormula(QStringLiteral("y=2+0*x"));
+    w.SetFormula(QStringLiteral("y=2"));
     w.Shown();
     const PlotFrame &frame = w.View().ShownFrame();
     QCOMPARE(frame.legend.size(), std::size_t(2));
     QCOMPARE(frame.legend[0].formula, QStringLiteral("y=x^2"));
-    QCOMPARE(frame.legend[1].formula, QStringLiteral("y=2+0*x"));
+    QCOMPARE(frame.legend[1].formula, QStringLiteral("y=2"));
     QCOMPARE(frame.legend[1].pin, -1);
 
     CurveTrace own;
@@ -530,7 +537,7 @@ void tst_Pins::legendClicksHideAndRemove()
     PinWindow w;
     w.SetFormula(QStringLiteral("y=x^2"));
     QVERIFY(w.Pins().PinCurrent());
-    w.SetFormula(QStringLiteral("y=2+0*x"));
+    w.SetFormula(QStringLiteral("y=2"));
     w.Shown();
     const QRectF row = w.View().ShownLegend().lines[0].row;
     QTest::mouseClick(&w.View(), Qt::LeftButton, {}, row.center().toPoint());
@@ -564,6 +571,117 @@ void tst_Pins::pinsAreUndoSteps()
     w.window.redoAction->trigger();
     QCOMPARE(w.View().pins.Count(), 1);
     QVERIFY(w.window.undoAction->text().contains(QStringLiteral("закрепление")));
+}
+
+void tst_Pins::pinOfFollowingGraphFollows()
+{
+    PinWindow w;
+    w.SetFormula(QStringLiteral("y=x^2"));
+    QVERIFY(w.View().RangeFollows(QStringLiteral("x")));
+    QVERIFY(w.Pins().PinCurrent());
+    QCOMPARE(w.View().pins.At(0).Spec().followedAxis, UsedMask(LetterX));
+    w.SetFormula(QStringLiteral("y=2"));
+    w.View().SetViewRange(20, -100, 30, -1000);
+    w.Shown();
+    const CurveTrace &pin = w.View().pins.At(0).TraceFor(w.View().Transform());
+    const WorldWindow shown = VisibleWorld(w.View());
+    QCOMPARE(pin.samples.front().parameter, shown.left);
+    QCOMPARE(pin.samples.back().parameter, shown.right);
+    // A fixed range stays fixed when pinned.
+    w.SetFormula(QStringLiteral("y=x"));
+    w.SetRange(-1, 1);
+    QVERIFY(!w.View().RangeFollows(QStringLiteral("x")));
+    QVERIFY(w.Pins().PinCurrent());
+    QCOMPARE(w.View().pins.At(1).Spec().followedAxis, UsedMask(0));
+    QCOMPARE(w.View().pins.At(1).Spec().rangeMax, 1.0);
+}
+
+namespace {
+
+// A checked formula of its own and the evaluation of its points.
+struct Evaluated
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    std::unique_ptr<CurveTracer> tracer;
+    CurveTrace trace;
+
+    Evaluated(const QString &formula, double from, double to, int samples)
+    {
+        const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
+        if (!check.IsCorrect()) {
+            qFatal("the formula does not check");
+        }
+        ViewTransform transform;
+        transform.horizontal = {20, 200};
+        transform.vertical = {20, 150};
+        transform.left = 0;
+        transform.right = 400;
+        transform.top = 0;
+        transform.bottom = 300;
+        tracer = std::make_unique<CurveTracer>(parser, inputs, results, check.independent,
+                                               check.assigned, transform);
+        tracer->Trace(from, to, samples, trace);
+    }
+    CurveEvaluation Evaluation()
+    {
+        return [this](double s) { return tracer->WorldAt(s); };
+    }
+};
+
+qint64 UlpsApart(double a, double b)
+{
+    qint64 ia = 0;
+    qint64 ib = 0;
+    std::memcpy(&ia, &a, sizeof a);
+    std::memcpy(&ib, &b, sizeof b);
+    if (ia < 0) {
+        ia = std::numeric_limits<qint64>::min() - ia;
+    }
+    if (ib < 0) {
+        ib = std::numeric_limits<qint64>::min() - ib;
+    }
+    return std::abs(ia - ib);
+}
+
+} // namespace
+
+void tst_Pins::graphsMeetAtFullPrecision()
+{
+    Evaluated parabola(QStringLiteral("y=x^2"), -5, 5, 1000);
+    Evaluated level(QStringLiteral("y=2"), -5, 5, 1000);
+    const std::vector<QPointF> meetings = CurveIntersections::OfGraphs(
+        parabola.Evaluation(), level.Evaluation(), parabola.trace.samples, false);
+    QCOMPARE(meetings.size(), std::size_t(2));
+    QVERIFY2(UlpsApart(meetings[0].x(), -std::sqrt(2.0)) <= 4,
+             qPrintable(QString::number(meetings[0].x(), 'g', 17)));
+    QVERIFY2(UlpsApart(meetings[1].x(), std::sqrt(2.0)) <= 4,
+             qPrintable(QString::number(meetings[1].x(), 'g', 17)));
+    QVERIFY(std::fabs(meetings[1].y() - 2) < 1e-15);
+
+    // A pole is no meeting: tan(x) and 0 meet at the zeros only.
+    Evaluated tangent(QStringLiteral("y=tan(x)"), -3, 3, 999);
+    Evaluated zero(QStringLiteral("y=0*x"), -3, 3, 999);
+    const std::vector<QPointF> zeros = CurveIntersections::OfGraphs(
+        tangent.Evaluation(), zero.Evaluation(), tangent.trace.samples, false);
+    QCOMPARE(zeros.size(), std::size_t(1));
+    QVERIFY(std::fabs(zeros[0].x()) < 1e-15);
+}
+
+void tst_Pins::curvesMeetInTwoDimensions()
+{
+    // A circle of radius 2 about the origin and the line y = 1.
+    Evaluated circle(QStringLiteral("x=2*cos(t);y=2*sin(t)"), 0, 6.283185307179586, 1000);
+    Evaluated line(QStringLiteral("y=1+0*x"), -5, 5, 1000);
+    const std::vector<QPointF> meetings = CurveIntersections::OfCurves(
+        circle.Evaluation(), circle.trace, line.Evaluation(), line.trace, 20);
+    QCOMPARE(meetings.size(), std::size_t(2));
+    for (const QPointF &m : meetings) {
+        QVERIFY2(std::fabs(std::fabs(m.x()) - std::sqrt(3.0)) < 20e-12,
+                 qPrintable(QString::number(m.x(), 'g', 17)));
+        QVERIFY(std::fabs(m.y() - 1) < 20e-12);
+    }
 }
 
 QTEST_MAIN(tst_Pins)
