@@ -14,15 +14,16 @@ void FunctionVis::paintEvent(QPaintEvent *)
         return;
     }
     activePainter = &painter;
-    if (formulaValid) {
-        TraceLastCurve();
-    }
+    const CurveTrace *shown = formulaValid ? CurveToShow() : nullptr;
     FillFrame(shownFrame);
     shownFrame.curves.clear();
-    if (formulaValid) {
-        shownFrame.curves.push_back({&lastTrace, CurvePen()});
+    if (shown) {
+        shownFrame.curves.push_back({shown, CurvePen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
+    if (formulaValid && curveWorker.IsBusy()) {
+        PaintBusyMark(painter, shownFrame.transform);
+    }
     if (overlay) {
         PaintOverlay(painter);
     }
@@ -100,7 +101,8 @@ bool FunctionVis::LastTraceIsShown() const
     const auto same = [](const AxisMapping &a, const AxisMapping &b) {
         return a.scale == b.scale && a.offset == b.offset;
     };
-    return lastTraceValid && isVisible() && lastTrace.resolution == resolution &&
+    return lastTraceValid && lastTraceCurrent && isVisible() &&
+           lastTrace.resolution == resolution &&
            same(now.horizontal, lastTraceTransform.horizontal) &&
            same(now.vertical, lastTraceTransform.vertical) && now.left == lastTraceTransform.left &&
            now.top == lastTraceTransform.top && now.right == lastTraceTransform.right &&
