@@ -2,7 +2,6 @@
 
 #include "plot/functionvis.h"
 
-#include <QPointF>
 #include <QtMath>
 
 namespace {
@@ -15,15 +14,13 @@ struct Range
 
 Range StartRange(const FunctionVis &view, const QString &name)
 {
-    const ViewTransform transform = view.Transform();
-    const QPointF lowest = transform.ToWorld(QPointF(transform.left, transform.bottom));
-    const QPointF highest = transform.ToWorld(QPointF(transform.right, transform.top));
+    const WorldWindow shown = view.Transform().VisibleWindow();
     if (name == QLatin1String("x"))
-        return {lowest.x(), highest.x()};
+        return {shown.left, shown.right};
     if (name == QLatin1String("y"))
-        return {lowest.y(), highest.y()};
+        return {shown.bottom, shown.top};
     if (name == QLatin1String("r"))
-        return {0.0, (highest.x() - lowest.x()) / 2};
+        return {0.0, shown.Width() / 2};
     return {0.0, 2 * M_PI};
 }
 

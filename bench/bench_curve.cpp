@@ -91,7 +91,8 @@ const std::vector<CurveCase> &Cases()
         {"y=sin(x)*3+1", "y=sin(x)*3+1", "x", -10, 10,
          [](double s) { return QPointF(s, std::sin(s) * 3 + 1); }, NoBreak},
         // Hostile formulas, timed only: their refinement must stay bounded.
-        {"y=random(1)*1e308", "y=random(1)*1e308", "x", -10, 10, NoPoint, NoBreak},
+        // The noise reads x, as the window wants a graph of x to.
+        {"y=random(1)*1e308", "y=random(1)*1e308+0*x", "x", -10, 10, NoPoint, NoBreak},
         {"y=1/sin(1/x)", "y=1/sin(1/x)", "x", -10, 10, NoPoint, NoBreak},
         {"y=sqrt(-abs(x))", "y=sqrt(-abs(x))", "x", -10, 10, NoPoint, NoBreak},
     };

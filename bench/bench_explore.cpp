@@ -108,10 +108,8 @@ void FindPoints(benchmark::State &state, const char *formula)
     FunctionVis &view = scene.view;
     const CurveTrace &trace = view.LastTrace();
     const ViewTransform transform = view.Transform();
-    const ViewWindow window = transform.VisibleWindow();
     SpecialPointSearch search;
-    search.window =
-        QRectF(QPointF(window.left, -window.bottom), QPointF(window.right, -window.top));
+    search.window = transform.VisibleWindow();
     search.pixel = QSizeF(1 / view.scaleX, 1 / view.scaleY);
     CurveTracer tracer(view.parser, view.inputValues, view.resultValues, view.usedMask,
                        view.assignedMask, transform);

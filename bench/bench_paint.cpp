@@ -238,11 +238,14 @@ void Floor(benchmark::State &state, const CurveCase &curve, bool batched)
     }
 }
 
-bool CoveredBy(const QImage &image, const QImage &other)
+// Every dark pixel of the image inside the area has a dark neighbour in
+// the other image.
+bool CoveredBy(const QImage &image, const QImage &other, const QRect &area)
 {
     const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
-    for (int y = 1; y + 1 < image.height(); ++y) {
-        for (int x = 1; x + 1 < image.width(); ++x) {
+    const QRect inner = area.intersected(image.rect().adjusted(1, 1, -1, -1));
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x) {
             if (!dark(image.pixel(x, y))) {
                 continue;
             }
@@ -260,9 +263,9 @@ bool CoveredBy(const QImage &image, const QImage &other)
     return true;
 }
 
-bool DarkPixelsCoverEachOther(const QImage &a, const QImage &b)
+bool DarkPixelsCoverEachOther(const QImage &a, const QImage &b, const QRect &area)
 {
-    return CoveredBy(a, b) && CoveredBy(b, a);
+    return CoveredBy(a, b, area) && CoveredBy(b, a, area);
 }
 
 // The view's curve must match the floor's curve, and one
@@ -284,7 +287,10 @@ bool CheckSameImages(const CurveCase &curve)
 
     // The view draws sub-pixel segments that lie on one line as one line,
     // so it matches the floor's dark pixels to within a pixel, not exactly.
-    const bool sameAsFloor = DarkPixelsCoverEachOther(traced, batched);
+    // Only the plot area counts: the view cuts the curve at its edges, the
+    // floor draws a segment with one end inside whole, past the edge.
+    const QRect area = scene.view.Transform().PixelRect().toAlignedRect();
+    const bool sameAsFloor = DarkPixelsCoverEachOther(traced, batched, area);
     const bool batchingKeepsPixels = batched == perSegment;
     std::fprintf(stderr, "%s: %zu segments; view curve %s the floor; drawLines %s drawLine\n",
                  curve.name, segments.size(), sameAsFloor ? "matches" : "DIFFERS FROM",

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs bench_paint of this tree and of an older commit by turns, in one run,
 # so that both see the same load on the machine. The older commit's library
-# is built with this tree's bench_paint.cpp, so both measure the same cases.
+# is built with this tree's bench_paint.cpp, so both measure the same cases;
+# where that file does not build against the older interfaces, the older
+# commit's own bench_paint.cpp is used (it registers the same names).
 #
 #   bash bench/paint_against.sh COMMIT [ROUNDS] [FILTER]
 #
@@ -17,14 +19,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 git -C "$source_dir" archive "$base" | tar -x -C "$work"
+cp "$work/bench/bench_paint.cpp" "$work/own_bench_paint.cpp"
 cp "$source_dir/bench/bench_paint.cpp" "$work/bench/bench_paint.cpp"
 cmake -S "$work" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$work/build" -j4 --target bench_paint >/dev/null
+if ! cmake --build "$work/build" -j8 --target bench_paint >"$work/build.log" 2>&1; then
+    echo "this tree's bench_paint.cpp does not build at $base; using its own" >&2
+    cp "$work/own_bench_paint.cpp" "$work/bench/bench_paint.cpp"
+    cmake --build "$work/build" -j8 --target bench_paint >/dev/null
+fi
 
 export QT_QPA_PLATFORM=offscreen
+# A bench that finds its images differing still times its paints; the
+# times are kept and the finding is passed on.
 run() {
-    "$1" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-        awk -F, -v build="$2" '/^"/ { gsub(/"/, "", $1); print build "," $1 "," $3 }'
+    local status=0
+    "$1" --benchmark_filter="$filter" --benchmark_format=csv 2>"$work/stderr" >"$work/out" ||
+        status=$?
+    if ((status != 0)); then
+        echo "$2: bench_paint exited $status:" >&2
+        grep -i "differs" "$work/stderr" >&2 || true
+    fi
+    awk -F, -v build="$2" '/^"/ { gsub(/"/, "", $1); print build "," $1 "," $3 }' "$work/out"
 }
 for ((round = 0; round < rounds; ++round)); do
     run "$work/build/bench/bench_paint" base

@@ -2,6 +2,7 @@
 #define VIEWTRANSFORM_H
 
 #include "geometry/axismapping.h"
+#include "geometry/worldwindow.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -17,16 +18,6 @@ inline bool IsFinitePoint(const QPointF &point)
 {
     return IsFinitePair(point.x(), point.y());
 }
-
-// A world window of the plot: x at the left and right edges, the downward
-// value v = -y at the top and bottom edges.
-struct ViewWindow
-{
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-};
 
 // The one map between the formula's world and the plot's pixels: both axis
 // mappings and the plot area they are drawn in. The view builds it from its
@@ -55,11 +46,14 @@ struct ViewTransform
         return {horizontal.toWorld(pixel.x()), -vertical.toWorld(pixel.y())};
     }
 
-    ViewWindow VisibleWindow() const
+    // The world under a rectangle of pixels given by its edges.
+    WorldWindow WindowOf(double pixelLeft, double pixelTop, double pixelRight,
+                         double pixelBottom) const
     {
-        return {horizontal.toWorld(left), vertical.toWorld(top), horizontal.toWorld(right),
-                vertical.toWorld(bottom)};
+        return {horizontal.toWorld(pixelLeft), horizontal.toWorld(pixelRight),
+                -vertical.toWorld(pixelBottom), -vertical.toWorld(pixelTop)};
     }
+    WorldWindow VisibleWindow() const { return WindowOf(left, top, right, bottom); }
 
     // Edges included.
     bool Contains(double px, double py) const

@@ -92,16 +92,14 @@ constexpr int edgeSearch = refinementBudget - edgeFill;
 SampleRange SampleRangeFor(UsedMask independent, double lowest, double highest,
                            const ViewTransform &transform)
 {
-    const ViewWindow window = transform.VisibleWindow();
+    const WorldWindow window = transform.VisibleWindow();
     switch (independent) {
     case LetterX:
         return {window.left > lowest ? window.left : lowest,
                 window.right > highest ? highest : window.right};
-    case LetterY: {
-        const double bottomY = -window.bottom;
-        const double topY = -window.top;
-        return {bottomY > lowest ? bottomY : lowest, topY > highest ? highest : topY};
-    }
+    case LetterY:
+        return {window.bottom > lowest ? window.bottom : lowest,
+                window.top > highest ? highest : window.top};
     default:
         return {lowest, highest};
     }

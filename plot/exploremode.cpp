@@ -179,10 +179,7 @@ void ExploreMode::ZoomIntoBox()
     if (box.width() < leastBoxSide || box.height() < leastBoxSide) {
         return;
     }
-    const ViewTransform transform = view.Transform();
-    view.SetViewRange(
-        transform.horizontal.toWorld(box.left()), transform.vertical.toWorld(box.top()),
-        transform.horizontal.toWorld(box.right()), transform.vertical.toWorld(box.bottom()));
+    view.ShowWindow(view.Transform().WindowOf(box.left(), box.top(), box.right(), box.bottom()));
 }
 
 // Zooms about the mouse rather than about the plot's centre.
@@ -232,7 +229,7 @@ void ExploreMode::Leave()
 
 void ExploreMode::StepTrace(int direction)
 {
-    const Reading &reading = overlay.Trace();
+    const Reading &reading = overlay.TracePoint();
     const double from =
         reading.valid ? reading.point.parameter : std::numeric_limits<double>::quiet_NaN();
     double next = 0;
@@ -246,7 +243,7 @@ void ExploreMode::StepTrace(int direction)
 
 void ExploreMode::CopyReading() const
 {
-    const Reading &reading = overlay.Trace();
+    const Reading &reading = overlay.TracePoint();
     if (reading.valid) {
         QGuiApplication::clipboard()->setText(reading.copyText);
     }

@@ -34,7 +34,7 @@ const QColor traceColour(200, 0, 0);
 const QColor boxBorderColour(120, 120, 120);
 const QColor boxFillColour(255, 255, 240, 235);
 
-double PixelDistance(const QPointF &a, const QPointF &b)
+double EuclideanDistance(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -42,14 +42,6 @@ double PixelDistance(const QPointF &a, const QPointF &b)
 QPointF ToPixel(const ExploreScene &scene, const QPointF &world)
 {
     return scene.transform.ToPixel(world);
-}
-
-// The visible world: x from left() to right(), y from top() (the lowest)
-// to bottom() (the highest).
-QRectF WorldWindow(const ExploreScene &scene)
-{
-    const ViewWindow window = scene.transform.VisibleWindow();
-    return QRectF(QPointF(window.left, -window.bottom), QPointF(window.right, -window.top));
 }
 
 // The plot area in pixels, its edges included.
@@ -161,7 +153,7 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
         if (StepFrom(point.parameter, 1, next) || StepFrom(point.parameter, -1, next)) {
             const QPointF there = ToPixel(scene, scene.evaluate(next));
             step = std::fabs(next - point.parameter) /
-                   std::max(1.0, PixelDistance(there, reading.pixel));
+                   std::max(1.0, EuclideanDistance(there, reading.pixel));
         }
         lines << Line(scene.parameterName, TextAtResolution(point.parameter, step));
     }
@@ -173,7 +165,7 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
 
 void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
 {
-    const QRectF window = WorldWindow(scene);
+    const WorldWindow window = scene.transform.VisibleWindow();
     if (!scene.curve) {
         points.clear();
         pointPixels.clear();
@@ -199,7 +191,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
     }
 }
 
-bool ExploreOverlay::PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const
+bool ExploreOverlay::PointsAreCurrent(const ExploreScene &scene, const WorldWindow &window) const
 {
     return foundIn == window && foundFor == scene.form &&
            SameSamples(foundFromSamples, scene.curve->samples) &&
@@ -211,7 +203,7 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
     int nearest = -1;
     double nearestDistance = hoverReach;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double distance = PixelDistance(pointPixels[i], mouse);
+        const double distance = EuclideanDistance(pointPixels[i], mouse);
         if (distance <= nearestDistance) {
             nearest = static_cast<int>(i);
             nearestDistance = distance;
@@ -315,7 +307,7 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
     int nearest = -1;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i) {
-        const double distance = PixelDistance(ToPixel(scene, World(samples[i])), mouse);
+        const double distance = EuclideanDistance(ToPixel(scene, World(samples[i])), mouse);
         if (distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
@@ -334,7 +326,7 @@ bool ExploreOverlay::NearestOnCurve(const ExploreScene &scene, const QPointF &mo
     int budget = nearestBudget;
     CurvePoint refined;
     const auto distanceToMouse = [&scene, &mouse](const QPointF &world) {
-        return PixelDistance(ToPixel(scene, world), mouse);
+        return EuclideanDistance(ToPixel(scene, world), mouse);
     };
     if (GoldenSectionMinimum(scene.evaluate, distanceToMouse, samples[first].parameter,
                              samples[last].parameter, budget, refined) &&

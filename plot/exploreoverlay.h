@@ -87,7 +87,7 @@ public:
     void Paint(QPainter &painter);
 
     const std::vector<SpecialPoint> &Points() const { return points; }
-    const Reading &Trace() const { return reading; }
+    const Reading &TracePoint() const { return reading; }
     // The sample next to a parameter value in a direction (+1 or -1) that
     // has a point, as a parameter; false past the ends. From a parameter
     // without a number, the first such sample from that direction's start.
@@ -105,7 +105,7 @@ private:
     };
     const QImage &DotSprite(DotStyle style, qreal pixelRatio);
     void UpdatePoints(const ExploreScene &scene);
-    bool PointsAreCurrent(const ExploreScene &scene, const QRectF &window) const;
+    bool PointsAreCurrent(const ExploreScene &scene, const WorldWindow &window) const;
     bool ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse);
     bool ReadTrace(const ExploreScene &scene, const TraceRequest &request, CurvePoint &point) const;
     bool NearestOnCurve(const ExploreScene &scene, const QPointF &mouse, CurvePoint &point) const;
@@ -121,7 +121,7 @@ private:
     // window give the same points, so hovering costs no refinement.
     std::vector<CurveSample> foundFromSamples;
     std::vector<CurveBreak> foundFromBreaks;
-    QRectF foundIn;
+    WorldWindow foundIn;
     TraceForm foundFor = TraceForm::GraphOfX;
 
     std::array<QImage, 3> dotSprites;

@@ -94,28 +94,23 @@ FitWindow::Window FitWindow::Choose(Extent x, Extent y, const View &view)
         !std::isfinite(y.high)) {
         return window;
     }
-    // Downward vertical values, as the view takes them.
-    const Extent v{-y.high, -y.low};
-    Extent across = Framed(x, view.right - view.left);
-    Extent down = Framed(v, view.bottom - view.top);
+    Extent across = Framed(x, view.window.Width());
+    Extent up = Framed(y, view.window.Height());
     if (view.locked) {
         // A flat axis shows at any scale; only where neither has extent
         // does the view's scale stay.
         const bool flatAcross = IsFlat(x);
-        const bool flatDown = IsFlat(v);
+        const bool flatUp = IsFlat(y);
         const double scaleAcross = std::fabs(view.width) / Size(across);
-        const double scaleDown = std::fabs(view.height) / Size(down);
-        double scale = std::min(scaleAcross, scaleDown);
-        if (flatAcross != flatDown) {
-            scale = flatAcross ? scaleDown : scaleAcross;
+        const double scaleUp = std::fabs(view.height) / Size(up);
+        double scale = std::min(scaleAcross, scaleUp);
+        if (flatAcross != flatUp) {
+            scale = flatAcross ? scaleUp : scaleAcross;
         }
         across = Resized(across, std::fabs(view.width) / scale);
-        down = Resized(down, std::fabs(view.height) / scale);
+        up = Resized(up, std::fabs(view.height) / scale);
     }
     window.usable = true;
-    window.left = across.low;
-    window.right = across.high;
-    window.top = down.low;
-    window.bottom = down.high;
+    window.window = {across.low, across.high, up.low, up.high};
     return window;
 }

@@ -1,6 +1,8 @@
 #ifndef FITWINDOW_H
 #define FITWINDOW_H
 
+#include "geometry/worldwindow.h"
+
 #include <vector>
 
 // Where a fit puts the view, worked out from the points of the whole curve.
@@ -25,28 +27,21 @@ public:
         double high = 0;
     };
 
-    // The view before the fit, with vertical values in the downward form
-    // v = -y, and the plot area's size in pixels.
+    // The view before the fit: its world window and the plot area's size
+    // in pixels.
     struct View
     {
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
+        WorldWindow window;
         double width = 0;
         double height = 0;
         bool locked = false;
     };
 
-    // What to show, in the same form as View; not usable when no point was
-    // finite.
+    // What to show; not usable when no point was finite.
     struct Window
     {
         bool usable = false;
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
+        WorldWindow window;
     };
 
     // The extent of the values, reordered in place; without the exploding

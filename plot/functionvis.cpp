@@ -55,7 +55,7 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     HRuler->update();
     VRuler->horizontal = false;
     VRuler->update();
-    SetViewRange(-2, -2, 2, 2);
+    ShowWindow({-2, 2, -2, 2});
     // The lock button can do nothing; it only covers the corner where the
     // labels of the plot and both rulers would meet, so it shows no button.
     LockButton->setFlat(true);
@@ -73,7 +73,7 @@ ViewTransform FunctionVis::Transform() const
     return {HorizontalMapping(), VerticalMapping(), plotLeft, plotTop, plotRight, plotBottom};
 }
 
-ViewWindow FunctionVis::VisibleWindow() const
+WorldWindow FunctionVis::VisibleWindow() const
 {
     return Transform().VisibleWindow();
 }
@@ -122,6 +122,11 @@ void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
     // A window or plot area without extent, or a value that is not finite,
     // cannot be shown; the current view is kept rather than made unusable.
     ApplyViewIfShowable(newScaleX, newScaleY, newOffsetX, newOffsetY);
+}
+
+void FunctionVis::ShowWindow(const WorldWindow &window)
+{
+    SetViewRange(window.left, -window.top, window.right, -window.bottom);
 }
 
 void FunctionVis::ZoomBy(double fx, double fy)
@@ -246,8 +251,7 @@ void FunctionVis::s_1x1(bool b)
 {
     aspectLocked = b;
     if (b) {
-        const ViewWindow window = VisibleWindow();
-        SetViewRange(window.left, window.top, window.right, window.bottom);
+        ShowWindow(VisibleWindow());
     }
 }
 
@@ -255,7 +259,7 @@ void FunctionVis::ApplyDefaultView()
 {
     const bool wasLocked = aspectLocked;
     aspectLocked = true;
-    SetViewRange(-10, 10, 10, -10);
+    ShowWindow({-10, 10, -10, 10});
     aspectLocked = wasLocked;
 }
 
@@ -404,11 +408,11 @@ void FunctionVis::keyPressEvent(QKeyEvent *event)
 
 void FunctionVis::resizeEvent(QResizeEvent *)
 {
-    const ViewWindow window = VisibleWindow();
+    const WorldWindow window = VisibleWindow();
     const QRect area = dummy->geometry();
     plotLeft = area.left();
     plotTop = area.top();
     plotRight = area.right();
     plotBottom = area.bottom();
-    SetViewRange(window.left, window.top, window.right, window.bottom);
+    ShowWindow(window);
 }

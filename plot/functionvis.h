@@ -7,6 +7,7 @@
 #include "formula/variableletters.h"
 #include "geometry/axismapping.h"
 #include "geometry/viewtransform.h"
+#include "geometry/worldwindow.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
 #include "plot/plotframe.h"
@@ -102,10 +103,7 @@ public:
         ValueTable rangeMin;
         ValueTable rangeMax;
         ValueTable parameterValues;
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
+        WorldWindow window;
     };
     static SavedState ReadState(StateReader &reader);
     // Takes the tables over: a copy left behind would make the next write
@@ -117,6 +115,8 @@ public:
     // them. Painting and tracing go through a renderer and a tracer; these
     // forward to them.
     void SetViewRange(double xa, double va, double xb, double vb);
+    // The same through a world window, y upward.
+    void ShowWindow(const WorldWindow &window);
     void ZoomBy(double fx, double fy);
     void PanBy(double dx, double dy);
     bool IsInPlotArea(double px, double py) const;
@@ -209,7 +209,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    ViewWindow VisibleWindow() const;
+    WorldWindow VisibleWindow() const;
     void UpdateRulersAndRepaint();
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);

@@ -26,8 +26,9 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, rangeMin);
     WriteTable(stream, rangeMax);
     WriteTable(stream, parameterValues);
-    const ViewWindow window = VisibleWindow();
-    stream << window.left << window.top << window.right << window.bottom;
+    // The file keeps the vertical edges as downward values v = -y.
+    const WorldWindow window = VisibleWindow();
+    stream << window.left << -window.top << window.right << -window.bottom;
 }
 
 FunctionVis::SavedState FunctionVis::ReadState(StateReader &reader)
@@ -36,19 +37,19 @@ FunctionVis::SavedState FunctionVis::ReadState(StateReader &reader)
     state.rangeMin = reader.Table();
     state.rangeMax = reader.Table();
     state.parameterValues = reader.Table();
-    state.left = reader.Double();
-    state.top = reader.Double();
-    state.right = reader.Double();
-    state.bottom = reader.Double();
+    state.window.left = reader.Double();
+    state.window.top = -reader.Double();
+    state.window.right = reader.Double();
+    state.window.bottom = -reader.Double();
     return state;
 }
 
 // A window without extent or with a value that is not finite is refused by
-// SetViewRange, which then keeps the view as it was.
+// ShowWindow, which then keeps the view as it was.
 void FunctionVis::ApplyState(SavedState &&state)
 {
     rangeMin = std::move(state.rangeMin);
     rangeMax = std::move(state.rangeMax);
     parameterValues = std::move(state.parameterValues);
-    SetViewRange(state.left, state.top, state.right, state.bottom);
+    ShowWindow(state.window);
 }

@@ -150,12 +150,8 @@ FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole)
             ys.push_back(sample.y);
         }
     }
-    const ViewWindow shown = VisibleWindow();
     FitWindow::View view;
-    view.left = shown.left;
-    view.top = shown.top;
-    view.right = shown.right;
-    view.bottom = shown.bottom;
+    view.window = VisibleWindow();
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
@@ -315,6 +311,6 @@ void FunctionVis::ApplyFit(TraceResult &&result)
     std::swap(fitTrace, result.curves.front().trace);
     const FitWindow::Window window = WholeCurveWindow(fitTrace);
     if (window.usable) {
-        SetViewRange(window.left, window.top, window.right, window.bottom);
+        ShowWindow(window.window);
     }
 }

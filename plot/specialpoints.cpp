@@ -144,7 +144,7 @@ std::vector<Candidate> KeepResolved(const std::vector<Candidate> &candidates,
     return kept;
 }
 
-bool BracketMeetsWindow(const SampleRuns &runs, int first, int last, const QRectF &window)
+bool BracketMeetsWindow(const SampleRuns &runs, int first, int last, const WorldWindow &window)
 {
     double left = runs.World(first).x();
     double right = left;
@@ -156,14 +156,13 @@ bool BracketMeetsWindow(const SampleRuns &runs, int first, int last, const QRect
         lowest = std::min(lowest, runs.World(i).y());
         highest = std::max(highest, runs.World(i).y());
     }
-    return left <= window.right() && right >= window.left() && lowest <= window.bottom() &&
-           highest >= window.top();
+    return left <= window.right && right >= window.left && lowest <= window.top &&
+           highest >= window.bottom;
 }
 
-bool InWindow(const QPointF &world, const QRectF &window)
+bool InWindow(const QPointF &world, const WorldWindow &window)
 {
-    return window.left() <= world.x() && world.x() <= window.right() && window.top() <= world.y() &&
-           world.y() <= window.bottom();
+    return window.Contains(world);
 }
 
 // A sign change between samples index and index + 1, or a sample that is
@@ -249,7 +248,7 @@ void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &
 {
     const SpecialPointKind kind =
         axis == CurveAxis::Y ? SpecialPointKind::XAxisCrossing : SpecialPointKind::YAxisCrossing;
-    const QRectF &window = search.window;
+    const WorldWindow &window = search.window;
     for (const CrossingCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
         if (candidate.exact) {
             const CurvePoint at = runs.Point(candidate.index);
@@ -277,7 +276,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
               const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
               int &budget, std::vector<SpecialPoint> &points)
 {
-    const QRectF &window = search.window;
+    const WorldWindow &window = search.window;
     for (const TurnCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
         if (budget < leastUsefulBudget) {
             return;
@@ -309,7 +308,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
 // halfway between its two sides. Both sides are evaluated where the trace
 // found them.
 void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &curve,
-               CurveAxis across, const QRectF &window, int &budget,
+               CurveAxis across, const WorldWindow &window, int &budget,
                std::vector<SpecialPoint> &points)
 {
     for (const CurveBreak &gap : breaks) {
@@ -326,9 +325,9 @@ void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &cur
         if (gap.kind == CurveBreakKind::Pole) {
             if (across == CurveAxis::Y) {
                 at = QPointF(before.x() / 2 + after.x() / 2,
-                             std::clamp(0.0, window.top(), window.bottom()));
+                             std::clamp(0.0, window.bottom, window.top));
             } else {
-                at = QPointF(std::clamp(0.0, window.left(), window.right()),
+                at = QPointF(std::clamp(0.0, window.left, window.right),
                              before.y() / 2 + after.y() / 2);
             }
         }

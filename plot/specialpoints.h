@@ -1,10 +1,10 @@
 #ifndef SPECIALPOINTS_H
 #define SPECIALPOINTS_H
 
+#include "geometry/worldwindow.h"
 #include "plot/curvetracer.h"
 
 #include <QPointF>
-#include <QRectF>
 #include <QSizeF>
 
 #include <functional>
@@ -47,9 +47,8 @@ enum class CurveAxis
 
 struct SpecialPointSearch
 {
-    // Only points inside this world rectangle are wanted: x from left() to
-    // right(), y from top() (the lowest) to bottom() (the highest).
-    QRectF window;
+    // Only points inside this world window are wanted.
+    WorldWindow window;
     // The coordinate whose extrema are wanted: y for a graph of x and for
     // curves in general, x for a graph of y.
     CurveAxis extremaOf = CurveAxis::Y;

@@ -8,19 +8,10 @@
 
 #include <QString>
 
-struct Window
+// The visible world window of a plot view.
+inline WorldWindow VisibleWorld(const FunctionVis &view)
 {
-    double left;
-    double right;
-    double top;
-    double bottom;
-};
-
-// The visible world window of a plot view, with y growing upward.
-inline Window VisibleWorld(const FunctionVis &view)
-{
-    const ViewWindow window = view.Transform().VisibleWindow();
-    return {window.left, window.right, -window.top, -window.bottom};
+    return view.Transform().VisibleWindow();
 }
 
 // Checks the formula into the view as every edit does; true when it is

@@ -162,11 +162,11 @@ void tst_CurveTracer::transformMapsBothWays()
     // y grows upward, pixels downward.
     QCOMPARE(transform.ToPixel(1, 2), QPointF(220, 110));
     QCOMPARE(transform.ToWorld(QPointF(220, 110)), QPointF(1, 2));
-    const ViewWindow window = transform.VisibleWindow();
+    const WorldWindow window = transform.VisibleWindow();
     QCOMPARE(window.left, -10.0);
     QCOMPARE(window.right, 10.0);
-    QCOMPARE(window.top, -7.5);
-    QCOMPARE(window.bottom, 7.5);
+    QCOMPARE(window.bottom, -7.5);
+    QCOMPARE(window.top, 7.5);
     QVERIFY(transform.Contains(400, 300));
     QVERIFY(!transform.Contains(400.5, 300));
     QCOMPARE(transform.PixelRect(), QRectF(0, 0, 401, 301));

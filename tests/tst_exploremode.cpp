@@ -81,7 +81,7 @@ struct ExplorePlot
     {
         Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         view.repaint();
-        return Explore().Overlay().Trace();
+        return Explore().Overlay().TracePoint();
     }
 
     std::vector<SpecialPoint> PointsOf(SpecialPointKind kind)
@@ -318,12 +318,12 @@ void tst_ExploreMode::arrowsStepBySample()
         ++next;
     }
     QTest::keyClick(&plot.view, Qt::Key_Right);
-    const Reading &reading = plot.Explore().Overlay().Trace();
+    const Reading &reading = plot.Explore().Overlay().TracePoint();
     QCOMPARE(reading.point.parameter, samples[next].parameter);
     QCOMPARE(reading.point.world, QPointF(samples[next].x, samples[next].y));
     QTest::keyClick(&plot.view, Qt::Key_Left);
     QTest::keyClick(&plot.view, Qt::Key_Left);
-    QCOMPARE(plot.Explore().Overlay().Trace().point.parameter, samples[next - 2].parameter);
+    QCOMPARE(plot.Explore().Overlay().TracePoint().point.parameter, samples[next - 2].parameter);
     // The side arrows move the trace point, not the view; the other plot
     // keys do what they do outside the mode.
     const ViewState view(plot.view);
@@ -517,7 +517,7 @@ void tst_ExploreMode::shiftDragZoomsIntoTheBox()
     const QPointF topLeft = plot.WorldAt(from);
     const QPointF bottomRight = plot.WorldAt(to);
     plot.Drag(from, to, Qt::ShiftModifier);
-    const Window window = VisibleWorld(plot.view);
+    const WorldWindow window = VisibleWorld(plot.view);
     QVERIFY(Near(window.left, topLeft.x()));
     QVERIFY(Near(window.right, bottomRight.x()));
     QVERIFY(Near(window.top, topLeft.y()));
@@ -558,7 +558,7 @@ void tst_ExploreMode::dragAndWheelStopAtTheViewLimit()
     for (int i = 0; i < 1000; ++i) {
         step();
     }
-    const Window window = VisibleWorld(plot.view);
+    const WorldWindow window = VisibleWorld(plot.view);
     QVERIFY(std::isfinite(window.left) && std::isfinite(window.right));
     QVERIFY(std::isfinite(window.top) && std::isfinite(window.bottom));
     QVERIFY(DistinctDoubles(window.left, window.right) >= 16);

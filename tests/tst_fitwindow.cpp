@@ -7,13 +7,14 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(WorldWindow)
 
 namespace {
 
 // A 401 x 301 area showing x from -10 to 10 and y from -7.5 to 7.5.
 FitWindow::View ViewBefore(bool locked)
 {
-    return {-10, -7.5, 10, 7.5, 400, 300, locked};
+    return {{-10, 10, -7.5, 7.5}, 400, 300, locked};
 }
 
 std::vector<double> Samples(double from, double to, int count, double (*f)(double))
@@ -99,45 +100,43 @@ void tst_FitWindow::flatUpToRounding()
 
 void tst_FitWindow::windows_data()
 {
-    QTest::addColumn<QRectF>("box"); // x from left to right, y from top to bottom
+    QTest::addColumn<WorldWindow>("box");
     QTest::addColumn<bool>("locked");
-    QTest::addColumn<QRectF>("window"); // left, downward top, right, downward bottom
-    QTest::newRow("box with its margin") << QRectF(QPointF(-2, 0), QPointF(2, 4)) << false
-                                         << QRectF(QPointF(-2.2, -4.2), QPointF(2.2, 0.2));
-    QTest::newRow("1:1, the height decides") << QRectF(QPointF(-3, -3), QPointF(3, 3)) << true
-                                             << QRectF(QPointF(-4.4, -3.3), QPointF(4.4, 3.3));
-    QTest::newRow("1:1, the width decides") << QRectF(QPointF(-10, -1), QPointF(10, 1)) << true
-                                            << QRectF(QPointF(-11, -8.25), QPointF(11, 8.25));
+    QTest::addColumn<WorldWindow>("window");
+    QTest::newRow("box with its margin")
+        << WorldWindow{-2, 2, 0, 4} << false << WorldWindow{-2.2, 2.2, -0.2, 4.2};
+    QTest::newRow("1:1, the height decides")
+        << WorldWindow{-3, 3, -3, 3} << true << WorldWindow{-4.4, 4.4, -3.3, 3.3};
+    QTest::newRow("1:1, the width decides")
+        << WorldWindow{-10, 10, -1, 1} << true << WorldWindow{-11, 11, -8.25, 8.25};
     QTest::newRow("flat curve keeps the view's height")
-        << QRectF(QPointF(-2, 3), QPointF(4, 3)) << false
-        << QRectF(QPointF(-2.3, -10.5), QPointF(4.3, 4.5));
+        << WorldWindow{-2, 4, 3, 3} << false << WorldWindow{-2.3, 4.3, -4.5, 10.5};
     QTest::newRow("flat curve with 1:1 fills the width")
-        << QRectF(QPointF(-3, 1), QPointF(3, 1)) << true
-        << QRectF(QPointF(-3.3, -3.475), QPointF(3.3, 1.475));
+        << WorldWindow{-3, 3, 1, 1} << true << WorldWindow{-3.3, 3.3, -1.475, 3.475};
     QTest::newRow("vertical segment with 1:1 fills the height")
-        << QRectF(QPointF(2, -1), QPointF(2, 3)) << true
-        << QRectF(QPointF(2 - 44.0 / 15, -3.2), QPointF(2 + 44.0 / 15, 1.2));
-    QTest::newRow("point keeps the view's extent") << QRectF(QPointF(1, 1), QPointF(1, 1)) << true
-                                                   << QRectF(QPointF(-9, -8.5), QPointF(11, 6.5));
+        << WorldWindow{2, 2, -1, 3} << true << WorldWindow{2 - 44.0 / 15, 2 + 44.0 / 15, -1.2, 3.2};
+    QTest::newRow("point keeps the view's extent")
+        << WorldWindow{1, 1, 1, 1} << true << WorldWindow{-9, 11, -6.5, 8.5};
 }
 
 void tst_FitWindow::windows()
 {
-    QFETCH(QRectF, box);
+    QFETCH(WorldWindow, box);
     QFETCH(bool, locked);
-    QFETCH(QRectF, window);
+    QFETCH(WorldWindow, window);
     const FitWindow::Window chosen =
-        FitWindow::Choose({box.left(), box.right()}, {box.top(), box.bottom()}, ViewBefore(locked));
+        FitWindow::Choose({box.left, box.right}, {box.bottom, box.top}, ViewBefore(locked));
     QVERIFY(chosen.usable);
+    const WorldWindow &shown = chosen.window;
     const QString text = QStringLiteral("%1 %2 %3 %4")
-                             .arg(chosen.left)
-                             .arg(chosen.top)
-                             .arg(chosen.right)
-                             .arg(chosen.bottom);
-    QVERIFY2(qAbs(chosen.left - window.left()) < 1e-9, qPrintable(text));
-    QVERIFY2(qAbs(chosen.top - window.top()) < 1e-9, qPrintable(text));
-    QVERIFY2(qAbs(chosen.right - window.right()) < 1e-9, qPrintable(text));
-    QVERIFY2(qAbs(chosen.bottom - window.bottom()) < 1e-9, qPrintable(text));
+                             .arg(shown.left)
+                             .arg(shown.right)
+                             .arg(shown.bottom)
+                             .arg(shown.top);
+    QVERIFY2(qAbs(shown.left - window.left) < 1e-9, qPrintable(text));
+    QVERIFY2(qAbs(shown.right - window.right) < 1e-9, qPrintable(text));
+    QVERIFY2(qAbs(shown.bottom - window.bottom) < 1e-9, qPrintable(text));
+    QVERIFY2(qAbs(shown.top - window.top) < 1e-9, qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_FitWindow)

@@ -450,7 +450,7 @@ void tst_FunctionVis::zoomAndPanStopAtTheViewLimit()
     for (int i = 0; i < 20000; ++i) {
         step();
     }
-    const Window window = VisibleWorld(view);
+    const WorldWindow window = VisibleWorld(view);
     QVERIFY(std::isfinite(window.left) && std::isfinite(window.right));
     QVERIFY(std::isfinite(window.top) && std::isfinite(window.bottom));
     QVERIFY(DistinctDoubles(window.left, window.right) >= 16);
@@ -595,7 +595,7 @@ void tst_FunctionVis::defaultView()
     QCOMPARE(view.aspectLocked, locked);
     QCOMPARE(view.scaleX, 17.55);
     QCOMPARE(view.scaleY, 17.55);
-    const Window window = VisibleWorld(view);
+    const WorldWindow window = VisibleWorld(view);
     QVERIFY(Near(window.left, -10));
     QVERIFY(Near(window.right, 10));
     QVERIFY(Near(window.top, 97.5 / 17.55));
@@ -754,12 +754,12 @@ void tst_FunctionVis::resizeKeepsTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.aspectLocked = locked;
     view.SetViewRange(-3, -4, 5, 2);
-    const Window before = VisibleWorld(view);
+    const WorldWindow before = VisibleWorld(view);
     const double scaleX = view.scaleX;
 
     view.resize(700, 500);
 
-    const Window after = VisibleWorld(view);
+    const WorldWindow after = VisibleWorld(view);
     QVERIFY(view.scaleX > scaleX);
     QVERIFY(Near(after.left, before.left));
     QVERIFY(Near(after.right, before.right));

@@ -21,7 +21,7 @@ void ShowWindow(FunctionVis &view, double xLeft, double xRight, double yBottom, 
     view.plotRight = 400;
     view.plotTop = 0;
     view.plotBottom = 300;
-    view.SetViewRange(xLeft, -yTop, xRight, -yBottom);
+    view.ShowWindow({xLeft, xRight, yBottom, yTop});
 }
 
 void SetRange(FunctionVis &view, const QString &letter, double from, double to)
@@ -465,7 +465,7 @@ void tst_FunctionVisTracing::autoFit()
 
     view.s_opt();
 
-    const Window window = VisibleWorld(view);
+    const WorldWindow window = VisibleWorld(view);
     QVERIFY2(Near(window.left, left, 1e-6), qPrintable(QString::number(window.left)));
     QVERIFY2(Near(window.right, right, 1e-6), qPrintable(QString::number(window.right)));
     QVERIFY(Near((window.top + window.bottom) / 2, centreY, 1e-6));
@@ -561,7 +561,7 @@ void tst_FunctionVisTracing::autoFitTakesOnlyFinitePoints()
 
     // The samples lie 0.02 apart; the box ends at the outermost finite one,
     // and the window adds 5% of it on each side.
-    const Window window = VisibleWorld(view);
+    const WorldWindow window = VisibleWorld(view);
     const double room = 0.05 * (right - left);
     QVERIFY2(std::fabs(window.left - (left - room)) <= 0.021 * 1.1,
              qPrintable(QString::number(window.left)));
@@ -620,7 +620,7 @@ void tst_FunctionVisTracing::autoFitKeepsTheExtentWhereTheBoxHasNone()
 
     view.s_opt();
 
-    const Window shown = VisibleWorld(view);
+    const WorldWindow shown = VisibleWorld(view);
     QVERIFY2(Near(shown.left, window.left(), 1e-9), qPrintable(QString::number(shown.left)));
     QVERIFY2(Near(shown.right, window.right(), 1e-9), qPrintable(QString::number(shown.right)));
     QVERIFY2(Near(shown.bottom, window.top(), 1e-9), qPrintable(QString::number(shown.bottom)));
@@ -729,7 +729,7 @@ void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress()
 
     view.s_opt();
 
-    const Window shown = VisibleWorld(view);
+    const WorldWindow shown = VisibleWorld(view);
     const QString window = QStringLiteral("x %1 .. %2, y %3 .. %4")
                                .arg(shown.left)
                                .arg(shown.right)

@@ -36,8 +36,7 @@
 
 namespace {
 
-// The visible window in the downward form of the state file.
-ViewWindow VisibleWindow(const FunctionVis &view)
+WorldWindow VisibleWindow(const FunctionVis &view)
 {
     return view.Transform().VisibleWindow();
 }
@@ -349,7 +348,7 @@ void tst_MainWindow::startupWithoutFiles()
     QVERIFY(window->rangeControls.isEmpty());
 
     // Default view: x from -10 to 10 with equal scales about y = 0.
-    const ViewWindow view = VisibleWindow(*window->VisWnd);
+    const WorldWindow view = VisibleWindow(*window->VisWnd);
     QVERIFY(Near(view.left, -10));
     QVERIFY(Near(view.right, 10));
     QCOMPARE(window->VisWnd->scaleX, window->VisWnd->scaleY);
@@ -696,7 +695,7 @@ void tst_MainWindow::newNamesStartUseful()
     const auto window = NewWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const Window world = VisibleWorld(*window->VisWnd);
+    const WorldWindow world = VisibleWorld(*window->VisWnd);
     QVERIFY(Near(world.left, -10) && Near(world.right, 10));
     if (std::isnan(low)) {
         low = name == QLatin1String("x") ? world.left : world.bottom;
@@ -1325,7 +1324,7 @@ void tst_MainWindow::exampleBytesLoad()
     QCOMPARE(window->rangeControls.value("x")->spinbox_max->value(), 5.0);
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
     // With 1:1 on, the horizontal range and the vertical centre.
-    const ViewWindow view = VisibleWindow(*window->VisWnd);
+    const WorldWindow view = VisibleWindow(*window->VisWnd);
     QVERIFY(Near(view.left, -10));
     QVERIFY(Near(view.right, 10));
     QVERIFY(Near(view.top + view.bottom, 0));

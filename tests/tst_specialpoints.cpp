@@ -36,7 +36,7 @@ struct SampledGraph
         }
     }
 
-    std::vector<SpecialPoint> Find(QRectF window, int budget = 8192, QSizeF pixel = QSizeF())
+    std::vector<SpecialPoint> Find(WorldWindow window, int budget = 8192, QSizeF pixel = QSizeF())
     {
         SpecialPointSearch search;
         search.window = window;
@@ -48,7 +48,7 @@ struct SampledGraph
 };
 
 // World x from -10 to 10, y from -10 to 10.
-const QRectF defaultWindow(QPointF(-10, -10), QPointF(10, 10));
+const WorldWindow defaultWindow{-10, 10, -10, 10};
 
 std::vector<SpecialPoint> OfKind(const std::vector<SpecialPoint> &points, SpecialPointKind kind)
 {
@@ -186,8 +186,7 @@ void tst_SpecialPoints::polesAreNotZeros()
             graph.breaks.push_back(gap);
         }
     }
-    const std::vector<SpecialPoint> points =
-        graph.Find(QRectF(QPointF(-10, -height), QPointF(10, height)));
+    const std::vector<SpecialPoint> points = graph.Find({-10, 10, -height, height});
     for (const SpecialPoint &zero : OfKind(points, SpecialPointKind::XAxisCrossing)) {
         const double turns = zero.world.x() / pi;
         QVERIFY2(std::fabs(turns - std::round(turns)) <= 1e-12,
@@ -326,13 +325,14 @@ void tst_SpecialPoints::flatCurves()
 void tst_SpecialPoints::nothingOutsideTheWindow()
 {
     SampledGraph graph([](double x) { return std::sin(x); }, -10, 10, 1000);
-    const QRectF rightHalf(QPointF(0.5, -0.5), QPointF(10, 0.5));
+    const WorldWindow rightHalf{0.5, 10, -0.5, 0.5};
     const std::vector<SpecialPoint> points = graph.Find(rightHalf);
     // The zeros pi, 2 pi and 3 pi; the extrema lie above and below.
     QCOMPARE(points.size(), std::size_t(3));
     for (const SpecialPoint &point : points) {
         QCOMPARE(point.kind, SpecialPointKind::XAxisCrossing);
-        QVERIFY(rightHalf.contains(point.world));
+        QVERIFY(0.5 <= point.world.x() && point.world.x() <= 10);
+        QVERIFY(std::fabs(point.world.y()) <= 0.5);
     }
 }
 

@@ -283,7 +283,7 @@ void tst_TraceWorker::slowFitIsAppliedWhenTheViewStays()
     QVERIFY(ended.wait(120000));
     QCOMPARE(ended.first().first().toBool(), true);
     // sin(x) from -10 to 10: about -1 to 1 high, with the fit's margin.
-    const Window world = VisibleWorld(view);
+    const WorldWindow world = VisibleWorld(view);
     QVERIFY2(Near(world.top, 1.1, 0.01), qPrintable(QString::number(world.top)));
     QVERIFY2(Near(world.bottom, -1.1, 0.01), qPrintable(QString::number(world.bottom)));
     QCOMPARE(view.FitTrace().samples.size(), std::size_t(10001));
