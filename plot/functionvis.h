@@ -252,8 +252,9 @@ private:
     // What the worker traces now, and what lastTrace was traced from.
     TraceJob curveJob;
     TraceJob lastTraceJob;
-    // A trace arrived after its paint, for the next paint to show.
-    bool curveArrived = false;
+    // The last trace arrived after its paint: paints of the same view and
+    // curve show it rather than trace it again.
+    bool lastTraceArrivedLate = false;
     TraceJob fitJob;
     // The last trace moved to the view, while a new one is on its way.
     CurveTrace movedTrace;

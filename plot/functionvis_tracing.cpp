@@ -227,17 +227,18 @@ TraceJob FunctionVis::FitJob()
 const CurveTrace *FunctionVis::CurveToShow()
 {
     TraceJob job = CurveJob();
-    if (curveArrived && job.SameWorkAs(lastTraceJob)) {
-        curveArrived = false;
+    // A slow curve is not traced again for the same view: a mouse move
+    // over it would keep the worker busy for nothing.
+    if (lastTraceArrivedLate && lastTraceValid && job.SameWorkAs(lastTraceJob)) {
         lastTraceCurrent = true;
         return &lastTrace;
     }
-    curveArrived = false;
     if (!curveWorker.IsBusy() || !job.SameWorkAs(curveJob)) {
         curveJob = job;
         curveWorker.Start(std::move(job));
         if (curveWorker.WaitFor(traceWait)) {
             TakeCurve(*curveWorker.Take());
+            lastTraceArrivedLate = false;
             lastTraceCurrent = true;
             return &lastTrace;
         }
@@ -287,7 +288,7 @@ void FunctionVis::CurveFinished()
         return;
     }
     TakeCurve(std::move(*result));
-    curveArrived = true;
+    lastTraceArrivedLate = true;
     repaint();
     emit TraceArrived();
 }

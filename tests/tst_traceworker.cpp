@@ -117,6 +117,7 @@ private slots:
     void stoppedJobEvaluatesNoMore();
     void keyIsHandledBeforeTheSlowTraceArrives();
     void slowTraceShowsTheLastOneMoved();
+    void slowCurveIsNotTracedAgainForTheSameView();
     void fitOfAChangedViewIsDropped();
     void slowFitIsAppliedWhenTheViewStays();
     void fastCurveIsTracedWithinThePaint();
@@ -253,6 +254,24 @@ void tst_TraceWorker::slowTraceShowsTheLastOneMoved()
     QVERIFY(dark > 0);
     QVERIFY(SameTransform(view.LastTraceTransform(), traced));
     QVERIFY(arrived.wait(120000));
+}
+
+// A mouse move repaints the view; a slow curve whose trace is there is not
+// traced again for it.
+void tst_TraceWorker::slowCurveIsNotTracedAgainForTheSameView()
+{
+    ShownView shown(SlowFormula(), 10000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    view.repaint();
+    QVERIFY(arrived.wait(120000));
+
+    view.repaint();
+    QVERIFY(!view.IsTracing());
+    view.inputValues["x"] = 4;
+    view.repaint();
+    QVERIFY(!view.IsTracing());
 }
 
 void tst_TraceWorker::fitOfAChangedViewIsDropped()
