@@ -186,15 +186,23 @@ void tst_TraceWorker::jobTracesAsTheTracerOnTheViewsTables()
     QVERIFY(SameTable(traced.front().inputs, inputs));
 }
 
+// The tracer polls the flag before every evaluation: once it is set, the
+// trace takes no more than the one sample already under way.
 void tst_TraceWorker::stoppedJobEvaluatesNoMore()
 {
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     FormulaCheck check;
-    const TraceJob job = JobOf("y=sin(x)", false, parser, inputs, results, check);
-    std::vector<TracedCurve> traced;
+    const TraceJob job = JobOf("y=floor(x)", false, parser, inputs, results, check);
     const std::atomic<bool> stopped(true);
+    CurveTrace trace;
+    CurveTracer tracer(parser, inputs, results, check.independent, check.assigned, job.transform);
+    tracer.StopWhen(&stopped);
+    tracer.Trace(-10, 10, 500, trace);
+    QVERIFY(trace.evaluations <= 1);
+
+    std::vector<TracedCurve> traced;
     job.Run(stopped, traced);
     QVERIFY(traced.front().trace.evaluations <= 1);
 }
