@@ -258,6 +258,17 @@ private:
     TraceJob fitJob;
     // The last trace moved to the view, while a new one is on its way.
     CurveTrace movedTrace;
+    // The window a load gave and the view it made: saved as given while the
+    // view is still that one, so that a file loaded and saved again keeps
+    // every byte (the window computed back from the view may differ in the
+    // last bit, or in height with 1:1 on).
+    struct LoadedWindow
+    {
+        WorldWindow window;
+        ViewTransform made;
+        bool valid = false;
+    };
+    LoadedWindow loadedWindow;
 };
 
 #endif // FUNCTIONVIS_H

@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "geometry/bitidentical.h"
 #include "plot/statereader.h"
 
 #include <QDataStream>
@@ -27,7 +28,9 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, rangeMax);
     WriteTable(stream, parameterValues);
     // The file keeps the vertical edges as downward values v = -y.
-    const WorldWindow window = VisibleWindow();
+    const WorldWindow window = loadedWindow.valid && SameTransform(loadedWindow.made, Transform())
+                                   ? loadedWindow.window
+                                   : VisibleWindow();
     stream << window.left << -window.top << window.right << -window.bottom;
 }
 
@@ -52,4 +55,5 @@ void FunctionVis::ApplyState(SavedState &&state)
     rangeMax = std::move(state.rangeMax);
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
+    loadedWindow = {state.window, Transform(), true};
 }

@@ -79,8 +79,10 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        const double lowest = rangeMin[VariableLetterName(usedMask)];
-        const double highest = rangeMax[VariableLetterName(usedMask)];
+        // Read, never inserted: a paint between a load's tables and its
+        // formula must not add the old formula's name to the tables saved.
+        const double lowest = rangeMin.value(VariableLetterName(usedMask));
+        const double highest = rangeMax.value(VariableLetterName(usedMask));
         const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
         sampleStart = range.start;
         sampleEnd = range.end;
@@ -214,8 +216,8 @@ TraceJob FunctionVis::FitJob()
     spec.results = resultValues;
     spec.used = usedMask;
     spec.assigned = assignedMask;
-    spec.start = rangeMin[letter];
-    spec.end = rangeMax[letter];
+    spec.start = rangeMin.value(letter);
+    spec.end = rangeMax.value(letter);
     spec.resolution = resolution;
     spec.whole = true;
     job.curves.push_back(std::move(spec));
