@@ -62,6 +62,8 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     LockButton->setAutoFillBackground(true);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
+    connect(&curveWorker, &TraceWorker::Finished, this, &FunctionVis::CurveFinished);
+    connect(&fitWorker, &TraceWorker::Finished, this, &FunctionVis::FitFinished);
 }
 
 FunctionVis::~FunctionVis() = default;
@@ -271,9 +273,10 @@ void FunctionVis::s_opt()
         ApplyDefaultView();
         return;
     }
-    const FitWindow::Window window = WholeCurveWindow();
-    if (window.usable) {
-        ShowWindow(window.window);
+    fitJob = FitJob();
+    fitWorker.Start(fitJob);
+    if (fitWorker.WaitFor(traceWait)) {
+        ApplyFit(*fitWorker.Take());
     }
 }
 

@@ -20,16 +20,6 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
     }
 }
 
-bool SameTransform(const ViewTransform &a, const ViewTransform &b)
-{
-    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
-           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
-           BitIdentical(a.vertical.scale, b.vertical.scale) &&
-           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
-           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
-           BitIdentical(a.bottom, b.bottom);
-}
-
 } // namespace
 
 void FunctionVis::WriteState(QDataStream &stream) const
