@@ -3,23 +3,42 @@
 #include "app/translations.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
+namespace {
+
+// Ends the program with what the command line printed.
+int Finish(const CommandLine &command)
+{
+    std::fputs(command.output.toLocal8Bit().constData(), stdout);
+    std::fputs(command.errors.toLocal8Bit().constData(), stderr);
+    return command.exitCode;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine command = ReadCommandLine(arguments);
-    if (command.finished) {
-        std::fputs(command.output.toLocal8Bit().constData(), stdout);
-        std::fputs(command.errors.toLocal8Bit().constData(), stderr);
-        return command.exitCode;
+    // Help and version need no window system: a core application object is
+    // enough for the translations.
+    const EarlyQuestion question = FirstLook(argc, argv);
+    if (question != EarlyQuestion::None) {
+        const QCoreApplication core(argc, argv);
+        const Translations translations(QLocale::system());
+        return Finish(Answer(question));
     }
 
+    // The application object takes its own options (-platform, -style, ...)
+    // out of argc and argv; the program reads what is left.
     QApplication app(argc, argv);
     const Translations translations(QLocale::system());
+    CommandLine command = ReadCommandLine(QCoreApplication::arguments());
+    if (command.finished)
+        return Finish(command);
+    if (!command.file.isEmpty())
+        command.file = QFile::decodeName(PositionalArgumentBytes(argc, argv, 0));
     int exitCode = 0;
     {
         // The window goes before the application object.

@@ -6,6 +6,7 @@
 #include "app/readupto.h"
 #include "app/startvalues.h"
 #include "export/pictureactions.h"
+#include "export/printactions.h"
 #include "plot/exploremode.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
@@ -68,9 +69,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // the square of its length (over a minute for 1 MiB); unwrapped, a state
     // file's formula of any length is laid out in one pass.
     FormulaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The formula drops every blank, so a tab typed into it would mean
+    // nothing: Tab moves on to the next control instead.
+    FormulaEdit->setTabChangesFocus(true);
     AddFormulaPreviewBar();
     showProblem = [this](const QString &title, const QString &text) {
         QMessageBox::warning(this, title, text);
+    };
+    askStateFile = [this](bool forSaving, const QStringList &filters) {
+        return AskStateFileWithDialog(forSaving, filters);
     };
 
     // Passing through 0 makes the view and the number label take the value.
@@ -97,8 +104,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     OnEditChange();
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
+    AddPrintCommands();
     AcceptStateFileDrops();
     AddExploreButton();
+    AddButtonShortcuts();
+    ShowActionShortcuts();
+    ShowPlotFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -196,6 +207,17 @@ void MainWindow::AddPictureShortcuts()
     addAction(copy);
 }
 
+void MainWindow::AddPrintCommands()
+{
+    printActions = new PrintActions(*VisWnd);
+    QAction *print = printActions->printAction;
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(print);
+    QAction *preview = printActions->previewAction;
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    addAction(preview);
+}
+
 // Only links to a place in the help itself are followed: the pane opens
 // nothing else.
 bool MainWindow::FollowHelpLink(const QPoint &position)
@@ -207,15 +229,20 @@ bool MainWindow::FollowHelpLink(const QPoint &position)
     return true;
 }
 
-// A help file that cannot be read leaves the pane empty, without a word.
+// The help in the window's language is a file of its own, named through
+// the translations like every other text; without it the help as written
+// is shown, and without that the pane stays empty, without a word.
 // Read as bytes: text mode would drop every carriage-return byte, which
 // breaks a UTF-16 document apart, and HTML needs no line-end translation.
 void MainWindow::LoadHelp()
 {
     constexpr qint64 maxHelpBytes = 0x40000000;
+    const QString asWritten = QStringLiteral("help.htm");
+    const QString translated = tr("help.htm", "the name of the help file in this language");
     QByteArray content;
     QString reason;
-    if (!ReadRegularFile(QStringLiteral("help.htm"), maxHelpBytes, content, reason))
+    if ((translated == asWritten || !ReadRegularFile(translated, maxHelpBytes, content, reason)) &&
+        !ReadRegularFile(asWritten, maxHelpBytes, content, reason))
         return;
     // A longer file shows its first maxHelpBytes.
     content.truncate(maxHelpBytes);

@@ -15,6 +15,7 @@ class ControlRange;
 class ControlSimple;
 class ExploreMode;
 class PictureActions;
+class PrintActions;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -55,6 +56,8 @@ public:
     // Save and copy the plot's picture, from its context menu and the
     // window's shortcuts; owned by the plot view.
     PictureActions *pictureActions = nullptr;
+    // Print and print preview, beside the picture commands; owned likewise.
+    PrintActions *printActions = nullptr;
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
@@ -76,6 +79,11 @@ public:
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
+    // Asks for the name of a state file to save to or to load, offering the
+    // filters in order; empty when cancelled. A file dialog unless replaced.
+    std::function<QString(bool forSaving, const QStringList &filters)> askStateFile;
+    // State files first, then all files.
+    static QStringList StateFileFilters();
 
 public slots:
     void OnEditChange();
@@ -97,6 +105,11 @@ private:
     bool FollowHelpLink(const QPoint &position);
     void AddFormulaPreviewBar();
     void AddPictureShortcuts();
+    void AddPrintCommands();
+    QString AskStateFileWithDialog(bool forSaving, const QStringList &filters);
+    void AddButtonShortcuts();
+    void ShowActionShortcuts();
+    void ShowPlotFocus();
     void AddExploreButton();
     void KeepFormulaPaneWidth();
     void KeepControlsWhole();

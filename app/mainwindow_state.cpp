@@ -19,12 +19,24 @@ constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
 
 void MainWindow::SaveState()
 {
-    SaveChosenFile(QFileDialog::getSaveFileName(this));
+    SaveChosenFile(askStateFile(true, StateFileFilters()));
 }
 
 void MainWindow::LoadState()
 {
-    LoadChosenFile(QFileDialog::getOpenFileName(this));
+    LoadChosenFile(askStateFile(false, StateFileFilters()));
+}
+
+QStringList MainWindow::StateFileFilters()
+{
+    return {tr("Файлы состояния (*.state)"), tr("Все файлы (*)")};
+}
+
+QString MainWindow::AskStateFileWithDialog(bool forSaving, const QStringList &filters)
+{
+    const QString joined = filters.join(QLatin1String(";;"));
+    return forSaving ? QFileDialog::getSaveFileName(this, QString(), QString(), joined)
+                     : QFileDialog::getOpenFileName(this, QString(), QString(), joined);
 }
 
 // An empty name is a cancelled dialog: nothing to report.

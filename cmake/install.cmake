@@ -9,6 +9,8 @@ install(TARGETS funcplot RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The help page and the examples come with the main window; a tree without them
 # still installs the rest.
 install(FILES "${PROJECT_SOURCE_DIR}/help.htm" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)
+# The help in English, read in its place under a locale whose window is English.
+install(FILES "${PROJECT_SOURCE_DIR}/help_en.htm" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)
 # The desktop entry starts the program in the data folder, so a first start
 # loads this state and shows a curve.
 install(FILES "${PROJECT_SOURCE_DIR}/startup.state" DESTINATION "${FUNCPLOT_INSTALL_DATADIR}" OPTIONAL)

@@ -32,9 +32,9 @@ PictureActions::PictureActions(FunctionVis &view) : QObject(&view), view(view)
     copyAction = new QAction(tr("Копировать рисунок"), this);
     connect(saveAction, &QAction::triggered, this, &PictureActions::SavePicture);
     connect(copyAction, &QAction::triggered, this, &PictureActions::CopyPicture);
-    askFileName = [this](QWidget *parent, const QStringList &filters,
-                         const QString &selectedFilter) {
-        return AskWithDialog(parent, filters, selectedFilter);
+    askFileName = [this](QWidget *parent, const QStringList &filters, const QString &selectedFilter,
+                         const QString &fileName) {
+        return AskWithDialog(parent, filters, selectedFilter, fileName);
     };
     reportFailure = &PictureActions::ShowFailure;
     confirmReplace = &PictureActions::AskToReplace;
@@ -100,34 +100,52 @@ PictureTarget PictureActions::ResolveTarget(const QString &fileName, const Pictu
     return {fileName + dot + Suffix(chosen.format), chosen.format, chosen.scale};
 }
 
-void PictureActions::SavePicture()
+// A name of a type that is not written is refused, and the dialog comes
+// back with it, so that the user mends the name instead of typing it anew.
+PictureFileAnswer PictureActions::AskForWritableName(const QList<PictureChoice> &choices,
+                                                     PictureChoice &chosen)
 {
-    const QList<PictureChoice> choices = Choices();
     QStringList filters;
     for (const PictureChoice &choice : choices) {
         filters.append(choice.filter);
     }
-    const PictureFileAnswer answer = askFileName(&view, filters, filters.first());
-    if (answer.fileName.isEmpty()) {
-        return;
-    }
-    PictureChoice chosen = choices.first();
-    for (const PictureChoice &choice : choices) {
-        if (choice.filter == answer.filter) {
-            chosen = choice;
+    QString selectedFilter = filters.first();
+    QString proposedName;
+    for (;;) {
+        const PictureFileAnswer answer = askFileName(&view, filters, selectedFilter, proposedName);
+        if (answer.fileName.isEmpty()) {
+            return answer;
         }
-    }
-    const PictureTarget target = ResolveTarget(answer.fileName, chosen);
-    lastDirectory = QFileInfo(answer.fileName).absolutePath();
-    if (target.fileName.isEmpty()) {
+        chosen = choices.first();
+        for (const PictureChoice &choice : choices) {
+            if (choice.filter == answer.filter) {
+                chosen = choice;
+            }
+        }
+        lastDirectory = QFileInfo(answer.fileName).absolutePath();
+        if (!ResolveTarget(answer.fileName, chosen).fileName.isEmpty()) {
+            return answer;
+        }
         reportFailure(&view, tr("Рисунок не сохранён"),
                       tr("Рисунок сохраняется только в файлы PNG, SVG и PDF, а у имени «%1» "
                          "расширение «.%2».\nУкажите имя с расширением .png, .svg или .pdf "
                          "или без расширения.")
                           .arg(QDir::toNativeSeparators(answer.fileName),
                                QFileInfo(answer.fileName).suffix()));
+        proposedName = answer.fileName;
+        selectedFilter = answer.filter.isEmpty() ? selectedFilter : answer.filter;
+    }
+}
+
+void PictureActions::SavePicture()
+{
+    const QList<PictureChoice> choices = Choices();
+    PictureChoice chosen = choices.first();
+    const PictureFileAnswer answer = AskForWritableName(choices, chosen);
+    if (answer.fileName.isEmpty()) {
         return;
     }
+    const PictureTarget target = ResolveTarget(answer.fileName, chosen);
     // The dialog asked only about the name it returned; a suffix added since
     // may name another file that exists.
     if (target.fileName != answer.fileName && QFileInfo::exists(target.fileName) &&
@@ -159,7 +177,8 @@ void PictureActions::CopyPicture()
 }
 
 PictureFileAnswer PictureActions::AskWithDialog(QWidget *parent, const QStringList &filters,
-                                                const QString &selectedFilter)
+                                                const QString &selectedFilter,
+                                                const QString &fileName)
 {
     QFileDialog dialog(parent, tr("Сохранить рисунок"), lastDirectory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -170,6 +189,9 @@ PictureFileAnswer PictureActions::AskWithDialog(QWidget *parent, const QStringLi
     dialog.setDefaultSuffix(FilterSuffix(selectedFilter));
     connect(&dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString &filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+    if (!fileName.isEmpty()) {
+        dialog.selectFile(fileName);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

@@ -65,8 +65,9 @@ public:
     QAction *saveAction = nullptr;
     QAction *copyAction = nullptr;
 
+    // The dialog opens with the type and, unless empty, the name given.
     std::function<PictureFileAnswer(QWidget *parent, const QStringList &filters,
-                                    const QString &selectedFilter)>
+                                    const QString &selectedFilter, const QString &fileName)>
         askFileName;
     std::function<void(QWidget *parent, const QString &title, const QString &text)> reportFailure;
     // Whether to replace an existing file the dialog did not ask about.
@@ -78,7 +79,9 @@ public slots:
 
 private:
     PictureFileAnswer AskWithDialog(QWidget *parent, const QStringList &filters,
-                                    const QString &selectedFilter);
+                                    const QString &selectedFilter, const QString &fileName);
+    PictureFileAnswer AskForWritableName(const QList<PictureChoice> &choices,
+                                         PictureChoice &chosen);
     static void ShowFailure(QWidget *parent, const QString &title, const QString &text);
     static bool AskToReplace(QWidget *parent, const QString &fileName);
 

@@ -64,6 +64,9 @@ icon="$root/usr/share/icons/hicolor/scalable/apps/funcplot.svg"
 if [ -f "$source_dir/help.htm" ]; then
     cmp -s "$source_dir/help.htm" "$data/help.htm" || fail "usr/share/funcplot/help.htm missing or different"
 fi
+if [ -f "$source_dir/help_en.htm" ]; then
+    cmp -s "$source_dir/help_en.htm" "$data/help_en.htm" || fail "usr/share/funcplot/help_en.htm missing or different"
+fi
 if [ -f "$source_dir/startup.state" ]; then
     cmp -s "$source_dir/startup.state" "$data/startup.state" || fail "usr/share/funcplot/startup.state missing or different"
 fi

@@ -1028,7 +1028,7 @@ void tst_MainWindow::buttonsExplainThemselves()
     if (!key.isEmpty())
         QVERIFY2(tip.contains(QStringLiteral("(%1 на графике)").arg(key)), qPrintable(tip));
     if (button == QLatin1String("pushButton_help"))
-        QCOMPARE(tip, QStringLiteral("Справка"));
+        QCOMPARE(tip, QStringLiteral("Справка (F1)"));
 }
 
 void tst_MainWindow::plotKeysAreTheButtons_data()
@@ -1991,6 +1991,8 @@ void tst_MainWindow::errorRuleExamples()
     const Document documents[] = {
         {"../help.htm", QStringLiteral("<p>Коды ошибок."), QStringLiteral("</p>"),
          QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+даёт\\s+(\\d+)"))},
+        {"../help_en.htm", QStringLiteral("<p>Error codes."), QStringLiteral("</p>"),
+         QRegularExpression(QStringLiteral("<code>([^<]*)</code>\\s+gives\\s+(\\d+)"))},
         {"../README.md", QStringLiteral("The reader stops at the first problem"),
          QStringLiteral("\n\n"),
          QRegularExpression(QStringLiteral("`([^`]*)`\\s+gives\\s+(\\d+)"))},

@@ -38,8 +38,12 @@ struct AnsweredPlot
     // order of the view's menu.
     ExploreMode *explore = new ExploreMode(view);
     PictureActions *actions = new PictureActions(view);
+    // The first question gets answer, every later one laterAnswer (by
+    // default a cancel).
     PictureFileAnswer answer;
+    PictureFileAnswer laterAnswer;
     int questions = 0;
+    QStringList namesOffered;
     QStringList replaceAsked;
     bool replace = false;
     QStringList filtersAsked;
@@ -61,11 +65,12 @@ struct AnsweredPlot
     void Answer(PictureActions *actions)
     {
         actions->askFileName = [this](QWidget *, const QStringList &filters,
-                                      const QString &selected) {
+                                      const QString &selected, const QString &name) {
             ++questions;
             filtersAsked = filters;
             filterOffered = selected;
-            return answer;
+            namesOffered.append(name);
+            return questions == 1 ? answer : laterAnswer;
         };
         actions->reportFailure = [this](QWidget *, const QString &title, const QString &text) {
             failures.append(title + '\n' + text);
@@ -128,6 +133,7 @@ private slots:
     void addedSuffixAsksBeforeReplacing_data();
     void addedSuffixAsksBeforeReplacing();
     void foreignSuffixRefused();
+    void refusedNameMendedInTheDialog();
     void copyPutsTheImageOnTheClipboard();
     void contextMenuOffersBothCommands();
     void rightPressStillRepaints();
@@ -308,19 +314,37 @@ void TestPictureActions::addedSuffixAsksBeforeReplacing()
 }
 
 // Only the three types are written: another suffix is refused, not hidden
-// under an added one.
+// under an added one, and the dialog comes back with the refused name and
+// type, until a name it can write or a cancel.
 void TestPictureActions::foreignSuffixRefused()
 {
     AnsweredPlot plot;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    plot.answer = {folder.filePath("plot.jpg"), plot.Filter(PictureFormat::Png, 2)};
+    const QString svg = plot.Filter(PictureFormat::Svg, 1);
+    plot.answer = {folder.filePath("plot.jpg"), svg};
     plot.actions->SavePicture();
     QCOMPARE(plot.failures.size(), 1);
     const QString message = plot.failures.first();
     QVERIFY2(message.startsWith("Рисунок не сохранён\n"), qPrintable(message));
     QVERIFY2(message.contains("«.jpg»"), qPrintable(message));
+    QCOMPARE(plot.questions, 2);
+    QCOMPARE(plot.namesOffered, (QStringList{QString(), folder.filePath("plot.jpg")}));
+    QCOMPARE(plot.filterOffered, svg);
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestPictureActions::refusedNameMendedInTheDialog()
+{
+    AnsweredPlot plot;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    plot.answer = {folder.filePath("plot.jpg"), plot.Filter(PictureFormat::Png, 2)};
+    plot.laterAnswer = {folder.filePath("plot.png"), plot.Filter(PictureFormat::Png, 2)};
+    plot.actions->SavePicture();
+    QCOMPARE(plot.questions, 2);
+    QCOMPARE(plot.failures.size(), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"plot.png"});
 }
 
 void TestPictureActions::copyPutsTheImageOnTheClipboard()

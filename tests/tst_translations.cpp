@@ -5,7 +5,9 @@
 #include "app/translations.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -58,6 +60,11 @@ private slots:
     void russianLocaleTranslatesStatusAndDialogs();
     void englishLocaleShowsAnEnglishWindow();
     void otherLocaleFallsBackToEnglish();
+    void helpInTheWindowsLanguage_data();
+    void helpInTheWindowsLanguage();
+    void englishHelpMissingShowsTheHelpAsWritten();
+    void stateDialogsOfferStateFilesFirst_data();
+    void stateDialogsOfferStateFilesFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -141,6 +148,88 @@ void tst_Translations::otherLocaleFallsBackToEnglish()
     MainWindow window;
     QCOMPARE(window.pushButton_Load->text(), QStringLiteral("Load state..."));
     QVERIFY(!HasCyrillic(StatusOf(window, "y=sin(x").last()));
+}
+
+void tst_Translations::helpInTheWindowsLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("C") << QLocale::c() << false;
+    QTest::newRow("ru_RU") << QLocale(QLocale::Russian, QLocale::Russia) << false;
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << true;
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << true;
+}
+
+// The shipped help pages, both beside the program: the window shows the one
+// in its own language, which names the buttons as the window shows them.
+void tst_Translations::helpInTheWindowsLanguage()
+{
+    QFETCH(const QLocale, locale);
+    QFETCH(const bool, english);
+    QVERIFY(QFile::copy(QFINDTESTDATA("../help.htm"), QStringLiteral("help.htm")));
+    QVERIFY(QFile::copy(QFINDTESTDATA("../help_en.htm"), QStringLiteral("help_en.htm")));
+    const Translations translations(locale);
+    MainWindow window;
+    const QString help = window.textBrowser_help->toPlainText();
+    QVERIFY(!help.isEmpty());
+    QCOMPARE(HasCyrillic(help), !english);
+    QStringList commands{window.pushButton_Load->text(), window.pushButton_Save->text(),
+                         window.button_grid->text(), window.button_axes->text(),
+                         window.label_2->text().chopped(1)};
+    for (const QAction *action : window.VisWnd->actions()) {
+        if (!action->isSeparator())
+            commands << action->text();
+    }
+    for (const QString &command : commands)
+        QVERIFY2(help.contains(command), qPrintable(command));
+    QVERIFY(help.contains(english ? QStringLiteral("Edit in full")
+                                  : QStringLiteral("Править целиком")));
+}
+
+void tst_Translations::englishHelpMissingShowsTheHelpAsWritten()
+{
+    QVERIFY(QFile::copy(QFINDTESTDATA("../help.htm"), QStringLiteral("help.htm")));
+    const Translations translations(QLocale(QLocale::English, QLocale::UnitedStates));
+    MainWindow window;
+    QVERIFY(window.textBrowser_help->toPlainText().contains(QStringLiteral("Загрузить состояние")));
+}
+
+void tst_Translations::stateDialogsOfferStateFilesFirst_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("C") << QLocale::c()
+                       << QStringList{QStringLiteral("Файлы состояния (*.state)"),
+                                      QStringLiteral("Все файлы (*)")};
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                           << QStringList{QStringLiteral("State files (*.state)"),
+                                          QStringLiteral("All files (*)")};
+}
+
+// The save and load buttons ask through the window's dialog seam, which
+// the test answers: a save writes the file named, a load reads it back.
+void tst_Translations::stateDialogsOfferStateFilesFirst()
+{
+    QFETCH(const QLocale, locale);
+    QFETCH(const QStringList, filters);
+    const Translations translations(locale);
+    MainWindow window;
+    QList<bool> asked;
+    QList<QStringList> offered;
+    const QString fileName = dir->filePath(QStringLiteral("work.state"));
+    window.askStateFile = [&](bool forSaving, const QStringList &given) {
+        asked << forSaving;
+        offered << given;
+        return fileName;
+    };
+    window.FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
+    window.pushButton_Save->click();
+    QVERIFY(QFile::exists(fileName));
+    window.FormulaEdit->setPlainText(QStringLiteral("y=x"));
+    window.pushButton_Load->click();
+    QCOMPARE(window.FormulaEdit->toPlainText(), QStringLiteral("y=k*x"));
+    QCOMPARE(asked, (QList<bool>{true, false}));
+    QCOMPARE(offered, (QList<QStringList>{filters, filters}));
 }
 
 QTEST_MAIN(tst_Translations)

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Рисует кривую маленькой программы-формулы.</source>
+        <translation>Plots the curve of a small formula program.</translation>
+    </message>
+    <message>
+        <source>Показать эту справку.</source>
+        <translation>Displays this help.</translation>
+    </message>
+    <message>
+        <source>Показать версию программы.</source>
+        <translation>Displays version information.</translation>
+    </message>
+    <message>
+        <source>Файл состояния, который открыть после запуска.</source>
+        <translation>State file to open after start-up.</translation>
+    </message>
+    <message>
+        <source>не больше одного файла состояния, а дано %1</source>
+        <translation>one state file at most, got %1</translation>
+    </message>
+</context>
+<context>
     <name>ControlRange</name>
     <message>
         <source> &lt;= x &lt;= </source>
@@ -410,6 +433,19 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>это не файл состояния или он повреждён</source>
         <translation>this is not a state file, or it is damaged</translation>
     </message>
+    <message>
+        <source>help.htm</source>
+        <comment>the name of the help file in this language</comment>
+        <translation>help_en.htm</translation>
+    </message>
+    <message>
+        <source>Файлы состояния (*.state)</source>
+        <translation>State files (*.state)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -505,6 +541,33 @@ Replace it?</translation>
     <message>
         <source>Не удалось закончить документ PDF.</source>
         <translation>Could not finish the PDF document.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintActions</name>
+    <message>
+        <source>Печать...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Предварительный просмотр...</source>
+        <translation>Print preview...</translation>
+    </message>
+    <message>
+        <source>График не напечатан</source>
+        <translation>Plot not printed</translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation>The picture is empty: the plot has no size.</translation>
+    </message>
+    <message>
+        <source>Принтер не принял рисунок.</source>
+        <translation>The printer did not take the picture.</translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
+        <translation>Print the plot</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Рисует кривую маленькой программы-формулы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать эту справку.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать версию программы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл состояния, который открыть после запуска.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не больше одного файла состояния, а дано %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ControlRange</name>
     <message>
         <source> &lt;= x &lt;= </source>
@@ -407,6 +430,19 @@
         <source>это не файл состояния или он повреждён</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>help.htm</source>
+        <comment>the name of the help file in this language</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы состояния (*.state)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -498,6 +534,33 @@
     </message>
     <message>
         <source>Не удалось закончить документ PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrintActions</name>
+    <message>
+        <source>Печать...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Предварительный просмотр...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График не напечатан</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок пуст: у графика нет размера.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Принтер не принял рисунок.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Печать графика</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
