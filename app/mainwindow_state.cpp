@@ -5,6 +5,7 @@
 #include "plot/statereader.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDialog>
 
 #include <utility>
@@ -51,11 +52,17 @@ void MainWindow::SaveChosenFile(const QString &fileName)
 
 void MainWindow::LoadChosenFile(const QString &fileName)
 {
+    LoadChosenPath(QFile::encodeName(fileName));
+}
+
+// The name is shown as well as it decodes; the file is opened by its bytes.
+void MainWindow::LoadChosenPath(const QByteArray &path)
+{
     QString reason;
-    if (fileName.isEmpty() || LoadStateFile(fileName, &reason))
+    if (path.isEmpty() || LoadStatePath(path, &reason))
         return;
-    showProblem(tr("Загрузка состояния"),
-                tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
+    showProblem(tr("Загрузка состояния"), tr("Не удалось загрузить состояние из файла «%1»:\n%2")
+                                              .arg(QFile::decodeName(path), reason));
 }
 
 QByteArray MainWindow::StateBytes() const
@@ -91,16 +98,21 @@ bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
 // take their values from the tables just read.
 bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 {
+    return LoadStatePath(QFile::encodeName(fileName), reason);
+}
+
+bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
+{
     const auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return false;
     };
-    if (fileName.isEmpty())
+    if (path.isEmpty())
         return fail(tr("не задано имя файла"));
     QByteArray content;
     QString why;
-    if (!ReadRegularFile(fileName, maxStateFileSize, content, why))
+    if (!ReadRegularFile(path, maxStateFileSize, content, why, afterStateFileRead))
         return fail(why);
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
