@@ -3,6 +3,7 @@
 #include "geometry/bitidentical.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPen>
 #include <QStaticText>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,12 +94,23 @@ QString Precise(double value, int digits)
     return QString::number(value, 'g', digits);
 }
 
+// The shortest text that reads back as exactly the value: what a copy takes,
+// whatever digits the box shows.
+QString Exact(double value)
+{
+    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
 } // namespace
 
 QString TextAtResolution(double value, double resolution)
 {
     if (!std::isfinite(value) || !(resolution > 0) || !std::isfinite(resolution)) {
         return QString::number(value, 'g', 6);
+    }
+    if (value == 0) {
+        return QStringLiteral("0");
     }
     const int place = static_cast<int>(std::floor(std::log10(resolution)));
     const double magnitude = std::fabs(value);
@@ -159,7 +173,7 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
     }
     lines << Line(QStringLiteral("x"), x) << Line(QStringLiteral("y"), y);
     reading.text = lines.join(QLatin1Char('\n'));
-    reading.copyText = x + QStringLiteral(", ") + y;
+    reading.copyText = Exact(point.world.x()) + QStringLiteral(", ") + Exact(point.world.y());
     PlaceBox(scene);
 }
 
@@ -177,6 +191,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        search.parametric = scene.form == TraceForm::Curve;
         search.pixel = PixelSize(scene);
         points =
             FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
@@ -217,6 +232,27 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
     reading.point = {point.parameter, point.world};
     reading.pixel = pointPixels[nearest];
     reading.text = PointText(scene, point, reading.copyText);
+    // A point that is also another kind of point (a zero at the origin is
+    // the crossing of the y axis too) says so, in the order of the kinds.
+    std::vector<std::pair<SpecialPointKind, QString>> kinds;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (EuclideanDistance(pointPixels[i], pointPixels[nearest]) < 1) {
+            QString ignored;
+            kinds.emplace_back(
+                points[i].kind,
+                PointText(scene, points[i], ignored).section(QLatin1Char('\n'), 0, 0));
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    if (kinds.size() > 1) {
+        QStringList names;
+        for (const auto &kind : kinds) {
+            names << kind.second;
+        }
+        const qsizetype lineEnd = reading.text.indexOf(QLatin1Char('\n'));
+        reading.text.replace(0, lineEnd, names.join(QStringLiteral(", ")));
+    }
     return true;
 }
 
@@ -256,13 +292,16 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
         y = TextAtResolution(point.world.y(), pixel.height());
         if (point.kind == SpecialPointKind::Pole) {
             // A pole has no value: only where it stands.
-            copy = graphOfY ? y : x;
+            copy = graphOfY ? Exact(point.world.y()) : Exact(point.world.x());
             return kind + QLatin1Char('\n') +
                    (graphOfY ? Line(QStringLiteral("y"), y) : Line(QStringLiteral("x"), x));
         }
         break;
     }
-    copy = x + QStringLiteral(", ") + y;
+    const bool xIsZero = point.kind == SpecialPointKind::YAxisCrossing;
+    const bool yIsZero = point.kind == SpecialPointKind::XAxisCrossing;
+    copy = (xIsZero ? QStringLiteral("0") : Exact(point.world.x())) + QStringLiteral(", ") +
+           (yIsZero ? QStringLiteral("0") : Exact(point.world.y()));
     return kind + QLatin1Char('\n') + Line(QStringLiteral("x"), x) + QLatin1Char('\n') +
            Line(QStringLiteral("y"), y);
 }

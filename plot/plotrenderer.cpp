@@ -1,6 +1,7 @@
 #include "plot/plotrenderer.h"
 
 #include "plot/curvetracer.h"
+#include "widgets/labelplan.h"
 #include "widgets/tickmarks.h"
 
 #include <QFontMetricsF>
@@ -14,6 +15,8 @@ namespace {
 constexpr double labelReach = 100;
 constexpr double xLabelBottom = 20;
 constexpr double yLabelGap = majorTick + minorTick;
+// Pixels between an axis's offset text and its labels.
+constexpr double offsetGap = 4;
 
 } // namespace
 
@@ -125,7 +128,7 @@ QList<TickLabel> PlotRenderer::XAxisLabelsFor(const PlotFrame &frame, const Grid
     strip.acrossStart = originY + majorTick;
     strip.acrossEnd = originY + xLabelBottom;
     strip.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    return LayOutAxisLabels(frame, xAxis, frame.transform.horizontal, 1, strip);
+    return LayOutAxisLabels(frame, frame.transform.horizontal, 1, strip);
 }
 
 QList<TickLabel> PlotRenderer::YAxisLabelsFor(const PlotFrame &frame, const GridAxis &yAxis)
@@ -140,29 +143,60 @@ QList<TickLabel> PlotRenderer::YAxisLabelsFor(const PlotFrame &frame, const Grid
     strip.acrossEnd = originX + labelReach;
     strip.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // The index counts downward; the label shows the world y.
-    return LayOutAxisLabels(frame, yAxis, frame.transform.vertical, -1, strip);
+    return LayOutAxisLabels(frame, frame.transform.vertical, -1, strip);
 }
 
-// Any line but the origin's may be labelled, with its value times labelSign,
-// inside the plot area (the rulers cover what lies beyond it); crowded
-// labels are thinned evenly.
-QList<TickLabel> PlotRenderer::LayOutAxisLabels(const PlotFrame &frame, const GridAxis &axis,
-                                                const AxisMapping &mapping, double labelSign,
-                                                LabelStrip strip)
+// Any value but the origin's may be labelled, at the step the ruler beside
+// labels, inside the plot area (the rulers cover what lies beyond it). Labels
+// relative to an offset have it written once at the axis's far end.
+QList<TickLabel> PlotRenderer::LayOutAxisLabels(const PlotFrame &frame, const AxisMapping &mapping,
+                                                double labelSign, LabelStrip strip)
 {
-    QList<LabelledTick> ticks;
-    for (long long i = axis.first; i <= axis.last; ++i) {
-        if (i != 0) {
-            const double value = axis.step.ValueAt(i);
-            DecimalNumber decimal = axis.step.DecimalAt(i);
-            decimal.mantissa = labelSign < 0 ? -decimal.mantissa : decimal.mantissa;
-            ticks.append({i, labelSign * value, MarkPixel(mapping, value), decimal});
-        }
-    }
     const ViewTransform &t = frame.transform;
     strip.bounds = QRectF(t.left, t.top, t.right - t.left, t.bottom - t.top);
-    strip.pixelSpacing = axis.step.Value() * mapping.scale;
     const QFontMetricsF metrics =
         frame.fontDevice ? QFontMetricsF(frame.font, frame.fontDevice) : QFontMetricsF(frame.font);
-    return LayOutTickLabels(ticks, strip, metrics);
+    const bool horizontal = strip.orientation == Qt::Horizontal;
+    const LabelPlan plan =
+        horizontal
+            ? LabelPlan::For(mapping, t.left, t.right, labelSign, strip.orientation, metrics)
+            : LabelPlan::For(mapping, t.top, t.bottom, labelSign, strip.orientation, metrics);
+    if (!plan.usable) {
+        return {};
+    }
+    QList<TickLabel> offsetLabel;
+    const QString offsetText = plan.OffsetText();
+    if (!offsetText.isEmpty()) {
+        const QSizeF size(metrics.horizontalAdvance(offsetText), metrics.height());
+        TickLabel label;
+        label.index = offsetIndex;
+        label.text = offsetText;
+        if (horizontal) {
+            label.box =
+                QRectF(t.right - size.width(), strip.acrossStart, size.width(), size.height());
+            strip.bounds.setRight(label.box.left() - offsetGap);
+        } else {
+            label.box = QRectF(strip.acrossStart, t.top, size.width(), size.height());
+            strip.bounds.setTop(label.box.bottom() + offsetGap);
+        }
+        if (QRectF(t.left, t.top, t.right - t.left, t.bottom - t.top).contains(label.box)) {
+            offsetLabel.append(label);
+        }
+    }
+    QList<LabelledTick> ticks;
+    for (qint64 i = plan.first; i <= plan.last; ++i) {
+        if (i != 0) {
+            LabelledTick tick(i, plan.ValueAt(i), MarkPixel(mapping, plan.step.ValueAt(i)),
+                              plan.DecimalAt(i));
+            tick.text = plan.TextAt(i);
+            ticks.append(tick);
+        }
+    }
+    strip.pixelSpacing = plan.step.Value() * std::fabs(mapping.scale);
+    QList<TickLabel> labels = LayOutTickLabels(ticks, strip, metrics);
+    // Relative labels are shown only with what they are relative to.
+    if (plan.IsRelative() && offsetLabel.isEmpty()) {
+        return {};
+    }
+    return labels + offsetLabel;
 }

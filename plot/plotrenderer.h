@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <array>
+#include <limits>
 
 class QPainter;
 
@@ -35,7 +36,9 @@ public:
 
     // The grid and the axes with their ticks and labels, as a paint draws them.
     static void PaintGridAndAxes(QPainter &painter, const PlotFrame &frame);
-    // The axis labels a paint of the frame draws.
+    // The axis labels a paint of the frame draws; where they are relative to
+    // an offset, its text is the last label, with this index.
+    static constexpr qint64 offsetIndex = std::numeric_limits<qint64>::min();
     static QList<TickLabel> XAxisLabels(const PlotFrame &frame);
     static QList<TickLabel> YAxisLabels(const PlotFrame &frame);
 
@@ -58,9 +61,8 @@ private:
     static void DrawBackdropLayers(QPainter &painter, const PlotFrame &frame);
     static QList<TickLabel> XAxisLabelsFor(const PlotFrame &frame, const GridAxis &xAxis);
     static QList<TickLabel> YAxisLabelsFor(const PlotFrame &frame, const GridAxis &yAxis);
-    static QList<TickLabel> LayOutAxisLabels(const PlotFrame &frame, const GridAxis &axis,
-                                             const AxisMapping &mapping, double labelSign,
-                                             LabelStrip strip);
+    static QList<TickLabel> LayOutAxisLabels(const PlotFrame &frame, const AxisMapping &mapping,
+                                             double labelSign, LabelStrip strip);
 
     // A cache: painting the same frame twice shows the same picture.
     mutable QImage backdrop;

@@ -114,11 +114,21 @@ bool IsReproducible(const SampleRuns &runs, const CurveEvaluation &curve, int &b
 
 // Whether two candidates of one coordinate lie too close to be told apart:
 // in samples, or in pixels along the other coordinate (zeros and turns of y
-// side by side in x, those of x one above the other).
-bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const QSizeF &pixel)
+// side by side in x, those of x one above the other). On a curve whose
+// parameter is neither coordinate, two turns may stand one above the other
+// and still far apart: there only the distance in pixels counts.
+bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const SpecialPointSearch &search)
 {
     if (std::abs(a - b) < resolvedSpacing) {
         return true;
+    }
+    const QSizeF &pixel = search.pixel;
+    if (search.parametric) {
+        if (!(pixel.width() > 0) || !(pixel.height() > 0)) {
+            return false;
+        }
+        const QPointF d = runs.World(a) - runs.World(b);
+        return std::hypot(d.x() / pixel.width(), d.y() / pixel.height()) < resolvedPixels;
     }
     const CurveAxis across = axis == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
     const double pixelSize = across == CurveAxis::X ? pixel.width() : pixel.height();
@@ -129,14 +139,16 @@ bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const QSizeF 
 // Candidates crowded with a neighbour are dropped together.
 template <typename Candidate>
 std::vector<Candidate> KeepResolved(const std::vector<Candidate> &candidates,
-                                    const SampleRuns &runs, CurveAxis axis, const QSizeF &pixel)
+                                    const SampleRuns &runs, CurveAxis axis,
+                                    const SpecialPointSearch &search)
 {
     std::vector<Candidate> kept;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         const int at = candidates[k].index;
-        const bool crowdedBefore = k > 0 && Crowded(runs, candidates[k - 1].index, at, axis, pixel);
+        const bool crowdedBefore =
+            k > 0 && Crowded(runs, candidates[k - 1].index, at, axis, search);
         const bool crowdedAfter =
-            k + 1 < candidates.size() && Crowded(runs, at, candidates[k + 1].index, axis, pixel);
+            k + 1 < candidates.size() && Crowded(runs, at, candidates[k + 1].index, axis, search);
         if (!crowdedBefore && !crowdedAfter) {
             kept.push_back(candidates[k]);
         }
@@ -249,11 +261,11 @@ void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &
     const SpecialPointKind kind =
         axis == CurveAxis::Y ? SpecialPointKind::XAxisCrossing : SpecialPointKind::YAxisCrossing;
     const WorldWindow &window = search.window;
-    for (const CrossingCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
+    for (const CrossingCandidate &candidate : KeepResolved(candidates, runs, axis, search)) {
         if (candidate.exact) {
             const CurvePoint at = runs.Point(candidate.index);
             if (InWindow(at.world, window)) {
-                points.push_back({kind, at.parameter, at.world});
+                points.push_back({kind, axis, at.parameter, at.world});
             }
             continue;
         }
@@ -267,7 +279,7 @@ void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &
         if (BisectCrossing(curve, axis, runs.Point(candidate.index),
                            runs.Point(candidate.index + 1), budget, found) &&
             InWindow(found.world, window)) {
-            points.push_back({kind, found.parameter, found.world});
+            points.push_back({kind, axis, found.parameter, found.world});
         }
     }
 }
@@ -277,7 +289,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
               int &budget, std::vector<SpecialPoint> &points)
 {
     const WorldWindow &window = search.window;
-    for (const TurnCandidate &candidate : KeepResolved(candidates, runs, axis, search.pixel)) {
+    for (const TurnCandidate &candidate : KeepResolved(candidates, runs, axis, search)) {
         if (budget < leastUsefulBudget) {
             return;
         }
@@ -300,7 +312,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
         }
         const SpecialPointKind kind =
             candidate.maximum ? SpecialPointKind::Maximum : SpecialPointKind::Minimum;
-        points.push_back({kind, found.parameter, found.world});
+        points.push_back({kind, axis, found.parameter, found.world});
     }
 }
 
@@ -334,7 +346,7 @@ void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &cur
         if (IsFinitePoint(at) && InWindow(at, window)) {
             const SpecialPointKind kind =
                 gap.kind == CurveBreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
-            points.push_back({kind, Middle(gap.before, gap.after), at});
+            points.push_back({kind, across, Middle(gap.before, gap.after), at});
         }
     }
 }
@@ -421,7 +433,7 @@ void AddEdgesOnAxes(const std::vector<CurveBreak> &breaks, const CurveEvaluation
         for (const auto &axis : axes) {
             if (std::fabs(axis.distance) <= axis.reach &&
                 !HasPointNear(points, axis.kind, edge.world, pixel)) {
-                points.push_back({axis.kind, edge.parameter, edge.world});
+                points.push_back({axis.kind, CurveAxis::Y, edge.parameter, edge.world});
             }
         }
     }
@@ -541,6 +553,11 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
     AddTurns(runs, candidates.turns, curve, search.extremaOf, search, budget, points);
+    if (search.parametric) {
+        // Such a curve turns in both coordinates.
+        const CurveAxis other = search.extremaOf == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
+        AddTurns(runs, ScanSamples(runs, other).turns, curve, other, search, budget, points);
+    }
     AddEdgesOnAxes(breaks, curve, search, budget, points);
     return points;
 }

@@ -28,9 +28,17 @@ enum class SpecialPointKind
     Jump
 };
 
+enum class CurveAxis
+{
+    X,
+    Y
+};
+
 struct SpecialPoint
 {
     SpecialPointKind kind = SpecialPointKind::XAxisCrossing;
+    // For an extremum, the coordinate that is extreme.
+    CurveAxis axis = CurveAxis::Y;
     double parameter = 0;
     QPointF world;
 };
@@ -38,12 +46,6 @@ struct SpecialPoint
 // The world point of the curve at a parameter value; not finite where the
 // curve has none.
 using CurveEvaluation = std::function<QPointF(double parameter)>;
-
-enum class CurveAxis
-{
-    X,
-    Y
-};
 
 struct SpecialPointSearch
 {
@@ -55,6 +57,10 @@ struct SpecialPointSearch
     // The world size of one pixel in x and y; points closer than a few
     // pixels are noise on screen. Empty: only the samples' spacing counts.
     QSizeF pixel;
+    // A curve whose parameter is neither x nor y (parametric, polar): its
+    // extrema in both coordinates are wanted, and points are told apart by
+    // their distance in pixels.
+    bool parametric = false;
     // Evaluations the whole search may spend.
     int budget = 8192;
 };

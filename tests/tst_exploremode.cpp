@@ -155,6 +155,7 @@ private slots:
     void digitsFollowTheZoom();
     void boxStaysInsideThePlot();
     void arrowsStepBySample();
+    void copyTakesTheCoordinates_data();
     void copyTakesTheCoordinates();
     void curveTraceShowsItsParameter();
     void zerosOfSine();
@@ -163,6 +164,8 @@ private slots:
     void curveEndsOnTheAxis_data();
     void curveEndsOnTheAxis();
     void hoverReadsASpecialPoint();
+    void pointOfTwoKindsSaysBoth_data();
+    void pointOfTwoKindsSaysBoth();
     void noFalsePoints_data();
     void noFalsePoints();
     void dragPans_data();
@@ -280,6 +283,8 @@ void tst_ExploreMode::digitsFollowTheZoom_data()
     QTest::newRow("below a pixel is zero") << 1e-5 << 0.01 << "0";
     QTest::newRow("tiny values in powers of ten") << 1.2345e-7 << 1e-9 << "1.23e-07";
     QTest::newRow("huge values in powers of ten") << 1.2344e20 << 1e17 << "1.234e+20";
+    QTest::newRow("zero at a fine pixel") << 0.0 << 1e-9 << "0";
+    QTest::newRow("zero at a coarse pixel") << 0.0 << 20.0 << "0";
     QTest::newRow("never more digits than a double holds")
         << 0.1 + 0.2 << 1e-30 << "0.30000000000000004";
 }
@@ -333,16 +338,31 @@ void tst_ExploreMode::arrowsStepBySample()
     QCOMPARE(plot.view.offsetY, view.offsetY + plot.view.panStep);
 }
 
+void tst_ExploreMode::copyTakesTheCoordinates_data()
+{
+    QTest::addColumn<double>("pixelX");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("round values") << 130.0 << "1.5, 2.25";
+    // The box shows the digits of a pixel; the copy reads back to the bit.
+    QTest::newRow("all the digits") << 131.0 << "1.55, 2.4025000000000003";
+    QTest::newRow("at the origin") << 100.0 << "0, 0";
+}
+
 void tst_ExploreMode::copyTakesTheCoordinates()
 {
+    QFETCH(double, pixelX);
+    QFETCH(QString, copied);
     ExplorePlot plot(QStringLiteral("y=x^2"));
     plot.view.ChangeH(20, 100);
     plot.view.ChangeV(20, 250);
     plot.Explore().SetOn(true);
-    plot.TraceAt(QPointF(130, 60));
+    plot.TraceAt(QPointF(pixelX, 60));
     QApplication::clipboard()->clear();
     QTest::keyClick(&plot.view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1.5, 2.25"));
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    const QStringList parts = copied.split(QStringLiteral(", "));
+    const double x = parts[0].toDouble();
+    QCOMPARE(parts[1].toDouble(), x * x);
 }
 
 void tst_ExploreMode::curveTraceShowsItsParameter()
@@ -433,6 +453,30 @@ void tst_ExploreMode::hoverReadsASpecialPoint()
     QVERIFY(reading.text.contains(QStringLiteral("x = 3.14159265358979")));
     const QPointF top = plot.PixelOf(QPointF(pi / 2, 1));
     QVERIFY(plot.TraceAt(top).text.startsWith(QStringLiteral("максимум\n")));
+}
+
+void tst_ExploreMode::pointOfTwoKindsSaysBoth_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("zero at the origin")
+        << "y=x" << QPointF(0, 0) << QString::fromUtf8("нуль, пересечение с осью y");
+    QTest::newRow("zero of sin at the origin")
+        << "y=sin(x)" << QPointF(0, 0) << QString::fromUtf8("нуль, пересечение с осью y");
+    QTest::newRow("a zero elsewhere is one thing")
+        << "y=x-1" << QPointF(1, 0) << QString::fromUtf8("нуль");
+}
+
+void tst_ExploreMode::pointOfTwoKindsSaysBoth()
+{
+    QFETCH(QString, formula);
+    QFETCH(QPointF, at);
+    QFETCH(QString, firstLine);
+    ExplorePlot plot(formula);
+    plot.Explore().SetOn(true);
+    const Reading &reading = plot.TraceAt(plot.PixelOf(at) + QPointF(2, -2));
+    QVERIFY2(reading.text.section(QLatin1Char('\n'), 0, 0) == firstLine, qPrintable(reading.text));
 }
 
 void tst_ExploreMode::noFalsePoints_data()

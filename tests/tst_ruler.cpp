@@ -137,17 +137,19 @@ void tst_Ruler::horizontalTicksOfFreshRuler()
 {
     const RulerFixture fixture(true, QRect(0, 0, 300, 30));
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
-    QCOMPARE(ticks.size(), 15);
+    QCOMPARE(ticks.size(), 12);
     QStringList labelled;
     for (int i = 0; i < ticks.size(); ++i) {
-        QCOMPARE(ticks[i].position, 20.0 * i);
-        QCOMPARE(ticks[i].value, 20.0 * i);
+        QCOMPARE(ticks[i].position, 25.0 * i);
+        QCOMPARE(ticks[i].value, 25.0 * i);
         if (ticks[i].major) {
             labelled << NumberToText(ticks[i].value);
         }
     }
-    // The labelled ticks are the long ones.
-    QCOMPARE(labelled, QStringList({"0", "40", "80", "120", "160", "200", "240", "280"}));
+    // The labelled ticks are the long ones; labels keep to 1, 2 or 5 times
+    // a power of ten, the ticks to a part of that which lays them nearest
+    // 25 pixels apart, so that each label has its tick.
+    QCOMPARE(labelled, QStringList({"0", "50", "100", "150", "200", "250"}));
     QStringList labels;
     for (const TickLabel &label : fixture.ruler->Labels()) {
         labels << label.text;
@@ -159,18 +161,18 @@ void tst_Ruler::stepIsNearestOneTwoFive_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("step");
-    QTest::newRow("unit scale gives 20") << 1.0 << 20.0;
+    QTest::newRow("unit scale gives 25 under labels every 50") << 1.0 << 25.0;
     QTest::newRow("25 pixels per unit gives 1") << 25.0 << 1.0;
     QTest::newRow("50 pixels per unit gives a half") << 50.0 << 0.5;
-    QTest::newRow("100 pixels per unit gives a fifth") << 100.0 << 0.2;
-    QTest::newRow("tiny scale gives a large step") << 0.01 << 2000.0;
+    QTest::newRow("100 pixels per unit gives a quarter under halves") << 100.0 << 0.25;
+    QTest::newRow("tiny scale gives a large step") << 0.01 << 2500.0;
     QTest::newRow("huge scale gives a small step") << 2.5e7 << 1e-6;
     // Between 1 and 2 the nearer by ratio changes at 25 / sqrt(2) = 17.68
     // pixels per unit, between 2 and 5 at 25 / sqrt(10) = 7.91, between 5
     // and 10 at 25 / sqrt(50) = 3.54.
     QTest::newRow("just over 17.68 stays at 1") << 17.7 << 1.0;
     QTest::newRow("just under 17.68 takes 2") << 17.6 << 2.0;
-    QTest::newRow("just over 7.91 stays at 2") << 7.95 << 2.0;
+    QTest::newRow("just over 7.91 stays at 2, halving labels at 5") << 7.95 << 2.5;
     QTest::newRow("just under 7.91 takes 5") << 7.85 << 5.0;
     QTest::newRow("just over 3.54 stays at 5") << 3.55 << 5.0;
     QTest::newRow("just under 3.54 takes 10") << 3.5 << 10.0;
@@ -204,11 +206,11 @@ void tst_Ruler::stepIsNearestOneTwoFive()
 
 void tst_Ruler::ticksOnBothEndsAreDrawn()
 {
-    // 281 pixels long: the last pixel is 280, a multiple of the step 20.
-    const RulerFixture fixture(true, QRect(0, 0, 281, 30));
+    // 276 pixels long: the last pixel is 275, a multiple of the step 25.
+    const RulerFixture fixture(true, QRect(0, 0, 276, 30));
     const QList<RulerTick> ticks = fixture.ruler->TickMarks();
     QCOMPARE(ticks.first().position, 0.0);
-    QCOMPARE(ticks.last().position, 280.0);
+    QCOMPARE(ticks.last().position, 275.0);
 }
 
 void tst_Ruler::verticalLabelsReadPlotValues()
@@ -337,16 +339,16 @@ void tst_Ruler::paintedTicksSitAtTheirPositions()
     // Offset half a pixel so that every tick covers exactly one column.
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    // The unlabelled tick at 20 is 3.3 long, the labelled one at 40 is 4.5 long.
-    QCOMPARE(DarkPixelsInColumn(image, 20, 0, 2), 3);
-    QVERIFY(!IsDark(image.pixel(20, 4)));
-    QCOMPARE(DarkPixelsInColumn(image, 40, 0, 3), 4);
+    // The unlabelled tick at 25 is 3.3 long, the labelled one at 50 is 4.5 long.
+    QCOMPARE(DarkPixelsInColumn(image, 25, 0, 2), 3);
+    QVERIFY(!IsDark(image.pixel(25, 4)));
+    QCOMPARE(DarkPixelsInColumn(image, 50, 0, 3), 4);
     // Between ticks and away from labels there is only the white fill.
-    QCOMPARE(image.pixel(30, 2), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(37, 2), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(16, 28), qRgb(255, 255, 255));
-    // The label "40" is centred below the labelled tick.
+    // The label "50" is centred below the labelled tick.
     int labelPixels = 0;
-    for (int x = 32; x <= 48; ++x) {
+    for (int x = 42; x <= 58; ++x) {
         labelPixels += DarkPixelsInColumn(image, x, 6, 29);
     }
     QVERIFY(labelPixels > 5);
@@ -383,7 +385,7 @@ void tst_Ruler::ticksStayBlackUnderALightTextPalette()
     fixture.ruler->setPalette(palette);
     fixture.ruler->Change(1, 0.5);
     const QImage image = fixture.Render();
-    QCOMPARE(image.pixel(40, 1), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(50, 1), qRgb(0, 0, 0));
 }
 
 void tst_Ruler::unusableValuesDrawOnlyBackground_data()

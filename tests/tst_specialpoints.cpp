@@ -96,6 +96,8 @@ private slots:
     void nothingOutsideTheWindow();
     void budgetIsKept();
     void bisectionReachesTheLastBit();
+    void curvesTurnInBothCoordinates_data();
+    void curvesTurnInBothCoordinates();
 };
 
 void tst_SpecialPoints::zerosOfSineAreMultiplesOfPi()
@@ -362,3 +364,58 @@ void tst_SpecialPoints::bisectionReachesTheLastBit()
 
 QTEST_GUILESS_MAIN(tst_SpecialPoints)
 #include "tst_specialpoints.moc"
+
+void tst_SpecialPoints::curvesTurnInBothCoordinates_data()
+{
+    using Curve = std::function<QPointF(double)>;
+    QTest::addColumn<Curve>("shape");
+    QTest::addColumn<int>("extremaOfX");
+    QTest::addColumn<int>("extremaOfY");
+    // Lissajous: x turns at t = k pi / 3, y at t = pi / 4 + k pi / 2; two
+    // of the y turns stand one above the other at x = 2.12.
+    QTest::newRow("Lissajous 3:2")
+        << Curve([](double t) { return QPointF(3 * std::cos(3 * t), 2 * std::sin(2 * t)); }) << 6
+        << 4;
+    QTest::newRow("circle") << Curve([](double t) {
+        return QPointF(2 * std::cos(t), 2 * std::sin(t));
+    }) << 2 << 2;
+}
+
+// A curve of a parameter has its extrema in x and in y, each where the
+// derivative of that coordinate vanishes.
+void tst_SpecialPoints::curvesTurnInBothCoordinates()
+{
+    using Curve = std::function<QPointF(double)>;
+    QFETCH(Curve, shape);
+    QFETCH(int, extremaOfX);
+    QFETCH(int, extremaOfY);
+    std::vector<CurveSample> samples;
+    constexpr int segments = 1000;
+    // Started off the turns, so that none lies on an end.
+    const double from = 0.05;
+    for (int i = 0; i <= segments; ++i) {
+        const double t = from + i * (2 * pi / segments);
+        const QPointF p = shape(t);
+        samples.push_back({t, p.x(), p.y()});
+    }
+    const CurveEvaluation curve = [&shape](double t) { return shape(t); };
+    SpecialPointSearch search;
+    search.window = defaultWindow;
+    search.parametric = true;
+    search.pixel = QSizeF(0.04, 0.04);
+    int ofX = 0;
+    int ofY = 0;
+    for (const SpecialPoint &point : FindSpecialPoints(samples, {}, curve, search)) {
+        if (point.kind != SpecialPointKind::Minimum && point.kind != SpecialPointKind::Maximum) {
+            continue;
+        }
+        // Where the coordinate turns, its derivative is zero.
+        constexpr double h = 1e-6;
+        const QPointF slope = (shape(point.parameter + h) - shape(point.parameter - h)) / (2 * h);
+        const double along = point.axis == CurveAxis::X ? slope.x() : slope.y();
+        QVERIFY2(std::fabs(along) < 1e-5, qPrintable(QString::number(point.parameter)));
+        (point.axis == CurveAxis::X ? ofX : ofY) += 1;
+    }
+    QCOMPARE(ofX, extremaOfX);
+    QCOMPARE(ofY, extremaOfY);
+}

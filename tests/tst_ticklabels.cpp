@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "plot/plotrenderer.h"
 #include "widgets/ruler.h"
 #include "widgets/ticklabels.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -62,7 +64,124 @@ struct Strip
     QRectF bounds;
     Qt::Orientation orientation = Qt::Horizontal;
     std::function<double(double)> worldAt;
+    // What the labels are written relative to; empty for whole labels.
+    QString offset;
 };
+
+// Wide enough for an offset's and a label's digits side by side.
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+// A decimal read exactly: digits times a power of ten.
+struct ReadDecimal
+{
+    bool ok = false;
+    Wide mantissa = 0;
+    int exponent = 0;
+};
+
+ReadDecimal ParseDecimal(QString text)
+{
+    ReadDecimal read;
+    text = text.trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
+        negative = text.startsWith(QLatin1Char('-'));
+        text = text.mid(1);
+    }
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        bool ok = false;
+        read.exponent = text.mid(e + 1).toInt(&ok);
+        if (!ok) {
+            return read;
+        }
+        text = text.left(e);
+    }
+    bool seenPoint = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') && !seenPoint) {
+            seenPoint = true;
+        } else if (c.isDigit()) {
+            read.mantissa = read.mantissa * 10 + c.digitValue();
+            read.exponent -= seenPoint ? 1 : 0;
+        } else {
+            return read;
+        }
+    }
+    read.mantissa = negative ? -read.mantissa : read.mantissa;
+    read.ok = !text.isEmpty();
+    return read;
+}
+
+// "×10⁻⁷" as -7.
+bool ParseFactor(const QString &text, int &factor)
+{
+    const QString digits =
+        QString::fromUtf16(u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079");
+    if (!text.startsWith(QString::fromUtf16(u"\u00d710"))) {
+        return false;
+    }
+    int value = 0;
+    bool negative = false;
+    for (const QChar c : text.mid(3)) {
+        if (c == QChar(u'\u207b')) {
+            negative = true;
+        } else if (digits.contains(c)) {
+            value = value * 10 + int(digits.indexOf(c));
+        } else {
+            return false;
+        }
+    }
+    factor = negative ? -value : value;
+    return text.size() > 3;
+}
+
+// The value a label shows, relative to the strip's offset text: offset +
+// label * factor, summed exactly in decimal and rounded once to a double.
+double ReadLabel(const QString &offset, const QString &label)
+{
+    int factor = 0;
+    ReadDecimal base;
+    base.ok = true;
+    for (const QString &part : offset.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!ParseFactor(part, factor)) {
+            base = ParseDecimal(part);
+        }
+    }
+    ReadDecimal shown = ParseDecimal(label);
+    if (!shown.ok || !base.ok) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    shown.exponent += factor;
+    const int common =
+        base.mantissa == 0 ? shown.exponent : std::min(shown.exponent, base.exponent);
+    const auto scaled = [common](ReadDecimal d) {
+        for (int i = d.exponent; i > common; --i) {
+            d.mantissa *= 10;
+        }
+        return d.mantissa;
+    };
+    const Wide sum = scaled(shown) + (base.mantissa == 0 ? 0 : scaled(base));
+    const bool negative = sum < 0;
+    WideMagnitude magnitude = negative ? -sum : sum;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::string text = (negative ? "-" : "") + digits + "e" + std::to_string(common);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// An axis strip's labels without its offset text, which goes to offset.
+QList<TickLabel> WithoutOffset(QList<TickLabel> labels, QString &offset)
+{
+    if (!labels.isEmpty() && labels.last().index == PlotRenderer::offsetIndex) {
+        offset = labels.takeLast().text;
+    }
+    return labels;
+}
 
 double AlongCentre(const Strip &strip, const QRectF &box)
 {
@@ -80,14 +199,17 @@ QList<Strip> StripsOf(const FunctionVis &view)
     const double hStart = h->alongStart;
     const QRectF area(view.plotLeft, view.plotTop, view.plotRight - view.plotLeft,
                       view.plotBottom - view.plotTop);
+    QString xOffset;
+    QString yOffset;
+    const QList<TickLabel> xLabels = WithoutOffset(view.XAxisLabels(), xOffset);
+    const QList<TickLabel> yLabels = WithoutOffset(view.YAxisLabels(), yOffset);
     return {
         {"horizontal ruler", h->Labels(), QRectF(h->rect()), Qt::Horizontal,
-         [hm, hStart](double p) { return hm.toWorld(p + hStart); }},
+         [hm, hStart](double p) { return hm.toWorld(p + hStart); }, h->OffsetText()},
         {"vertical ruler", v->Labels(), QRectF(v->rect()), Qt::Vertical,
-         [vm](double p) { return -vm.toWorld(p); }},
-        {"x axis", view.XAxisLabels(), area, Qt::Horizontal,
-         [x](double p) { return x.toWorld(p); }},
-        {"y axis", view.YAxisLabels(), area, Qt::Vertical, [y](double p) { return -y.toWorld(p); }},
+         [vm](double p) { return -vm.toWorld(p); }, v->OffsetText()},
+        {"x axis", xLabels, area, Qt::Horizontal, [x](double p) { return x.toWorld(p); }, xOffset},
+        {"y axis", yLabels, area, Qt::Vertical, [y](double p) { return -y.toWorld(p); }, yOffset},
     };
 }
 
@@ -150,7 +272,7 @@ bool ReadsRight(const Strip &strip, QString &fault)
         }
     }
     for (const TickLabel &label : strip.labels) {
-        if (label.text.toDouble() != label.value) {
+        if (ReadLabel(strip.offset, label.text) != label.value) {
             fault = strip.name + " label " + label.text + ": is not its tick's value " +
                     QString::number(label.value, 'g', 17);
             return false;
@@ -161,7 +283,7 @@ bool ReadsRight(const Strip &strip, QString &fault)
     }
     for (const TickLabel &label : strip.labels) {
         const QString where = strip.name + " label " + label.text + ": ";
-        const double shown = label.text.toDouble();
+        const double shown = ReadLabel(strip.offset, label.text);
         // Centred on its tick, or moved less than half the way to the next.
         const double atCentre = strip.worldAt(AlongCentre(strip, label.box));
         if (!(std::fabs(atCentre - shown) < 0.6 * spacing)) {
@@ -249,6 +371,10 @@ private slots:
     void defaultViewLabelsEverySecondUnit();
     void everyViewShowsItsScale_data();
     void everyViewShowsItsScale();
+    void verticalRulerReadsAtNarrowViews_data();
+    void verticalRulerReadsAtNarrowViews();
+    void rulerAndAxisShareTheLabelStep_data();
+    void rulerAndAxisShareTheLabelStep();
     void farViewsShowTheirScale_data();
     void farViewsShowTheirScale();
     void rulerTicksMeetTheGridLines();
@@ -493,7 +619,7 @@ void TestTickLabels::viewsReadRight_data()
         << "";
     QTest::newRow("zoomed out to hundreds")
         << false << window(-300, 300, 300, -300)
-        << "-280 -240 -200 -160 -120 -80 -40 0 40 80 120 160 200 240 280"
+        << "-300 -250 -200 -150 -100 -50 0 50 100 150 200 250 300"
         << "300 250 200 150 100 50 0 -50 -100 -150 -200 -250 -300"
         << "-300 -250 -200 -150 -100 -50 50 100 150 200 250 300"
         << "300 250 200 150 100 50 -50 -100 -150 -200 -250 -300";
@@ -707,6 +833,85 @@ void TestTickLabels::everyViewShowsItsScale()
         }
     }
     QCOMPARE(shown, shownViews);
+}
+
+void TestTickLabels::verticalRulerReadsAtNarrowViews_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<double>("height");
+    QTest::newRow("near 1, 1e-6 high") << 1.0 << 1e-6;
+    QTest::newRow("near 123456, 1e-4 high") << 123456.0 << 1e-4;
+    QTest::newRow("near -123456, 1e-4 high") << -123456.0 << 1e-4;
+    QTest::newRow("near 1e300, 1e288 high") << 1e300 << 1e288;
+    QTest::newRow("panned to 1e9, 1e-5 high") << 1e9 << 1e-5;
+    QTest::newRow("near 1.5, 2e-13 high") << 1.5 << 2e-13;
+}
+
+// Where whole labels would not fit the 70 pixels of the vertical ruler, it
+// still shows a number at least every 150 pixels, each reading back to its
+// tick with the offset written once.
+void TestTickLabels::verticalRulerReadsAtNarrowViews()
+{
+    QFETCH(double, centre);
+    QFETCH(double, height);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.SetViewRange(-1, -centre - height / 2, 1, -centre + height / 2);
+    const Strip ruler = StripsOf(view)[1];
+    QVERIFY2(!ruler.offset.isEmpty(), qPrintable(Describe(ruler)));
+    QString fault;
+    QVERIFY2(ReadsRight(ruler, fault), qPrintable(fault + "\n" + Describe(ruler)));
+    // The y axis beside labels relative to the same offset, written at its top.
+    const Strip yAxis = StripsOf(view)[3];
+    QVERIFY2(!yAxis.labels.isEmpty() && yAxis.offset == ruler.offset, qPrintable(yAxis.offset));
+    QVERIFY2(ReadsRight(yAxis, fault), qPrintable(fault + "\n" + Describe(yAxis)));
+    QList<double> along{ruler.bounds.top()};
+    for (const TickLabel &label : ruler.labels) {
+        along.append(label.box.center().y());
+    }
+    along.append(ruler.bounds.bottom());
+    for (qsizetype i = 1; i < along.size(); ++i) {
+        QVERIFY2(along[i] - along[i - 1] <= 150, qPrintable(Describe(ruler)));
+    }
+}
+
+void TestTickLabels::rulerAndAxisShareTheLabelStep_data()
+{
+    QTest::addColumn<QRectF>("window");
+    const auto window = [](double left, double top, double right, double bottom) {
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    };
+    QTest::newRow("-2 to 2") << window(-2, 1, 2, -1);
+    QTest::newRow("-300 to 300") << window(-300, 300, 300, -300);
+    QTest::newRow("-7 to 13") << window(-7, 3, 13, -5);
+    QTest::newRow("1e-6 around 0") << window(-1e-6, 1e-6, 1e-6, -1e-6);
+}
+
+// The ruler and the axis beside it label the same values of one axis.
+void TestTickLabels::rulerAndAxisShareTheLabelStep()
+{
+    QFETCH(QRectF, window);
+    const DefaultWindow fixture;
+    FunctionVis &view = fixture.View();
+    view.showAxes = true;
+    view.SetViewRange(window.left(), window.top(), window.right(), window.bottom());
+    const QList<Strip> strips = StripsOf(view);
+    for (const int axis : {0, 1}) {
+        const Strip &ruler = strips[axis];
+        const Strip &labels = strips[axis + 2];
+        QVERIFY(labels.labels.size() >= 2);
+        QCOMPARE(LabelSpacing(labels), LabelSpacing(ruler));
+        for (const TickLabel &label : labels.labels) {
+            const bool onRuler =
+                std::any_of(ruler.labels.cbegin(), ruler.labels.cend(),
+                            [&](const TickLabel &shown) { return shown.value == label.value; });
+            const bool inRulerRange =
+                label.value >= std::min(ruler.labels.first().value, ruler.labels.last().value) &&
+                label.value <= std::max(ruler.labels.first().value, ruler.labels.last().value);
+            QVERIFY2(onRuler || !inRulerRange,
+                     qPrintable(Describe(ruler) + "\n" + Describe(labels)));
+        }
+    }
 }
 
 void TestTickLabels::farViewsShowTheirScale_data()
@@ -929,8 +1134,7 @@ void TestTickLabels::paintedRulerDrawsExactlyItsList_data()
     // Below the horizontal ruler's ticks, left of the vertical one's.
     QTest::addColumn<QRect>("labelZone");
     QTest::newRow("fresh horizontal ruler")
-        << true << QSize(300, 30) << 1.0 << 0.5 << "0 40 80 120 160 200 240 280"
-        << QRect(0, 6, 300, 24);
+        << true << QSize(300, 30) << 1.0 << 0.5 << "0 50 100 150 200 250" << QRect(0, 6, 300, 24);
     QTest::newRow("crowded horizontal ruler keeps every second")
         << true << QSize(300, 30) << 0.2 << 0.5 << "0 200 400 600 800 1000 1200 1400"
         << QRect(0, 6, 300, 24);
@@ -983,10 +1187,11 @@ void TestTickLabels::paintedAxisLabelsAreExactlyTheList_data()
 {
     QTest::addColumn<QPointF>("origin");
     QTest::addColumn<QString>("texts");
-    // The tick of 20 lies just beyond the area, that of -20 on its edge,
-    // too near it for its label to stand whole.
+    // The tick of 20 lies just beyond the area; the label of -20, on its
+    // edge, moves inward whole.
     QTest::newRow("origin in the middle")
-        << QPointF(200.5, 150.5) << "-15 -10 -5 5 10 15 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
+        << QPointF(200.5, 150.5)
+        << "-20 -15 -10 -5 5 10 15 14 12 10 8 6 4 2 -2 -4 -6 -8 -10 -12 -14";
     // The y labels would reach beyond the area's right edge.
     QTest::newRow("origin near the right edge")
         << QPointF(385.5, 150.5) << "-35 -30 -25 -20 -15 -10 -5";

@@ -14,18 +14,28 @@ namespace {
 // Ticks are spaced by the 1, 2 or 5 times a power of ten that keeps them
 // nearest this far apart.
 constexpr double tickSpacing = 25;
+// Pixels between the offset text and the labels.
+constexpr double offsetGap = 2;
 
 } // namespace
 
 Ruler::Ruler(QWidget *parent) : QFrame(parent) {}
 
-QList<RulerTick> Ruler::Ticks() const
+LabelPlan Ruler::Plan() const
+{
+    return LabelPlan::For(Mapping(), alongStart, alongEnd, horizontal ? 1 : -1,
+                          horizontal ? Qt::Horizontal : Qt::Vertical, QFontMetricsF(font(), this));
+}
+
+QList<RulerTick> Ruler::Ticks(const LabelPlan &plan) const
 {
     QList<RulerTick> ticks;
+    if (!plan.usable) {
+        return ticks;
+    }
     const AxisMapping mapping = Mapping();
-    const MarkIndexRange range =
-        MarkIndices(alongStart, alongEnd, mapping, NearestOneTwoFiveStep(c, tickSpacing),
-                    StepGrowth::OneTwoFive);
+    const MarkIndexRange range = MarkIndices(alongStart, alongEnd, mapping,
+                                             plan.TickStep(c, tickSpacing), StepGrowth::OneTwoFive);
     if (!range.usable || range.last < range.first) {
         return ticks;
     }
@@ -53,22 +63,23 @@ QList<RulerTick> Ruler::Ticks() const
 
 QList<RulerTick> Ruler::TickMarks() const
 {
-    QList<RulerTick> ticks = Ticks();
-    MarkLabelled(ticks, LabelsOf(ticks));
+    const LabelPlan plan = Plan();
+    QList<RulerTick> ticks = Ticks(plan);
+    MarkLabelled(ticks, LabelsOf(plan));
     return ticks;
 }
 
 // A labelled tick is drawn long, so that each number shows which tick it names.
 void Ruler::MarkLabelled(QList<RulerTick> &ticks, const QList<TickLabel> &labels)
 {
-    QList<qint64> labelled;
+    QList<double> labelled;
     labelled.reserve(labels.size());
     for (const TickLabel &label : labels) {
-        labelled.append(label.index);
+        labelled.append(label.value);
     }
     std::sort(labelled.begin(), labelled.end());
     for (RulerTick &tick : ticks) {
-        tick.major = std::binary_search(labelled.cbegin(), labelled.cend(), tick.index);
+        tick.major = std::binary_search(labelled.cbegin(), labelled.cend(), tick.value);
     }
 }
 
@@ -117,8 +128,9 @@ void Ruler::Paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     // Black on the white fill, whatever text colour the desktop's palette has.
     painter.setPen(QPen(Qt::black, 0));
-    QList<RulerTick> ticks = Ticks();
-    const QList<TickLabel> labels = LabelsOf(ticks);
+    const LabelPlan plan = Plan();
+    QList<RulerTick> ticks = Ticks(plan);
+    const QList<TickLabel> labels = LabelsOf(plan);
     MarkLabelled(ticks, labels);
     for (const RulerTick &tick : ticks) {
         if (horizontal) {
@@ -130,22 +142,77 @@ void Ruler::Paint(QPainter &painter) const
     for (const TickLabel &label : labels) {
         painter.drawText(label.box, Qt::AlignCenter, label.text);
     }
+    DrawOffset(painter, plan);
+}
+
+QString Ruler::OffsetText() const
+{
+    return Plan().OffsetText();
+}
+
+// The box of the offset text in the ruler's own coordinates: at the right end
+// of a horizontal ruler; along the left edge of a vertical one, from its top,
+// where it is written upward.
+QRectF Ruler::OffsetBox(const LabelPlan &plan) const
+{
+    const QString text = plan.OffsetText();
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QFontMetricsF metrics(font(), this);
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    if (horizontal) {
+        return QRectF(width() - size.width() - 1, (height() - size.height()) / 2, size.width(),
+                      size.height());
+    }
+    return QRectF(0, 0, size.height(), size.width());
+}
+
+void Ruler::DrawOffset(QPainter &painter, const LabelPlan &plan) const
+{
+    const QRectF box = OffsetBox(plan);
+    if (box.isEmpty()) {
+        return;
+    }
+    if (horizontal) {
+        painter.drawText(box, Qt::AlignCenter, plan.OffsetText());
+        return;
+    }
+    painter.save();
+    painter.translate(box.left(), box.bottom());
+    painter.rotate(-90);
+    painter.drawText(QRectF(0, 0, box.height(), box.width()), Qt::AlignCenter, plan.OffsetText());
+    painter.restore();
 }
 
 QList<TickLabel> Ruler::Labels() const
 {
-    return LabelsOf(Ticks());
+    return LabelsOf(Plan());
 }
 
-QList<TickLabel> Ruler::LabelsOf(const QList<RulerTick> &ticks) const
+QList<TickLabel> Ruler::LabelsOf(const LabelPlan &plan) const
 {
     QList<LabelledTick> labelled;
-    labelled.reserve(ticks.size());
-    for (const RulerTick &tick : ticks) {
-        labelled.append({tick.index, tick.value, tick.position, tick.decimal});
+    if (!plan.usable) {
+        return {};
+    }
+    const AxisMapping mapping = Mapping();
+    for (qint64 i = plan.first; i <= plan.last; ++i) {
+        const double pixel = MarkPixel(mapping, plan.step.ValueAt(i));
+        LabelledTick tick(i, plan.ValueAt(i), horizontal ? pixel - alongStart : pixel,
+                          plan.DecimalAt(i));
+        tick.text = plan.TextAt(i);
+        labelled.append(tick);
     }
     LabelStrip strip;
     strip.bounds = QRectF(rect());
+    // The labels keep clear of the offset text.
+    const QRectF offsetBox = OffsetBox(plan);
+    if (!offsetBox.isEmpty() && horizontal) {
+        strip.bounds.setRight(offsetBox.left() - offsetGap);
+    } else if (!offsetBox.isEmpty()) {
+        strip.bounds.setLeft(offsetBox.right() + offsetGap);
+    }
     if (horizontal) {
         strip.orientation = Qt::Horizontal;
         strip.acrossEnd = acrossEnd - acrossStart;
@@ -157,7 +224,7 @@ QList<TickLabel> Ruler::LabelsOf(const QList<RulerTick> &ticks) const
     }
     // A ruler too short for two ticks has no spacing: its one label can only
     // stand centred on its tick.
-    strip.pixelSpacing = ticks.size() > 1 ? std::fabs(ticks[1].value - ticks[0].value) * c : 0;
+    strip.pixelSpacing = plan.last > plan.first ? plan.step.Value() * c : 0;
     return LayOutTickLabels(labelled, strip, QFontMetricsF(font(), this));
 }
 

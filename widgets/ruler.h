@@ -2,6 +2,7 @@
 #define RULER_H
 
 #include "geometry/axismapping.h"
+#include "widgets/labelplan.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 
@@ -39,6 +40,9 @@ public:
     QList<RulerTick> TickMarks() const;
     // The labels that a paint would draw.
     QList<TickLabel> Labels() const;
+    // What the labels are written relative to, shown once at the ruler's
+    // end; empty when they are whole numbers.
+    QString OffsetText() const;
     AxisMapping Mapping() const { return {c, m}; }
     // Paints the ruler in its own coordinates onto any painter.
     void Paint(QPainter &painter) const;
@@ -64,9 +68,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QList<RulerTick> Ticks() const;
+    LabelPlan Plan() const;
+    QList<RulerTick> Ticks(const LabelPlan &plan) const;
     static void MarkLabelled(QList<RulerTick> &ticks, const QList<TickLabel> &labels);
-    QList<TickLabel> LabelsOf(const QList<RulerTick> &ticks) const;
+    QList<TickLabel> LabelsOf(const LabelPlan &plan) const;
+    QRectF OffsetBox(const LabelPlan &plan) const;
+    void DrawOffset(QPainter &painter, const LabelPlan &plan) const;
     void DrawHorizontalTick(QPainter &painter, const RulerTick &tick) const;
     void DrawVerticalTick(QPainter &painter, const RulerTick &tick) const;
 };

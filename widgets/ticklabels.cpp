@@ -321,7 +321,7 @@ public:
             TickLabel label;
             label.index = ticks[i].index;
             label.value = ticks[i].value;
-            label.text = decimals.Text(i);
+            label.text = ticks[i].text.isEmpty() ? decimals.Text(i) : ticks[i].text;
             const QRectF box = NaturalBox(strip, ticks[i].position, TextSize(metrics, label.text));
             labels[i] = Fitted(strip, label, box);
         }
@@ -382,6 +382,22 @@ QStringList LabelTexts(const QList<double> &values)
         texts.append(decimals.decimals.empty()
                          ? QString::number(values[i], 'g', QLocale::FloatingPointShortest)
                          : decimals.Text(i));
+    }
+    return texts;
+}
+
+QStringList DecimalTexts(const QList<DecimalNumber> &decimals)
+{
+    QList<LabelledTick> ticks;
+    ticks.reserve(decimals.size());
+    for (const DecimalNumber &decimal : decimals) {
+        ticks.append({0, DecimalValue(decimal.mantissa, decimal.exponent), 0, decimal});
+    }
+    const StripDecimals strip(ticks);
+    QStringList texts;
+    texts.reserve(decimals.size());
+    for (qsizetype i = 0; i < decimals.size(); ++i) {
+        texts.append(strip.decimals.empty() ? QString() : strip.Text(i));
     }
     return texts;
 }

@@ -28,6 +28,10 @@ QString NumberToText(double x);
 // neighbours read alike.
 QStringList LabelTexts(const QList<double> &values);
 
+// The texts of decimals, each exactly the decimal, in the one notation that
+// LabelTexts() would write their values in.
+QStringList DecimalTexts(const QList<DecimalNumber> &decimals);
+
 // One labelled tick, in order along its strip. The index counts labelled
 // ticks from the origin, so that a thinned strip keeps the same labels while
 // it is moved. A tick placed at a decimal names it: its label shows that
@@ -45,6 +49,9 @@ struct LabelledTick
     double value = 0;
     double position = 0;
     std::optional<DecimalNumber> decimal;
+    // A text worked out beforehand (a label relative to an offset); empty
+    // where the label writes its decimal.
+    QString text;
 };
 
 // Where the labels of a strip may go. Along the axis a label is centred on
