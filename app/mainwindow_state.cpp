@@ -16,6 +16,21 @@ namespace {
 // pinning one keeps a later Qt from changing the format.
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
 
+// What a save could have written, read through without keeping the
+// tables.
+bool IsWholeStateFile(const QByteArray &content)
+{
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream, StateReader::Tables::Checked);
+    reader.Text();
+    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
+    reader.Int();
+    reader.Flag();
+    FunctionVis::ReadState(reader);
+    return formulaWhole && !reader.Damaged();
+}
+
 } // namespace
 
 void MainWindow::SaveState()
@@ -117,16 +132,18 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
+    if (!IsWholeStateFile(content))
+        return fail(tr("это не файл состояния или он повреждён"));
+    // Judged whole: the old tables can go before the new ones are built.
+    VisWnd->DropEntriesNotRead();
     QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
     StateReader reader(stream);
     const QString formula = reader.Text();
-    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
     const qint32 samples = reader.Int();
     const bool equalScales = reader.Flag();
     FunctionVis::SavedState view = FunctionVis::ReadState(reader);
-    if (!formulaWhole || reader.Damaged())
-        return fail(tr("это не файл состояния или он повреждён"));
+    content.clear();
 
     horizontalSlider->setValue(samples);
     button_1x1->setChecked(equalScales);

@@ -54,6 +54,10 @@ Reading ReadOnce(const QByteArray &path, qint64 limit, QByteArray &content, QStr
         reason = file.errorString();
         return Reading::Failed;
     }
+    // Room for what the file says it holds, so that the content is not
+    // moved as it grows; a false size only costs steps.
+    content.clear();
+    content.reserve(qsizetype(qBound<qint64>(0, qint64(before.st_size), limit) + 1));
     if (!ReadUpTo(file, limit, content, reason))
         return Reading::Failed;
     if (afterRead)
@@ -71,7 +75,7 @@ Reading ReadOnce(const QByteArray &path, qint64 limit, QByteArray &content, QStr
 bool ReadUpTo(QIODevice &device, qint64 limit, QByteArray &content, QString &reason)
 {
     constexpr qint64 chunkSize = 1 << 16;
-    content.clear();
+    content.resize(0);
     while (content.size() <= limit) {
         const qint64 wanted = qMin(chunkSize, limit + 1 - content.size());
         const qsizetype had = content.size();

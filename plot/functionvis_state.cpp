@@ -53,3 +53,16 @@ void FunctionVis::ApplyState(SavedState &&state)
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
 }
+
+void FunctionVis::DropEntriesNotRead()
+{
+    for (ValueTable *table : {&rangeMin, &rangeMax, &parameterValues}) {
+        ValueTable kept;
+        for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
+            const auto entry = table->constFind(it.key());
+            if (entry != table->cend())
+                kept.insert(entry.key(), entry.value());
+        }
+        *table = std::move(kept);
+    }
+}

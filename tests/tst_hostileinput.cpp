@@ -186,6 +186,7 @@ private slots:
     void nestingAtTheLimit();
     void hostileStateFile_data();
     void hostileStateFile();
+    void millionNamesLoadWithinBudget();
     void formulaLengthLimit_data();
     void formulaLengthLimit();
     void overLongFormulaInStateFile();
@@ -484,6 +485,59 @@ void tst_HostileInput::hostileStateFile()
     // The window goes on taking formulas.
     window->FormulaEdit->setPlainText(QStringLiteral("y=k*x"));
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
+}
+
+// A state file of the largest size the window loads, all of it entries
+// with names of two characters (16 bytes each in the file): the most
+// entries a file can hold.
+QByteArray MillionNames()
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << QStringLiteral("y=k*x") << qint32(1000) << false;
+    const qint64 header = bytes.size() + 3 * 4;
+    const auto count = quint32((MainWindow::maxStateFileSize - header) / 16);
+    stream << quint32(0) << quint32(0) << count;
+    for (quint32 i = 0; i < count; ++i) {
+        const QChar name[2] = {QChar(char16_t(0x4E00 + (i >> 10))),
+                               QChar(char16_t(0x4E00 + (i & 1023)))};
+        stream << QString(name, 2) << double(i);
+    }
+    return bytes;
+}
+
+// Loading the densest file the window accepts stays within the budget; a
+// second load of it, replacing the tables of the first, drops them before
+// it builds its own, so it costs little more than the first.
+void tst_HostileInput::millionNamesLoadWithinBudget()
+{
+    const QString path = dir->filePath(QStringLiteral("names.state"));
+    {
+        const QByteArray bytes = MillionNames();
+        QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    window->FormulaEdit->clear();
+    window->VisWnd->parameterValues.clear();
+    // The test's own copy of the file is gone: the peak is the window's.
+    ResetPeakRss();
+    const auto load = [this, &path] {
+        QVERIFY(window->LoadStateFile(path));
+        QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+        window->VisWnd->render(&image);
+        QVERIFY(window->VisWnd->parameterValues.size() > 1040000);
+    };
+    load();
+    const qint64 first = PeakRssKb();
+    CheckPeak();
+    load();
+    const qint64 second = PeakRssKb();
+    qInfo("peak resident set %lld kB loaded once, %lld kB loaded again", first, second);
+    QVERIFY2(second < first + first / 4, qPrintable(QString::number(second)));
+    CheckPeak();
+    window->VisWnd->parameterValues.clear();
 }
 
 void tst_HostileInput::formulaLengthLimit_data()
