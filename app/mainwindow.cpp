@@ -109,6 +109,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     AcceptStateFileDrops();
     AddExploreButton();
     AddButtonShortcuts();
+    AddHistory();
     ShowActionShortcuts();
     ShowPlotFocus();
 }
@@ -157,6 +158,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == textBrowser_help->viewport() && event->type() == QEvent::MouseButtonRelease &&
         FollowHelpLink(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return true;
+    if (TakeHistoryEvent(watched, event))
         return true;
     if (watched == FormulaEdit->viewport() && TakeStateFileDrop(event))
         return true;
@@ -464,6 +467,10 @@ void MainWindow::AddRangeControl(const QString &name)
     rangeControls.insert(name, control);
     connect(control->spinbox_min, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     connect(control->spinbox_max, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RecordValueSteps(control->spinbox_min, name + QStringLiteral(" min"),
+                     tr("начало диапазона %1").arg(name));
+    RecordValueSteps(control->spinbox_max, name + QStringLiteral(" max"),
+                     tr("конец диапазона %1").arg(name));
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 
@@ -473,6 +480,7 @@ void MainWindow::AddSimpleControl(const QString &name)
     auto *control = new ControlSimple(GroupBoxFormula, name, VisWnd->parameterValues[name]);
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
+    RecordValueSteps(control->spinbox, name, tr("значение %1").arg(name));
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 
@@ -480,14 +488,14 @@ void MainWindow::ControlsChange()
 {
     FunctionVis &view = *VisWnd;
     for (auto it = simpleControls.cbegin(); it != simpleControls.cend(); ++it) {
-        const double value = it.value()->spinbox->value();
+        const double value = it.value()->spinbox->ExactValue();
         view.parameterValues[it.key()] = value;
         view.inputValues[it.key()] = value;
     }
     // The ends are copied as they stand, even when the lower is above the upper.
     for (auto it = rangeControls.cbegin(); it != rangeControls.cend(); ++it) {
-        view.rangeMin[it.key()] = it.value()->spinbox_min->value();
-        view.rangeMax[it.key()] = it.value()->spinbox_max->value();
+        view.rangeMin[it.key()] = it.value()->spinbox_min->ExactValue();
+        view.rangeMax[it.key()] = it.value()->spinbox_max->ExactValue();
     }
     view.repaint();
 }

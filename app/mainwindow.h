@@ -13,6 +13,10 @@
 #include <functional>
 
 class ControlRange;
+class QDoubleSpinBox;
+class WorkHistory;
+struct WorkSnapshot;
+enum class StepKind;
 class ControlSimple;
 class ExploreMode;
 class PictureActions;
@@ -84,6 +88,14 @@ public:
     bool IsFormulaPreviewed() const { return formulaPreviewed; }
     void EditFormulaInFull();
 
+    // Undo and redo of every change of the work; the actions are in the
+    // plot's menu.
+    WorkHistory *history = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    // A step of the whole work for a feature of its own, after its change.
+    void RecordWholeStep(const QString &text);
+
     // Shows a problem with a file the user chose; a message box unless
     // replaced (tests replace it, so that nothing waits for a click).
     std::function<void(const QString &title, const QString &text)> showProblem;
@@ -123,7 +135,15 @@ private:
     void KeepControlsWhole();
     void ShowFormulaProblem(const QString &status, const QString &meaning, qsizetype position = -1);
     void MarkEditorCharacter(qsizetype position);
+    // The whole work as a save writes it; the history keeps the same bytes.
     QByteArray StateBytes() const;
+    bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
+    void AddHistory();
+    void RecordStep(StepKind kind, const QString &thing, const QString &text);
+    void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);
+    WorkSnapshot Snapshot() const;
+    void ShowSnapshot(const WorkSnapshot &snapshot);
+    bool TakeHistoryEvent(QObject *watched, QEvent *event);
     void RemoveControls();
     void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
@@ -131,6 +151,7 @@ private:
 
     void EndPreview();
 
+    QSize historyPlotSize;
     QString heldFormula;
     bool formulaPreviewed = false;
     bool showingPreview = false;

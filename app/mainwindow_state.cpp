@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/readupto.h"
+#include "app/workhistory.h"
 #include "export/savefile.h"
 #include "plot/statereader.h"
 
@@ -80,12 +81,30 @@ void MainWindow::LoadChosenPath(const QByteArray &path)
                                               .arg(QFile::decodeName(path), reason));
 }
 
+namespace {
+
+qint64 TableBytes(const ValueTable &table)
+{
+    qint64 bytes = 4;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        bytes += 4 + 2 * it.key().size() + 8;
+    return bytes;
+}
+
+} // namespace
+
+// Reserved whole: grown as it is written, a long formula's bytes would take
+// up to twice their room for a moment, on every step the history takes.
 QByteArray MainWindow::StateBytes() const
 {
+    const QString formula = Formula();
+    const FunctionVis &view = *VisWnd;
     QByteArray bytes;
+    bytes.reserve(4 + 2 * formula.size() + 4 + 1 + TableBytes(view.rangeMin) +
+                  TableBytes(view.rangeMax) + TableBytes(view.parameterValues) + 4 * 8);
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(stateStreamVersion);
-    stream << Formula();
+    stream << formula;
     stream << qint32(horizontalSlider->value());
     stream << button_1x1->isChecked();
     VisWnd->WriteState(stream);
@@ -132,8 +151,25 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
-    if (!IsWholeStateFile(content))
-        return fail(tr("это не файл состояния или он повреждён"));
+    const bool applied = ApplyStateBytes(content, &why);
+    // The file's bytes go before the history takes the loaded work's.
+    content = QByteArray();
+    if (!applied)
+        return fail(why);
+    if (history)
+        history->Record(StepKind::Load, QString(), tr("загрузку состояния"));
+    return true;
+}
+
+// What it changes is one step of the history, a load, or none, a step the
+// history puts back.
+bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
+{
+    if (!IsWholeStateFile(content)) {
+        if (reason)
+            *reason = tr("это не файл состояния или он повреждён");
+        return false;
+    }
     // Judged whole: the old tables can go before the new ones are built.
     VisWnd->DropEntriesNotRead();
     QDataStream stream(content);
@@ -143,11 +179,14 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
     const qint32 samples = reader.Int();
     const bool equalScales = reader.Flag();
     FunctionVis::SavedState view = FunctionVis::ReadState(reader);
-    content.clear();
 
+    if (history)
+        history->Pause();
     horizontalSlider->setValue(samples);
     button_1x1->setChecked(equalScales);
     VisWnd->ApplyState(std::move(view));
     SetFormula(formula);
+    if (history)
+        history->Resume();
     return true;
 }

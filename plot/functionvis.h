@@ -222,6 +222,17 @@ private:
     // draws that trace again.
     ViewTransform lastTraceTransform;
     bool lastTraceValid = false;
+    // The window a load gave and the view it made: saved as given while the
+    // view is still that one, so that a file loaded and saved again keeps
+    // every byte (the window computed back from the view may differ in the
+    // last bit, or in height with 1:1 on).
+    struct LoadedWindow
+    {
+        WorldWindow window;
+        ViewTransform made;
+        bool valid = false;
+    };
+    LoadedWindow loadedWindow;
 };
 
 #endif // FUNCTIONVIS_H

@@ -1,5 +1,6 @@
 #include "plot/functionvis.h"
 
+#include "geometry/bitidentical.h"
 #include "plot/statereader.h"
 
 #include <QDataStream>
@@ -19,6 +20,16 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
     }
 }
 
+bool SameTransform(const ViewTransform &a, const ViewTransform &b)
+{
+    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
+           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
+           BitIdentical(a.vertical.scale, b.vertical.scale) &&
+           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
+           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
+           BitIdentical(a.bottom, b.bottom);
+}
+
 } // namespace
 
 void FunctionVis::WriteState(QDataStream &stream) const
@@ -27,7 +38,9 @@ void FunctionVis::WriteState(QDataStream &stream) const
     WriteTable(stream, rangeMax);
     WriteTable(stream, parameterValues);
     // The file keeps the vertical edges as downward values v = -y.
-    const WorldWindow window = VisibleWindow();
+    const WorldWindow window = loadedWindow.valid && SameTransform(loadedWindow.made, Transform())
+                                   ? loadedWindow.window
+                                   : VisibleWindow();
     stream << window.left << -window.top << window.right << -window.bottom;
 }
 
@@ -52,6 +65,7 @@ void FunctionVis::ApplyState(SavedState &&state)
     rangeMax = std::move(state.rangeMax);
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
+    loadedWindow = {state.window, Transform(), true};
 }
 
 void FunctionVis::DropEntriesNotRead()

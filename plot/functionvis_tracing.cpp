@@ -56,8 +56,10 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        const double lowest = rangeMin[VariableLetterName(usedMask)];
-        const double highest = rangeMax[VariableLetterName(usedMask)];
+        // Read, never inserted: a paint between a load's tables and its
+        // formula must not add the old formula's name to the tables saved.
+        const double lowest = rangeMin.value(VariableLetterName(usedMask));
+        const double highest = rangeMax.value(VariableLetterName(usedMask));
         const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
         sampleStart = range.start;
         sampleEnd = range.end;
@@ -119,7 +121,7 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
     CurveTrace &whole = fitTrace;
     {
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-        tracer.TraceWhole(rangeMin[letter], rangeMax[letter], resolution, whole);
+        tracer.TraceWhole(rangeMin.value(letter), rangeMax.value(letter), resolution, whole);
     }
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),

@@ -5,7 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 class tst_Controls : public QObject
 {
@@ -21,7 +25,29 @@ private slots:
     void simpleValues();
     void arrowStepIsOneTenth();
     void controlsOwnTheirForm();
+    void givenValuesKeptWhole_data();
+    void givenValuesKeptWhole();
+    void givenValueIsHeard_data();
+    void givenValueIsHeard();
+    void steppedValueIsShown();
+    void typedValueIsHeld_data();
+    void typedValueIsHeld();
+    void unreadableEntryRefused_data();
+    void unreadableEntryRefused();
 };
+
+namespace {
+
+// Types text over the whole entry of a box and ends the edit with Enter,
+// as a user does.
+void TypeInto(QDoubleSpinBox &box, const QString &text)
+{
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+}
+
+} // namespace
 
 void tst_Controls::rangeRowReadsAsInequality()
 {
@@ -156,6 +182,141 @@ void tst_Controls::controlsOwnTheirForm()
     for (const QPointer<QWidget> &widget : formWidgets)
         QVERIFY(widget.isNull());
     QVERIFY(panel.findChildren<QWidget *>().isEmpty());
+}
+
+void tst_Controls::givenValuesKeptWhole_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<double>("held");
+
+    QTest::newRow("finer than the decimals") << 0.123456789 << 0.12346 << 0.123456789;
+    QTest::newRow("pi") << M_PI << 3.14159 << M_PI;
+    QTest::newRow("below the last decimal") << 1e-9 << 0.0 << 1e-9;
+    QTest::newRow("above the bound held at it") << 3e7 << 1000000.0 << 1000000.0;
+    QTest::newRow("below the bound held at it") << -3e7 << -1000000.0 << -1000000.0;
+}
+
+// What a file, a start value or the program gives is held whole; the box
+// shows it at its decimals.
+void tst_Controls::givenValuesKeptWhole()
+{
+    QFETCH(double, value);
+    QFETCH(double, shown);
+    QFETCH(double, held);
+
+    ControlSimple simple(nullptr, QStringLiteral("k"), value);
+    QCOMPARE(simple.spinbox->value(), shown);
+    QCOMPARE(simple.spinbox->ExactValue(), held);
+
+    ControlRange range(nullptr, QStringLiteral("x"), value / 1000, value / 1000);
+    QCOMPARE(range.spinbox_min->ExactValue(), std::clamp(value / 1000, -10000.0, 10000.0));
+    QCOMPARE(range.spinbox_max->ExactValue(), std::clamp(value / 1000, -10000.0, 10000.0));
+}
+
+void tst_Controls::givenValueIsHeard_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("shown as the box shows now") << 1e-9 << 1;
+    QTest::newRow("shown otherwise") << 0.5 << 1;
+    QTest::newRow("the value held") << 0.0 << 0;
+}
+
+// Whoever reads the box on its change reads the value given, also when the
+// box shows it as it showed the one before.
+void tst_Controls::givenValueIsHeard()
+{
+    QFETCH(double, value);
+    QFETCH(int, changes);
+
+    ControlSimple control(nullptr, QStringLiteral("k"), 0.0);
+    QList<double> heard;
+    connect(control.spinbox, &QDoubleSpinBox::valueChanged, this,
+            [&] { heard << control.spinbox->ExactValue(); });
+    control.spinbox->SetExactValue(value);
+    QCOMPARE(heard.size(), changes);
+    for (const double held : heard)
+        QCOMPARE(held, value);
+    QCOMPARE(control.spinbox->ExactValue(), value);
+}
+
+// A step starts from what the box shows, and the box then holds what it shows.
+void tst_Controls::steppedValueIsShown()
+{
+    ControlSimple simple(nullptr, QStringLiteral("k"), M_PI);
+    simple.spinbox->stepUp();
+    QCOMPARE(simple.spinbox->value(), 3.24159);
+    QCOMPARE(simple.spinbox->ExactValue(), 3.24159);
+}
+
+void tst_Controls::typedValueIsHeld_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("held");
+
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("point in a Russian box") << russian << "3.5" << 3.5;
+    QTest::newRow("comma in a Russian box") << russian << "3,5" << 3.5;
+    QTest::newRow("point in an English box") << english << "3.5" << 3.5;
+    QTest::newRow("comma in an English box") << english << "3,5" << 3.5;
+    QTest::newRow("point in a German box") << german << "-0.25" << -0.25;
+    QTest::newRow("the value shown, typed again") << russian << "3,14159" << 3.14159;
+    QTest::newRow("above the bound: at the bound") << russian << "20000000" << 1000000.0;
+}
+
+// Either mark is the decimal mark, whatever the locale; the box shows the
+// locale's and holds what was typed.
+void tst_Controls::typedValueIsHeld()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, held);
+
+    ControlSimple control(nullptr, QStringLiteral("k"), M_PI);
+    control.spinbox->setLocale(locale);
+    control.show();
+    QSignalSpy changes(control.spinbox, &QDoubleSpinBox::valueChanged);
+    TypeInto(*control.spinbox, typed);
+    QCOMPARE(control.spinbox->value(), held);
+    QCOMPARE(control.spinbox->ExactValue(), held);
+    QLocale shown = locale;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    QCOMPARE(control.spinbox->text(), shown.toString(held, 'f', 5));
+    // Once, at the end of the entry.
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toDouble(), held);
+}
+
+void tst_Controls::unreadableEntryRefused_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("two points") << russian << "3.5.1";
+    QTest::newRow("point and comma") << english << "1,000.5";
+    QTest::newRow("letters") << russian << "abc";
+    QTest::newRow("a sign alone") << russian << "-";
+}
+
+// An entry the box cannot read leaves its value as it was, never another number.
+void tst_Controls::unreadableEntryRefused()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+
+    ControlSimple control(nullptr, QStringLiteral("k"), 2.0);
+    control.spinbox->setLocale(locale);
+    control.show();
+    TypeInto(*control.spinbox, typed);
+    QCOMPARE(control.spinbox->value(), 2.0);
+    QCOMPARE(control.spinbox->ExactValue(), 2.0);
 }
 
 QTEST_MAIN(tst_Controls)

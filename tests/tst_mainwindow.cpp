@@ -662,9 +662,9 @@ void tst_MainWindow::newNamesStartUseful_data()
     QTest::addColumn<double>("high");
 
     QTest::newRow("polar angle: once round") << "r=k*sin(3*a)"
-                                             << "a" << 0.0 << 6.2832;
+                                             << "a" << 0.0 << 2 * M_PI;
     QTest::newRow("curve parameter: once round") << "x=cos(3*t);y=sin(2*t)"
-                                                 << "t" << 0.0 << 6.2832;
+                                                 << "t" << 0.0 << 2 * M_PI;
     QTest::newRow("x across the view") << "y=k*sin(x)"
                                        << "x" << notANumber << notANumber;
     QTest::newRow("x of a ray") << "a=x/4"
@@ -676,9 +676,9 @@ void tst_MainWindow::newNamesStartUseful_data()
     QTest::newRow("a parameter starts at 1") << "r=k*sin(3*a)"
                                              << "k" << 1.0 << 0.0;
     QTest::newRow("pi starts at pi") << "y=pi*x"
-                                     << "pi" << 3.14159 << 0.0;
+                                     << "pi" << M_PI << 0.0;
     QTest::newRow("e starts at e") << "y=e^x"
-                                   << "e" << 2.71828 << 0.0;
+                                   << "e" << M_E << 0.0;
     QTest::newRow("t as a parameter starts at 1") << "y=t*x"
                                                   << "t" << 1.0 << 0.0;
 }
@@ -706,13 +706,17 @@ void tst_MainWindow::newNamesStartUseful()
     if (const ControlRange *range = window->rangeControls.value(name)) {
         QVERIFY(Near(range->spinbox_min->value(), low, 1e-4));
         QVERIFY(Near(range->spinbox_max->value(), high, 1e-4));
-        // What the view draws with is what the control holds.
-        QCOMPARE(window->VisWnd->rangeMin.value(name), range->spinbox_min->value());
-        QCOMPARE(window->VisWnd->rangeMax.value(name), range->spinbox_max->value());
+        // The boxes show the start at their decimals and hold it whole; the
+        // view draws with what they hold.
+        QCOMPARE(range->spinbox_min->ExactValue(), low);
+        QCOMPARE(range->spinbox_max->ExactValue(), high);
+        QCOMPARE(window->VisWnd->rangeMin.value(name), low);
+        QCOMPARE(window->VisWnd->rangeMax.value(name), high);
     } else {
         const ControlSimple *value = window->simpleControls.value(name);
         QVERIFY(value);
-        QCOMPARE(value->spinbox->value(), low);
+        QVERIFY(Near(value->spinbox->value(), low, 1e-5));
+        QCOMPARE(value->spinbox->ExactValue(), low);
         QCOMPARE(window->VisWnd->parameterValues.value(name), low);
     }
     QImage image(window->VisWnd->size(), QImage::Format_RGB32);
@@ -2083,9 +2087,9 @@ void tst_MainWindow::CheckShippedState(const Example &example, const QString &st
     window->FormulaEdit->setPlainText(QLatin1String(example.formula));
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
     for (const auto &[name, value] : example.parameters)
-        window->simpleControls.value(name)->spinbox->setValue(value);
-    window->rangeControls.value(example.rangeName)->spinbox_min->setValue(example.rangeMin);
-    window->rangeControls.value(example.rangeName)->spinbox_max->setValue(example.rangeMax);
+        window->simpleControls.value(name)->spinbox->SetExactValue(value);
+    window->rangeControls.value(example.rangeName)->spinbox_min->SetExactValue(example.rangeMin);
+    window->rangeControls.value(example.rangeName)->spinbox_max->SetExactValue(example.rangeMax);
     window->horizontalSlider->setValue(example.samples);
     window->VisWnd->SetViewRange(-example.halfWidth, -example.halfWidth, example.halfWidth,
                                  example.halfWidth);

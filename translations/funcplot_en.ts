@@ -446,6 +446,42 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>правку формулы</source>
+        <translation>formula edit</translation>
+    </message>
+    <message>
+        <source>число отрезков</source>
+        <translation>sample count</translation>
+    </message>
+    <message>
+        <source>вид</source>
+        <translation>view change</translation>
+    </message>
+    <message>
+        <source>значение %1</source>
+        <translation>value of %1</translation>
+    </message>
+    <message>
+        <source>начало диапазона %1</source>
+        <translation>start of the range of %1</translation>
+    </message>
+    <message>
+        <source>конец диапазона %1</source>
+        <translation>end of the range of %1</translation>
+    </message>
+    <message>
+        <source>загрузку состояния</source>
+        <translation>state load</translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>

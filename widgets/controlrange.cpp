@@ -5,6 +5,6 @@ ControlRange::ControlRange(QWidget *parent, const QString &name, double min, dou
 {
     setupUi(this);
     label->setText(QStringLiteral(" <= ") + name + QStringLiteral(" <= "));
-    spinbox_min->setValue(min);
-    spinbox_max->setValue(max);
+    spinbox_min->SetExactValue(min);
+    spinbox_max->SetExactValue(max);
 }

@@ -4,5 +4,5 @@ ControlSimple::ControlSimple(QWidget *parent, const QString &name, double value)
 {
     setupUi(this);
     label->setText(name + QStringLiteral(" = "));
-    spinbox->setValue(value);
+    spinbox->SetExactValue(value);
 }
