@@ -4,6 +4,7 @@
 
 #include "app/formulapreview.h"
 #include "app/mainwindow.h"
+#include "app/workhistory.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/functionvis.h"
@@ -521,8 +522,14 @@ void tst_HostileInput::millionNamesLoadWithinBudget()
     }
     window->FormulaEdit->clear();
     window->VisWnd->parameterValues.clear();
-    // The test's own copy of the file is gone: the peak is the window's.
+    // The earlier rows' steps go, and the test's own copy of the file is
+    // gone: the peak is this load's.
+    if (window->history)
+        window->history->Start();
     ResetPeakRss();
+    // What the earlier rows left behind counts into the resident set; the
+    // loads are judged by what they add to it.
+    const qint64 before = PeakRssKb();
     const auto load = [this, &path] {
         QVERIFY(window->LoadStateFile(path));
         QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
@@ -530,13 +537,16 @@ void tst_HostileInput::millionNamesLoadWithinBudget()
         QVERIFY(window->VisWnd->parameterValues.size() > 1040000);
     };
     load();
-    const qint64 first = PeakRssKb();
-    CheckPeak();
+    const qint64 first = PeakRssKb() - before;
     load();
-    const qint64 second = PeakRssKb();
-    qInfo("peak resident set %lld kB loaded once, %lld kB loaded again", first, second);
+    const qint64 second = PeakRssKb() - before;
+    qInfo("peak resident set %lld kB, %lld kB more once loaded, %lld kB loaded again", before,
+          first, second);
+    // The tables of a million names take some 125 MiB, the file's bytes and
+    // the history's copy of the work 16 each.
+    QVERIFY2(first < 180 * 1024, qPrintable(QString::number(first)));
+    // The old tables do not stay beside the new ones.
     QVERIFY2(second < first + first / 4, qPrintable(QString::number(second)));
-    CheckPeak();
     window->VisWnd->parameterValues.clear();
 }
 
