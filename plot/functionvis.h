@@ -131,6 +131,11 @@ public:
     // Takes the tables over: a copy left behind would make the next write
     // to a table copy all of it.
     void ApplyState(SavedState &&state);
+    // Drops every table entry that the formula does not read, before a
+    // loaded file's tables replace them: the old and the new tables of a
+    // large file would not fit in memory together. What is drawn until then
+    // stays the same.
+    void DropEntriesNotRead();
 
     // Names other code relies on: the view's operations, tables and fields
     // as the window, the state files, the tests and the benchmarks reach

@@ -73,3 +73,16 @@ void FunctionVis::ApplyState(SavedState &&state)
     ShowWindow(state.window);
     loadedWindow = {state.window, Transform(), true};
 }
+
+void FunctionVis::DropEntriesNotRead()
+{
+    for (ValueTable *table : {&rangeMin, &rangeMax, &parameterValues}) {
+        ValueTable kept;
+        for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
+            const auto entry = table->constFind(it.key());
+            if (entry != table->cend())
+                kept.insert(entry.key(), entry.value());
+        }
+        *table = std::move(kept);
+    }
+}
