@@ -55,7 +55,7 @@ public:
         view.s_def();
         for (int i = 0; i < pins; ++i) {
             const Example &example = examples[std::size_t(i) % examples.size()];
-            CurveSpec spec;
+            PinSpec spec;
             spec.formula = QString::fromLatin1(example.formula);
             spec.independent = example.independent;
             spec.assigned = example.assigned;

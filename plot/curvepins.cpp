@@ -95,7 +95,7 @@ bool ReadNumber(const QJsonValue &value, double &number)
 
 QJsonObject PinObject(const PinnedCurve &pin)
 {
-    const CurveSpec &spec = pin.Spec();
+    const PinSpec &spec = pin.Spec();
     QJsonObject parameters;
     for (auto it = spec.parameters.cbegin(); it != spec.parameters.cend(); ++it) {
         parameters.insert(it.key(), NumberValue(it.value()));
@@ -114,7 +114,7 @@ QJsonObject PinObject(const PinnedCurve &pin)
     return object;
 }
 
-bool ReadSpec(const QJsonObject &object, CurveSpec &spec)
+bool ReadSpec(const QJsonObject &object, PinSpec &spec)
 {
     constexpr int maxSamples = 10000;
     const int independent = MaskOf(object.value(independentKey).toString());
@@ -173,7 +173,7 @@ int CurvePins::FreeColour() const
     return 0;
 }
 
-bool CurvePins::Add(const CurveSpec &spec)
+bool CurvePins::Add(const PinSpec &spec)
 {
     if (IsFull()) {
         return false;
@@ -220,7 +220,7 @@ CurvePins::ReadResult CurvePins::ReadJson(const QJsonArray &array)
     ReadResult result;
     pins.clear();
     for (const QJsonValue &value : array) {
-        CurveSpec spec;
+        PinSpec spec;
         const QJsonObject object = value.toObject();
         if (IsFull() || !value.isObject() || !ReadSpec(object, spec)) {
             ++result.skipped;

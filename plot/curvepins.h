@@ -1,8 +1,8 @@
 #ifndef CURVEPINS_H
 #define CURVEPINS_H
 
-#include "plot/curvespec.h"
 #include "plot/pinnedcurve.h"
+#include "plot/pinspec.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -29,7 +29,7 @@ public:
     const PinnedCurve &At(int index) const { return *pins[std::size_t(index)]; }
 
     // False where the pins are full or the spec does not check.
-    bool Add(const CurveSpec &spec);
+    bool Add(const PinSpec &spec);
     void Remove(int index);
     void Clear() { pins.clear(); }
 

@@ -14,21 +14,23 @@ void FunctionVis::paintEvent(QPaintEvent *)
         return;
     }
     activePainter = &painter;
-    if (formulaValid) {
-        TraceLastCurve();
-    } else if (staleCurve.IsKept()) {
+    const CurveTrace *shown = formulaValid ? CurveToShow() : nullptr;
+    if (!formulaValid && staleCurve.IsKept()) {
         staleCurve.Trace(Transform(), resolution, staleTrace);
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
     pins.AddToFrame(shownFrame);
-    if (formulaValid) {
-        AddCurrentCurve(shownFrame, lastTrace);
-    } else if (staleCurve.IsKept()) {
+    if (shown) {
+        AddCurrentCurve(shownFrame, *shown);
+    } else if (!formulaValid && staleCurve.IsKept()) {
         shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
     shownLegend = LayOutLegend(shownFrame);
+    if (formulaValid && curveWorker.IsBusy()) {
+        PaintBusyMark(painter, shownFrame.transform);
+    }
     // The grey curve is no curve of the formula: nothing marks or traces it.
     if (!formulaValid) {
         shownFrame.curves.clear();
@@ -139,7 +141,8 @@ bool FunctionVis::LastTraceIsShown() const
     const auto same = [](const AxisMapping &a, const AxisMapping &b) {
         return a.scale == b.scale && a.offset == b.offset;
     };
-    return lastTraceValid && isVisible() && lastTrace.resolution == resolution &&
+    return lastTraceValid && lastTraceCurrent && isVisible() &&
+           lastTrace.resolution == resolution &&
            same(now.horizontal, lastTraceTransform.horizontal) &&
            same(now.vertical, lastTraceTransform.vertical) && now.left == lastTraceTransform.left &&
            now.top == lastTraceTransform.top && now.right == lastTraceTransform.right &&

@@ -31,7 +31,7 @@ PinActions::PinActions(FunctionVis &view) : QObject(&view), view(view)
 
 bool PinActions::PinCurrent()
 {
-    const std::optional<CurveSpec> spec = view.CurrentSpec();
+    const std::optional<PinSpec> spec = view.CurrentSpec();
     if (!spec) {
         emit Refused(tr("Закрепить можно только правильную формулу."));
         return false;
@@ -87,7 +87,7 @@ QString PinActions::PinToolTip(int pin) const
     if (pin < 0 || pin >= view.pins.Count()) {
         return QString();
     }
-    const CurveSpec &spec = view.pins.At(pin).Spec();
+    const PinSpec &spec = view.pins.At(pin).Spec();
     QStringList lines{spec.formula};
     for (auto it = spec.parameters.cbegin(); it != spec.parameters.cend(); ++it) {
         lines << QStringLiteral("%1 = %2").arg(it.key(), QString::number(it.value(), 'g', 17));

@@ -19,11 +19,11 @@ bool SameView(const ViewTransform &a, const ViewTransform &b)
 
 } // namespace
 
-PinnedCurve::PinnedCurve(const CurveSpec &spec, int colourIndex)
+PinnedCurve::PinnedCurve(const PinSpec &spec, int colourIndex)
     : spec(spec), colourIndex(colourIndex)
 {}
 
-std::unique_ptr<PinnedCurve> PinnedCurve::Make(const CurveSpec &spec, int colourIndex)
+std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinSpec &spec, int colourIndex)
 {
     std::unique_ptr<PinnedCurve> pin(new PinnedCurve(spec, colourIndex));
     const FormulaCheck check =

@@ -4,9 +4,9 @@
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "geometry/viewtransform.h"
-#include "plot/curvespec.h"
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
+#include "plot/pinspec.h"
 
 #include <QPointF>
 
@@ -20,9 +20,9 @@ class PinnedCurve
 {
 public:
     // Null where the spec's formula does not check into the spec's plot mode.
-    static std::unique_ptr<PinnedCurve> Make(const CurveSpec &spec, int colourIndex);
+    static std::unique_ptr<PinnedCurve> Make(const PinSpec &spec, int colourIndex);
 
-    const CurveSpec &Spec() const { return spec; }
+    const PinSpec &Spec() const { return spec; }
     int ColourIndex() const { return colourIndex; }
     bool IsVisible() const { return visible; }
     void SetVisible(bool on) { visible = on; }
@@ -39,9 +39,9 @@ public:
     SampleRange RangeFor(const ViewTransform &transform) const;
 
 private:
-    PinnedCurve(const CurveSpec &spec, int colourIndex);
+    PinnedCurve(const PinSpec &spec, int colourIndex);
 
-    CurveSpec spec;
+    PinSpec spec;
     int colourIndex = 0;
     bool visible = true;
     FormulaParser parser;

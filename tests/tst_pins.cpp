@@ -298,7 +298,7 @@ void tst_Pins::saveAndLoadRoundTrip()
     QVERIFY(loaded.window.loadNote.isEmpty());
     const CurvePins &pins = loaded.View().pins;
     QCOMPARE(pins.Count(), 2);
-    const CurveSpec &first = pins.At(0).Spec();
+    const PinSpec &first = pins.At(0).Spec();
     QCOMPARE(first.formula, QStringLiteral("y=k*sin(x)"));
     QCOMPARE(first.independent, UsedMask(LetterX));
     QCOMPARE(first.assigned, AssignedMask(LetterY));

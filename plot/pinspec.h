@@ -1,5 +1,5 @@
-#ifndef CURVESPEC_H
-#define CURVESPEC_H
+#ifndef PINSPEC_H
+#define PINSPEC_H
 
 #include "formula/valuetable.h"
 #include "formula/variableletters.h"
@@ -10,7 +10,7 @@
 // its plot mode, the values of every name it reads but the independent
 // variable, that variable's range (or the axis it follows) and the sample
 // count.
-struct CurveSpec
+struct PinSpec
 {
     QString formula;
     UsedMask independent = 0;
@@ -24,4 +24,4 @@ struct CurveSpec
     int resolution = 0;
 };
 
-#endif // CURVESPEC_H
+#endif // PINSPEC_H
