@@ -486,6 +486,9 @@ void tst_Pins::legendInPicture()
     w.SetFormula(QStringLiteral("y=2"));
     w.Shown();
     const PlotFrame &frame = w.View().ShownFrame();
+    // The explore mode reads the first curve: the formula's, never a pin.
+    QCOMPARE(frame.curves.size(), std::size_t(1));
+    QCOMPARE(frame.pins.size(), std::size_t(1));
     QCOMPARE(frame.legend.size(), std::size_t(2));
     QCOMPARE(frame.legend[0].formula, QStringLiteral("y=x^2"));
     QCOMPARE(frame.legend[1].formula, QStringLiteral("y=2"));
