@@ -10,6 +10,7 @@
 #include "plot/exploremode.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
+#include "widgets/parameterplayer.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -61,6 +62,7 @@ bool IsDragEvent(const QEvent *event)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    AddPlayer();
     // First among the view's actions, so that it heads the view's menu.
     explore = new ExploreMode(*VisWnd);
     KeepFormulaPaneWidth();
@@ -475,6 +477,7 @@ void MainWindow::AddSimpleControl(const QString &name)
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     RecordValueSteps(control->spinbox, name, tr("значение %1").arg(name));
+    player->Add(control);
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 

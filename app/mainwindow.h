@@ -18,6 +18,7 @@ struct WorkSnapshot;
 enum class StepKind;
 class ControlSimple;
 class ExploreMode;
+class ParameterPlayer;
 class PictureActions;
 class PrintActions;
 class QLabel;
@@ -65,6 +66,8 @@ public:
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
+    // Plays the parameters; every value control is added to it.
+    ParameterPlayer *player = nullptr;
     // Behind the character a parse error marks.
     static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
@@ -131,6 +134,7 @@ private:
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
     void AddHistory();
+    void AddPlayer();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
     void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);
     WorkSnapshot Snapshot() const;
