@@ -79,16 +79,19 @@ void FunctionVis::PaintOverlay(QPainter &painter)
 {
     std::optional<CurveTracer> tracer;
     if (formulaValid) {
-        shownFrame.evaluate = [this, &tracer](double s) {
+        const auto made = [this, &tracer]() -> CurveTracer & {
             if (!tracer) {
                 tracer.emplace(parser, inputValues, resultValues, usedMask, assignedMask,
                                Transform());
             }
-            return tracer->WorldAt(s);
+            return *tracer;
         };
+        shownFrame.evaluate = [made](double s) { return made().WorldAt(s); };
+        shownFrame.slope = [made](double s) { return made().SlopeAt(s); };
     }
     overlay->PaintOver(painter, shownFrame);
     shownFrame.evaluate = nullptr;
+    shownFrame.slope = nullptr;
     if (tracer && !lastTrace.samples.empty() && tracer->Evaluations() > 0) {
         tracer->WorldAt(lastTrace.samples.back().parameter);
     }
