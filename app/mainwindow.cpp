@@ -107,6 +107,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
     AddPrintCommands();
+    AddAnimationCommand();
     AcceptStateFileDrops();
     AddExploreButton();
     AddButtonShortcuts();

@@ -17,6 +17,7 @@ class WorkHistory;
 struct WorkSnapshot;
 enum class StepKind;
 class ControlSimple;
+class AnimationActions;
 class ExploreMode;
 class ParameterPlayer;
 class PictureActions;
@@ -68,6 +69,8 @@ public:
     ExploreMode *explore = nullptr;
     // Plays the parameters; every value control is added to it.
     ParameterPlayer *player = nullptr;
+    // Saves the plays as an animated picture; in the plot's menu.
+    AnimationActions *animationActions = nullptr;
     // Behind the character a parse error marks.
     static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
@@ -135,6 +138,7 @@ private:
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
     void AddHistory();
     void AddPlayer();
+    void AddAnimationCommand();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
     void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);
     WorkSnapshot Snapshot() const;

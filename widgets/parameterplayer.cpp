@@ -116,6 +116,22 @@ QMap<QString, double> ParameterPlayer::ValuesAt(double seconds) const
     return values;
 }
 
+QMap<QString, ParameterSweep> ParameterPlayer::SweepsFromNow() const
+{
+    QMap<QString, ParameterSweep> sweeps;
+    for (auto it = plays.cbegin(); it != plays.cend(); ++it) {
+        if (it->control)
+            sweeps.insert(it.key(),
+                          ParameterSweep(it->sweep.Settings(), it->control->spinbox->ExactValue()));
+    }
+    return sweeps;
+}
+
+void ParameterPlayer::SetHeld(bool hold)
+{
+    held = hold;
+}
+
 SweepSettings ParameterPlayer::Settings(const QString &name) const
 {
     if (settings.contains(name))
@@ -153,7 +169,7 @@ void ParameterPlayer::Frame()
 {
     if (plays.isEmpty())
         return;
-    if (!framePainted()) {
+    if (held || !framePainted()) {
         KeepTimer();
         return;
     }

@@ -45,6 +45,11 @@ public:
     // The value each playing parameter has at a time since its play began.
     QMap<QString, double> ValuesAt(double seconds) const;
 
+    // The plays as they would go on from the values the boxes show now.
+    QMap<QString, ParameterSweep> SweepsFromNow() const;
+    // While held, no frame is set; the plays go on in time.
+    void SetHeld(bool held);
+
     SweepSettings Settings(const QString &name) const;
     // Settings with a problem are refused and the reason given back.
     QString SetSettings(const QString &name, const SweepSettings &settings);
@@ -86,6 +91,7 @@ private:
     QMap<QString, QPointer<ControlSimple>> controls;
     QMap<QString, SweepSettings> settings;
     QTimer timer;
+    bool held = false;
 };
 
 #endif // PARAMETERPLAYER_H
