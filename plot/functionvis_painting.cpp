@@ -16,13 +16,21 @@ void FunctionVis::paintEvent(QPaintEvent *)
     activePainter = &painter;
     if (formulaValid) {
         TraceLastCurve();
+    } else if (staleCurve.IsKept()) {
+        staleCurve.Trace(Transform(), resolution, staleTrace);
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
     if (formulaValid) {
         shownFrame.curves.push_back({&lastTrace, CurvePen()});
+    } else if (staleCurve.IsKept()) {
+        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
+    // The grey curve is no curve of the formula: nothing marks or traces it.
+    if (!formulaValid) {
+        shownFrame.curves.clear();
+    }
     if (overlay) {
         PaintOverlay(painter);
     }
