@@ -5,6 +5,7 @@
 #include "widgets/controlsimple.h"
 #include "widgets/parameterplayer.h"
 
+#include <QAction>
 #include <QSignalBlocker>
 
 #include <memory>
@@ -46,6 +47,9 @@ struct AnimationShow
 void MainWindow::AddAnimationCommand()
 {
     animationActions = new AnimationActions(*VisWnd);
+    QAction *save = animationActions->saveAnimationAction;
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    addAction(save);
     animationActions->period = [this] { return player->LongestPeriod(); };
     const auto show = std::make_shared<AnimationShow>();
     const auto setValues = [this](const QMap<QString, double> &values) {

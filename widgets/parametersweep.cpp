@@ -5,15 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("SweepSettings", text);
-}
-
-} // namespace
-
 SweepSettings SweepSettings::For(double value)
 {
     SweepSettings settings;
@@ -29,11 +20,14 @@ QString SweepSettings::Problem() const
 {
     if (!std::isfinite(lower) || !std::isfinite(upper) || std::abs(lower) > maxMagnitude ||
         std::abs(upper) > maxMagnitude)
-        return Tr("Границы должны лежать между -1000000 и 1000000.");
+        return QCoreApplication::translate("SweepSettings",
+                                           "Границы должны лежать между -1000000 и 1000000.");
     if (lower == upper)
-        return Tr("Границы равны: значению негде двигаться. Раздвиньте их.");
+        return QCoreApplication::translate(
+            "SweepSettings", "Границы равны: значению негде двигаться. Раздвиньте их.");
     if (lower > upper)
-        return Tr("Нижняя граница больше верхней. Поменяйте их местами.");
+        return QCoreApplication::translate("SweepSettings",
+                                           "Нижняя граница больше верхней. Поменяйте их местами.");
     return QString();
 }
 
