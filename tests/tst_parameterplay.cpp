@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -309,11 +310,15 @@ void tst_ParameterPlay::spaceToggles()
     ControlSimple control(nullptr, QStringLiteral("k"), 1.5);
     auto player = NewPlayer();
     player->Add(&control);
+    auto *entry = control.spinbox->findChild<QLineEdit *>();
+    QVERIFY(entry);
+    QSignalSpy typed(entry, &QLineEdit::textEdited);
     QTest::keyClick(control.spinbox, Qt::Key_Space);
     QVERIFY(player->IsPlaying(QStringLiteral("k")));
     QTest::keyClick(control.spinbox, Qt::Key_Space);
     QVERIFY(!player->IsPlaying(QStringLiteral("k")));
     // The space went to the play, not into the box.
+    QCOMPARE(typed.size(), 0);
     QCOMPARE(control.spinbox->ExactValue(), 1.5);
     QCOMPARE(control.spinbox->text(), QLocale().toString(1.5, 'f', 5));
 }
