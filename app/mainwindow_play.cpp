@@ -2,6 +2,7 @@
 
 #include "app/workhistory.h"
 #include "export/animationactions.h"
+#include "plot/functionvis.h"
 #include "widgets/controlsimple.h"
 #include "widgets/parameterplayer.h"
 
@@ -17,6 +18,9 @@ void MainWindow::AddPlayer()
 {
     player = new ParameterPlayer(this);
     connect(player, &ParameterPlayer::FrameSet, this, &MainWindow::ControlsChange);
+    // A curve slower than a frame is still being traced: the next frame
+    // waits for it rather than piling up traces.
+    player->framePainted = [this] { return !VisWnd->IsTracing(); };
     connect(player, &ParameterPlayer::PlayStarted, this, [this] {
         if (history)
             history->EndRun();
