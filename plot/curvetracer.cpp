@@ -129,9 +129,11 @@ struct CurveTracer::SegmentShape
 };
 
 CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
-                         UsedMask used, AssignedMask assigned, const ViewTransform &transform)
+                         UsedMask used, AssignedMask assigned, const ViewTransform &transform,
+                         CurveLines lines)
     : parser(parser), inputs(inputs), results(results), used(used), assigned(assigned),
-      mode(ModeOf(used, assigned)), along(ColumnsOf(mode)), transform(transform), builder(along)
+      mode(ModeOf(used, assigned)), along(ColumnsOf(mode)), transform(transform),
+      builder(along, lines)
 {}
 
 CurveTracer::~CurveTracer() = default;

@@ -42,7 +42,8 @@ class CurveTracer
 {
 public:
     CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results, UsedMask used,
-                AssignedMask assigned, const ViewTransform &transform);
+                AssignedMask assigned, const ViewTransform &transform,
+                CurveLines lines = CurveLines::PixelColumns);
     ~CurveTracer();
     CurveTracer(const CurveTracer &) = delete;
     CurveTracer &operator=(const CurveTracer &) = delete;

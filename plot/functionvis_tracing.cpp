@@ -151,7 +151,7 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
 
 // On a formula and tables of its own: the view's tables and its trace stay
 // as they are.
-void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
+void FunctionVis::TraceOwnCurve(CurveTrace &trace, CurveLines lines) const
 {
     FormulaParser ownParser;
     ValueTable inputs = inputValues;
@@ -163,6 +163,6 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
     const QString &letter = VariableLetterName(usedMask);
     const SampleRange range =
         SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
-    CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
+    CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform(), lines);
     tracer.Trace(range.start, range.end, resolution, trace);
 }
