@@ -23,6 +23,10 @@ constexpr int resolvedSpacing = 4;
 // coordinate they belong to: a wave of a pixel's width is noise on screen.
 constexpr double resolvedPixels = 3;
 
+// Next to a pole the values lie this many times beyond where the bisection
+// began and beyond the window's reach.
+constexpr double poleGrowth = 1000;
+
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
 
 double Coordinate(const QPointF &point, CurveAxis axis)
@@ -337,37 +341,149 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
     }
 }
 
-// A pole is marked on the axis it stands on, kept inside the window; a jump
-// halfway between its two sides. Both sides are evaluated where the trace
-// found them.
-void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &curve,
-               CurveAxis across, const WorldWindow &window, int &budget,
-               std::vector<SpecialPoint> &points)
+// Bisection on the sign change of a coordinate that grows without bound
+// toward it: the pole's parameter to the last bit, or a parameter where it
+// is infinite itself. Fails where the values do not grow far beyond the
+// window (a zero, a bounded swing like sin(1/x) near 0).
+bool BisectPole(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
+                double reach, int &budget, CurvePoint &found)
 {
+    double fa = Coordinate(a.world, axis);
+    double fb = Coordinate(b.world, axis);
+    if (!(Sign(fa) * Sign(fb) < 0)) {
+        return false;
+    }
+    const double startSize = std::max(std::fabs(fa), std::fabs(fb));
+    for (int k = 0; k < maxBisections && budget > 0; ++k) {
+        const double sm = Middle(a.parameter, b.parameter);
+        if (sm == a.parameter || sm == b.parameter) {
+            break;
+        }
+        const CurvePoint m{sm, curve(sm)};
+        --budget;
+        const double fm = Coordinate(m.world, axis);
+        if (std::isinf(fm)) {
+            found = m;
+            return true;
+        }
+        if (std::isnan(fm) || fm == 0) {
+            return false;
+        }
+        if (Sign(fm) == Sign(fa)) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+            fb = fm;
+        }
+    }
+    const double nearest = std::min(std::fabs(fa), std::fabs(fb));
+    if (!(nearest > poleGrowth * startSize) || !(nearest > poleGrowth * reach)) {
+        return false;
+    }
+    found = std::fabs(fa) >= std::fabs(fb) ? a : b;
+    return true;
+}
+
+// The largest magnitude the window's bounds reach along a coordinate.
+double ReachOf(const WorldWindow &window, CurveAxis axis)
+{
+    return axis == CurveAxis::Y ? std::max(std::fabs(window.top), std::fabs(window.bottom))
+                                : std::max(std::fabs(window.left), std::fabs(window.right));
+}
+
+// Where the coordinate is infinite at a sample itself, the pole is there;
+// else it lies between the samples of a break, if the values grow toward it.
+bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis, int first,
+              const WorldWindow &window, int &budget, CurvePoint &found, bool &toLastBit)
+{
+    toLastBit = true;
+    for (const int i : {first, first + 1}) {
+        if (i >= 0 && i < runs.Count() && std::isinf(runs.Value(i, axis))) {
+            found = runs.Point(i);
+            return true;
+        }
+    }
+    if (first < 0 || first + 1 >= runs.Count()) {
+        return false;
+    }
+    const CurvePoint a = runs.Point(first);
+    const CurvePoint b = runs.Point(first + 1);
+    const double va = Coordinate(a.world, axis);
+    const double vb = Coordinate(b.world, axis);
+    const double reach = ReachOf(window, axis);
+    if (Sign(va) * Sign(vb) < 0) {
+        return BisectPole(curve, axis, a, b, reach, budget, found);
+    }
+    // Values that grow toward it with one sign (1/x^2): the pole is their
+    // peak, to the square root of the precision.
+    const double startSize = std::max(std::fabs(va), std::fabs(vb));
+    toLastBit = false;
+    return GoldenSectionExtremum(curve, axis, va > 0, a.parameter, b.parameter, budget, found) &&
+           std::fabs(Coordinate(found.world, axis)) > poleGrowth * std::max(startSize, reach);
+}
+
+bool HasPoleAt(const std::vector<SpecialPoint> &points, double parameter)
+{
+    return std::any_of(points.begin(), points.end(), [parameter](const SpecialPoint &point) {
+        return point.kind == SpecialPointKind::Pole && point.parameter == parameter;
+    });
+}
+
+// A pole is marked once, on the axis it stands on, kept inside the window;
+// a jump halfway between its two sides. Both sides of a jump are evaluated
+// where the trace found them.
+void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks,
+               const CurveEvaluation &curve, CurveAxis across, const WorldWindow &window,
+               int &budget, std::vector<SpecialPoint> &points)
+{
+    const CurveAxis other = across == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
+    for (int i = 0; i < runs.Count(); ++i) {
+        // A sample on the pole itself leaves no break the trace can mark.
+        const bool onPole = std::isinf(runs.Value(i, across)) &&
+                            std::isfinite(runs.Value(i, other)) &&
+                            ((i > 0 && IsFinitePoint(runs.World(i - 1))) ||
+                             (i + 1 < runs.Count() && IsFinitePoint(runs.World(i + 1))));
+        if (!onPole) {
+            continue;
+        }
+        const QPointF world = runs.World(i);
+        const QPointF at = across == CurveAxis::Y
+                               ? QPointF(world.x(), std::clamp(0.0, window.bottom, window.top))
+                               : QPointF(std::clamp(0.0, window.left, window.right), world.y());
+        if (InWindow(at, window)) {
+            points.push_back({SpecialPointKind::Pole, across, runs.Point(i).parameter, at, true});
+        }
+    }
     for (const CurveBreak &gap : breaks) {
         if (gap.kind == CurveBreakKind::DomainEdge) {
             continue;
         }
-        if (budget < 2) {
+        if (budget < leastUsefulBudget) {
             return;
+        }
+        if (gap.kind == CurveBreakKind::Pole) {
+            CurvePoint pole;
+            bool toLastBit = false;
+            if (!FindPole(runs, curve, across, gap.sample - 1, window, budget, pole, toLastBit) ||
+                HasPoleAt(points, pole.parameter)) {
+                continue;
+            }
+            const double along = Coordinate(pole.world, other);
+            const QPointF at = across == CurveAxis::Y
+                                   ? QPointF(along, std::clamp(0.0, window.bottom, window.top))
+                                   : QPointF(std::clamp(0.0, window.left, window.right), along);
+            if (std::isfinite(along) && InWindow(at, window)) {
+                points.push_back({SpecialPointKind::Pole, across, pole.parameter, at, toLastBit});
+            }
+            continue;
         }
         budget -= 2;
         const QPointF before = curve(gap.before);
         const QPointF after = curve(gap.after);
-        QPointF at = (before + after) / 2;
-        if (gap.kind == CurveBreakKind::Pole) {
-            if (across == CurveAxis::Y) {
-                at = QPointF(before.x() / 2 + after.x() / 2,
-                             std::clamp(0.0, window.bottom, window.top));
-            } else {
-                at = QPointF(std::clamp(0.0, window.left, window.right),
-                             before.y() / 2 + after.y() / 2);
-            }
-        }
+        const QPointF at = (before + after) / 2;
         if (IsFinitePoint(at) && InWindow(at, window)) {
-            const SpecialPointKind kind =
-                gap.kind == CurveBreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
-            points.push_back({kind, across, Middle(gap.before, gap.after), at});
+            points.push_back({SpecialPointKind::Jump, across, Middle(gap.before, gap.after), at});
         }
     }
 }
@@ -607,7 +723,7 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
         return points;
     }
     // The breaks first: they cost two evaluations each, the rest dozens.
-    AddBreaks(breaks, curve, search.extremaOf, search.window, budget, points);
+    AddBreaks(runs, breaks, curve, search.extremaOf, search.window, budget, points);
     const Candidates candidates = ScanSamples(runs, search.extremaOf);
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
