@@ -88,6 +88,7 @@ private:
     void RefineSegment(CurveRefinement &refinement);
     void Draw();
     bool IsNearPlotArea(const QPointF &pixel) const;
+    bool IsStepOfTheDoubles(std::size_t i) const;
     bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
     SegmentShape ShapeBetween(double sa, QPointF a, double sb, QPointF b);
     int ChainToEdge(double sFinite, double sGap, EdgeChain &chain, double &sEdge);
