@@ -1,6 +1,7 @@
 #include "plot/specialpoints.h"
 
 #include "geometry/bitidentical.h"
+#include "plot/polebisection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@ constexpr int resolvedSpacing = 4;
 // Nor are they a point apart when closer than this many pixels across the
 // coordinate they belong to: a wave of a pixel's width is noise on screen.
 constexpr double resolvedPixels = 3;
-
-// Next to a pole the values lie this many times beyond where the bisection
-// began and beyond the window's reach.
-constexpr double poleGrowth = 1000;
 
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
 
@@ -339,57 +336,6 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
             candidate.maximum ? SpecialPointKind::Maximum : SpecialPointKind::Minimum;
         points.push_back({kind, axis, found.parameter, found.world, toLastBit});
     }
-}
-
-// Bisection on the sign change of a coordinate that grows without bound
-// toward it: the pole's parameter to the last bit, or a parameter where it
-// is infinite itself. Fails where the values do not grow far beyond the
-// window (a zero, a bounded swing like sin(1/x) near 0).
-bool BisectPole(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
-                double reach, int &budget, CurvePoint &found)
-{
-    double fa = Coordinate(a.world, axis);
-    double fb = Coordinate(b.world, axis);
-    if (!(Sign(fa) * Sign(fb) < 0)) {
-        return false;
-    }
-    const double startSize = std::max(std::fabs(fa), std::fabs(fb));
-    for (int k = 0; k < maxBisections && budget > 0; ++k) {
-        const double sm = Middle(a.parameter, b.parameter);
-        if (sm == a.parameter || sm == b.parameter) {
-            break;
-        }
-        const CurvePoint m{sm, curve(sm)};
-        --budget;
-        const double fm = Coordinate(m.world, axis);
-        if (std::isinf(fm)) {
-            found = m;
-            return true;
-        }
-        if (std::isnan(fm) || fm == 0) {
-            return false;
-        }
-        if (Sign(fm) == Sign(fa)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-            fb = fm;
-        }
-    }
-    const double nearest = std::min(std::fabs(fa), std::fabs(fb));
-    if (!(nearest > poleGrowth * startSize) || !(nearest > poleGrowth * reach)) {
-        return false;
-    }
-    found = std::fabs(fa) >= std::fabs(fb) ? a : b;
-    return true;
-}
-
-// The largest magnitude the window's bounds reach along a coordinate.
-double ReachOf(const WorldWindow &window, CurveAxis axis)
-{
-    return axis == CurveAxis::Y ? std::max(std::fabs(window.top), std::fabs(window.bottom))
-                                : std::max(std::fabs(window.left), std::fabs(window.right));
 }
 
 // Where the coordinate is infinite at a sample itself, the pole is there;
