@@ -91,8 +91,9 @@ public:
     // when the last paint traced the view as it is now (traced again, a
     // random formula would draw other values), else the curve traced into
     // the caller's trace on a formula and tables of its own. The view is
-    // left as it was either way.
-    PlotFrame PictureFrame(CurveTrace &ownTrace) const;
+    // left as it was either way. A picture that keeps the curve's geometry
+    // takes the screen's curve only where it has no pixel columns to fold.
+    PlotFrame PictureFrame(CurveTrace &ownTrace, CurveLines lines = CurveLines::PixelColumns) const;
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
@@ -263,7 +264,7 @@ private:
     void ApplyFit(TraceResult &&result);
     void FillFrame(PlotFrame &frame) const;
     void PaintOverlay(QPainter &painter);
-    void TraceOwnCurve(CurveTrace &trace) const;
+    void TraceOwnCurve(CurveTrace &trace, CurveLines lines) const;
 
     // Names whose range follows the view in a graph over their axis.
     QSet<QString> followedRanges;

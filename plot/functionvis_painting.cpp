@@ -62,16 +62,17 @@ PlotFrame FunctionVis::Frame() const
     return frame;
 }
 
-PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace) const
+PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace, CurveLines lines) const
 {
     PlotFrame frame = Frame();
     if (!formulaValid) {
         return frame;
     }
-    if (LastTraceIsShown()) {
+    const bool hasColumns = usedMask == LetterX || usedMask == LetterY;
+    if (LastTraceIsShown() && (lines == CurveLines::PixelColumns || !hasColumns)) {
         frame.curves.push_back({&lastTrace, CurvePen()});
     } else {
-        TraceOwnCurve(ownTrace);
+        TraceOwnCurve(ownTrace, lines);
         frame.curves.push_back({&ownTrace, CurvePen()});
     }
     return frame;
