@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -31,6 +32,16 @@ struct Text
 int DotsPerMeter(double dotsPerInch)
 {
     return qRound(dotsPerInch / metersPerInch);
+}
+
+// A raster picture shows the screen's pixels; a vector one (a file, a page)
+// may be enlarged, so its curve keeps its slopes rather than the columns the
+// screen folds it into.
+CurveLines LinesFor(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster ? CurveLines::PixelColumns
+                                                            : CurveLines::Geometry;
 }
 
 } // namespace
@@ -75,7 +86,8 @@ void PlotExporter::Paint(QPainter &painter) const
     painter.save();
     painter.setClipRect(whole);
     CurveTrace ownTrace;
-    PlotRenderer().Paint(painter, view.PictureFrame(ownTrace), PlotRenderer::Target::Picture);
+    const PlotFrame frame = view.PictureFrame(ownTrace, LinesFor(painter));
+    PlotRenderer().Paint(painter, frame, PlotRenderer::Target::Picture);
     painter.restore();
     PaintRulers(painter);
     CoverCorner(painter);

@@ -20,7 +20,8 @@ enum class PictureFormat
 // The picture of a plot view as it is shown: the plot area with its grid,
 // axes, labels and curve, and both rulers, painted by the same code as the
 // screen onto any painter. Raster pictures are drawn at a multiple of the
-// shown size; vector pictures keep lines and text. Files are written whole
+// shown size; vector pictures keep lines and text, and the curve its slopes
+// through every sample. Files are written whole
 // or not at all. The view is only read: the curve is the one its last
 // paint traced, or one traced on the exporter's own.
 class PlotExporter

@@ -14,8 +14,8 @@ constexpr long long denseColumn = 5;
 
 } // namespace
 
-CurveLineBuilder::CurveLineBuilder(std::optional<ColumnAggregator::Along> along)
-    : alongX(along == ColumnAggregator::Along::X)
+CurveLineBuilder::CurveLineBuilder(std::optional<ColumnAggregator::Along> along, CurveLines lines)
+    : alongX(along == ColumnAggregator::Along::X), keepGeometry(lines == CurveLines::Geometry)
 {
     if (along) {
         columns.emplace(*along);
@@ -57,6 +57,11 @@ void CurveLineBuilder::ContinueRun(const QPointF &pixel, int sample)
         return;
     }
     if (!columns) {
+        Connect(pixel);
+        return;
+    }
+    if (keepGeometry && !IsNoiseSample(sample)) {
+        FlushColumn();
         Connect(pixel);
         return;
     }
@@ -114,6 +119,18 @@ void CurveLineBuilder::EmitColumn(const ColumnAggregator::Points &points, int co
     runEnd = points[static_cast<std::size_t>(count - 1)].pixel;
 }
 
+// Draws the column being folded, if any.
+void CurveLineBuilder::FlushColumn()
+{
+    ColumnAggregator::Points out;
+    EmitColumn(out, columns->Finish(out));
+}
+
+bool CurveLineBuilder::IsNoiseSample(int sample) const
+{
+    return sample >= 0 && trace->scratch.noise[static_cast<std::size_t>(sample)];
+}
+
 // Whether the column's samples were found to be noise at the pixel's scale.
 bool CurveLineBuilder::IsNoiseColumn(const ColumnAggregator::Points &points, int count) const
 {
@@ -140,8 +157,7 @@ void CurveLineBuilder::EndRun()
         return;
     }
     if (columns) {
-        ColumnAggregator::Points out;
-        EmitColumn(out, columns->Finish(out));
+        FlushColumn();
     }
     // Noise that is not joined still shows where its points are.
     if (dotLonePoints && runStarted && !runHasLine) {

@@ -10,6 +10,16 @@
 #include <array>
 #include <optional>
 
+// How a graph denser than its pixels is drawn: folded into its pixel
+// columns, as fast as the screen needs, or through every sample and every
+// point found between them, as a picture that may be enlarged needs. Noise
+// columns are bands either way.
+enum class CurveLines
+{
+    PixelColumns,
+    Geometry
+};
+
 // Turns the runs of a curve's pixel points into the lines and bands of its
 // trace, in the order of the curve: a graph's points as its pixel columns
 // show them, short segments in a row that lie on one line as one line, and
@@ -23,7 +33,8 @@ public:
     static constexpr double straightTolerance = 0.05;
 
     // Folds the points into pixel columns along the given axis, if any.
-    explicit CurveLineBuilder(std::optional<ColumnAggregator::Along> along);
+    explicit CurveLineBuilder(std::optional<ColumnAggregator::Along> along,
+                              CurveLines lines = CurveLines::PixelColumns);
 
     // Starts on the lines of a trace whose samples are in place and whose
     // scratch marks the noise columns; lines are cut to the transform's plot
@@ -43,6 +54,8 @@ public:
 
 private:
     void EmitColumn(const ColumnAggregator::Points &points, int count);
+    void FlushColumn();
+    bool IsNoiseSample(int sample) const;
     bool IsNoiseColumn(const ColumnAggregator::Points &points, int count) const;
     void AddBand(const QPointF &from, const QPointF &to);
     void Connect(const QPointF &pixel);
@@ -54,6 +67,7 @@ private:
     double Depth(const QPointF &pixel) const;
 
     const bool alongX;
+    const bool keepGeometry;
     CurveTrace *trace = nullptr;
     const ViewTransform *transform = nullptr;
     bool dotLonePoints = false;

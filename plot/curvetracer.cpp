@@ -129,9 +129,11 @@ struct CurveTracer::SegmentShape
 };
 
 CurveTracer::CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
-                         UsedMask used, AssignedMask assigned, const ViewTransform &transform)
+                         UsedMask used, AssignedMask assigned, const ViewTransform &transform,
+                         CurveLines lines)
     : parser(parser), inputs(inputs), results(results), used(used), assigned(assigned),
-      mode(ModeOf(used, assigned)), along(ColumnsOf(mode)), transform(transform), builder(along)
+      mode(ModeOf(used, assigned)), along(ColumnsOf(mode)), transform(transform),
+      builder(along, lines)
 {}
 
 CurveTracer::~CurveTracer() = default;
@@ -318,7 +320,8 @@ void CurveTracer::Refine()
         CurveRefinement refinement;
         refinement.sample = static_cast<int>(i);
         if (usable0 && usable1) {
-            if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1)) {
+            if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1) ||
+                IsStepOfTheDoubles(i)) {
                 continue;
             }
             refinement.weight = VisibleLength(p0, p1, transform.PixelRect());
@@ -489,6 +492,30 @@ void CurveTracer::Draw()
         }
     }
     builder.Finish();
+}
+
+// Near the zoom limit neighbouring samples are neighbouring doubles, and
+// nothing lies between them: a step no larger than those beside it is the
+// curve moving on by one double, not a jump.
+bool CurveTracer::IsStepOfTheDoubles(std::size_t i) const
+{
+    const std::vector<CurveSample> &samples = trace->samples;
+    const std::vector<QPointF> &pixels = trace->scratch.pixels;
+    const double s0 = samples[i - 1].parameter;
+    const double s1 = samples[i].parameter;
+    const double middle = Middle(s0, s1);
+    if (middle != s0 && middle != s1) {
+        return false;
+    }
+    constexpr double likeItsNeighbours = 4;
+    double beside = 0;
+    for (const std::size_t k : {i - 1, i + 1}) {
+        if (k >= 1 && k < pixels.size() && IsFinitePoint(pixels[k - 1]) &&
+            IsFinitePoint(pixels[k])) {
+            beside = std::max(beside, ChebyshevDistance(pixels[k - 1], pixels[k]));
+        }
+    }
+    return ChebyshevDistance(pixels[i - 1], pixels[i]) <= likeItsNeighbours * beside;
 }
 
 bool CurveTracer::IsNearPlotArea(const QPointF &pixel) const

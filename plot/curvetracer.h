@@ -43,7 +43,8 @@ class CurveTracer
 {
 public:
     CurveTracer(FormulaParser &parser, ValueTable &inputs, ValueTable &results, UsedMask used,
-                AssignedMask assigned, const ViewTransform &transform);
+                AssignedMask assigned, const ViewTransform &transform,
+                CurveLines lines = CurveLines::PixelColumns);
     ~CurveTracer();
     CurveTracer(const CurveTracer &) = delete;
     CurveTracer &operator=(const CurveTracer &) = delete;
@@ -87,6 +88,7 @@ private:
     void RefineSegment(CurveRefinement &refinement);
     void Draw();
     bool IsNearPlotArea(const QPointF &pixel) const;
+    bool IsStepOfTheDoubles(std::size_t i) const;
     bool SegmentReachesArea(const QPointF &a, const QPointF &b) const;
     SegmentShape ShapeBetween(double sa, QPointF a, double sb, QPointF b);
     int ChainToEdge(double sFinite, double sGap, EdgeChain &chain, double &sEdge);

@@ -261,7 +261,8 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
                                   QString &copy) const
 {
     // Crossings are found to the last bit, and extrema on the slope's zero;
-    // other extrema to about half the digits; a break is known to the pixel.
+    // other extrema to about half the digits; a pole by its sign change to
+    // the last bit; a jump is known to the pixel.
     constexpr int crossingDigits = 15;
     constexpr int extremumDigits = 8;
     const QSizeF pixel = PixelSize(scene);
@@ -296,6 +297,10 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
         x = TextAtResolution(point.world.x(), pixel.width());
         y = TextAtResolution(point.world.y(), pixel.height());
         if (point.kind == SpecialPointKind::Pole) {
+            if (point.toLastBit) {
+                x = Precise(point.world.x(), crossingDigits);
+                y = Precise(point.world.y(), crossingDigits);
+            }
             // A pole has no value: only where it stands.
             copy = graphOfY ? Exact(point.world.y()) : Exact(point.world.x());
             return kind + QLatin1Char('\n') +

@@ -94,8 +94,9 @@ public:
     // when the last paint traced the view as it is now (traced again, a
     // random formula would draw other values), else the curve traced into
     // the caller's trace on a formula and tables of its own. The view is
-    // left as it was either way.
-    PlotFrame PictureFrame(CurveTrace &ownTrace) const;
+    // left as it was either way. A picture that keeps the curve's geometry
+    // takes the screen's curve only where it has no pixel columns to fold.
+    PlotFrame PictureFrame(CurveTrace &ownTrace, CurveLines lines = CurveLines::PixelColumns) const;
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
@@ -281,7 +282,7 @@ private:
     void FillFrame(PlotFrame &frame) const;
     void AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const;
     void PaintOverlay(QPainter &painter);
-    void TraceOwnCurve(CurveTrace &trace) const;
+    void TraceOwnCurve(CurveTrace &trace, CurveLines lines) const;
 
     // The text of the last check, as the user wrote it.
     QString checkedFormula;

@@ -64,17 +64,18 @@ PlotFrame FunctionVis::Frame() const
     return frame;
 }
 
-PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace) const
+PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace, CurveLines lines) const
 {
     PlotFrame frame = Frame();
     pins.AddToFrame(frame);
     if (!formulaValid) {
         return frame;
     }
-    if (LastTraceIsShown()) {
+    const bool hasColumns = usedMask == LetterX || usedMask == LetterY;
+    if (LastTraceIsShown() && (lines == CurveLines::PixelColumns || !hasColumns)) {
         AddCurrentCurve(frame, lastTrace);
     } else {
-        TraceOwnCurve(ownTrace);
+        TraceOwnCurve(ownTrace, lines);
         AddCurrentCurve(frame, ownTrace);
     }
     return frame;

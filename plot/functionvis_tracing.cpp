@@ -224,7 +224,7 @@ void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double 
 
 // On a formula and tables of its own: the view's tables and its trace stay
 // as they are.
-void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
+void FunctionVis::TraceOwnCurve(CurveTrace &trace, CurveLines lines) const
 {
     FormulaParser ownParser;
     ValueTable inputs = inputValues;
@@ -234,7 +234,7 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
         return;
     }
     const SampleRange range = SampledRange();
-    CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
+    CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform(), lines);
     tracer.Trace(range.start, range.end, resolution, trace);
 }
 

@@ -1,6 +1,7 @@
 #include "plot/specialpoints.h"
 
 #include "geometry/bitidentical.h"
+#include "plot/polebisection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,37 +338,98 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
     }
 }
 
-// A pole is marked on the axis it stands on, kept inside the window; a jump
-// halfway between its two sides. Both sides are evaluated where the trace
-// found them.
-void AddBreaks(const std::vector<CurveBreak> &breaks, const CurveEvaluation &curve,
-               CurveAxis across, const WorldWindow &window, int &budget,
-               std::vector<SpecialPoint> &points)
+// Where the coordinate is infinite at a sample itself, the pole is there;
+// else it lies between the samples of a break, if the values grow toward it.
+bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis, int first,
+              const WorldWindow &window, int &budget, CurvePoint &found, bool &toLastBit)
 {
+    toLastBit = true;
+    for (const int i : {first, first + 1}) {
+        if (i >= 0 && i < runs.Count() && std::isinf(runs.Value(i, axis))) {
+            found = runs.Point(i);
+            return true;
+        }
+    }
+    if (first < 0 || first + 1 >= runs.Count()) {
+        return false;
+    }
+    const CurvePoint a = runs.Point(first);
+    const CurvePoint b = runs.Point(first + 1);
+    const double va = Coordinate(a.world, axis);
+    const double vb = Coordinate(b.world, axis);
+    const double reach = ReachOf(window, axis);
+    if (Sign(va) * Sign(vb) < 0) {
+        return BisectPole(curve, axis, a, b, reach, budget, found);
+    }
+    // Values that grow toward it with one sign (1/x^2): the pole is their
+    // peak, to the square root of the precision.
+    const double startSize = std::max(std::fabs(va), std::fabs(vb));
+    toLastBit = false;
+    return GoldenSectionExtremum(curve, axis, va > 0, a.parameter, b.parameter, budget, found) &&
+           std::fabs(Coordinate(found.world, axis)) > poleGrowth * std::max(startSize, reach);
+}
+
+bool HasPoleAt(const std::vector<SpecialPoint> &points, double parameter)
+{
+    return std::any_of(points.begin(), points.end(), [parameter](const SpecialPoint &point) {
+        return point.kind == SpecialPointKind::Pole && point.parameter == parameter;
+    });
+}
+
+// A pole is marked once, on the axis it stands on, kept inside the window;
+// a jump halfway between its two sides. Both sides of a jump are evaluated
+// where the trace found them.
+void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks,
+               const CurveEvaluation &curve, CurveAxis across, const WorldWindow &window,
+               int &budget, std::vector<SpecialPoint> &points)
+{
+    const CurveAxis other = across == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
+    for (int i = 0; i < runs.Count(); ++i) {
+        // A sample on the pole itself leaves no break the trace can mark.
+        const bool onPole = std::isinf(runs.Value(i, across)) &&
+                            std::isfinite(runs.Value(i, other)) &&
+                            ((i > 0 && IsFinitePoint(runs.World(i - 1))) ||
+                             (i + 1 < runs.Count() && IsFinitePoint(runs.World(i + 1))));
+        if (!onPole) {
+            continue;
+        }
+        const QPointF world = runs.World(i);
+        const QPointF at = across == CurveAxis::Y
+                               ? QPointF(world.x(), std::clamp(0.0, window.bottom, window.top))
+                               : QPointF(std::clamp(0.0, window.left, window.right), world.y());
+        if (InWindow(at, window)) {
+            points.push_back({SpecialPointKind::Pole, across, runs.Point(i).parameter, at, true});
+        }
+    }
     for (const CurveBreak &gap : breaks) {
         if (gap.kind == CurveBreakKind::DomainEdge) {
             continue;
         }
-        if (budget < 2) {
+        if (budget < leastUsefulBudget) {
             return;
+        }
+        if (gap.kind == CurveBreakKind::Pole) {
+            CurvePoint pole;
+            bool toLastBit = false;
+            if (!FindPole(runs, curve, across, gap.sample - 1, window, budget, pole, toLastBit) ||
+                HasPoleAt(points, pole.parameter)) {
+                continue;
+            }
+            const double along = Coordinate(pole.world, other);
+            const QPointF at = across == CurveAxis::Y
+                                   ? QPointF(along, std::clamp(0.0, window.bottom, window.top))
+                                   : QPointF(std::clamp(0.0, window.left, window.right), along);
+            if (std::isfinite(along) && InWindow(at, window)) {
+                points.push_back({SpecialPointKind::Pole, across, pole.parameter, at, toLastBit});
+            }
+            continue;
         }
         budget -= 2;
         const QPointF before = curve(gap.before);
         const QPointF after = curve(gap.after);
-        QPointF at = (before + after) / 2;
-        if (gap.kind == CurveBreakKind::Pole) {
-            if (across == CurveAxis::Y) {
-                at = QPointF(before.x() / 2 + after.x() / 2,
-                             std::clamp(0.0, window.bottom, window.top));
-            } else {
-                at = QPointF(std::clamp(0.0, window.left, window.right),
-                             before.y() / 2 + after.y() / 2);
-            }
-        }
+        const QPointF at = (before + after) / 2;
         if (IsFinitePoint(at) && InWindow(at, window)) {
-            const SpecialPointKind kind =
-                gap.kind == CurveBreakKind::Pole ? SpecialPointKind::Pole : SpecialPointKind::Jump;
-            points.push_back({kind, across, Middle(gap.before, gap.after), at});
+            points.push_back({SpecialPointKind::Jump, across, Middle(gap.before, gap.after), at});
         }
     }
 }
@@ -607,7 +669,7 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
         return points;
     }
     // The breaks first: they cost two evaluations each, the rest dozens.
-    AddBreaks(breaks, curve, search.extremaOf, search.window, budget, points);
+    AddBreaks(runs, breaks, curve, search.extremaOf, search.window, budget, points);
     const Candidates candidates = ScanSamples(runs, search.extremaOf);
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);

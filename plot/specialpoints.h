@@ -41,8 +41,9 @@ struct SpecialPoint
     CurveAxis axis = CurveAxis::Y;
     double parameter = 0;
     QPointF world;
-    // An extremum found as the zero of the slope, to the last bit the
-    // doubles give, rather than by the shape of the values alone.
+    // An extremum found as the zero of the slope, or a pole found by the
+    // sign change of the values or on a sample, to the last bit the doubles
+    // give, rather than by the shape of the values alone.
     bool toLastBit = false;
 };
 

@@ -153,6 +153,8 @@ private slots:
     void hostileCurvesStayWithinTheBudget_data();
     void hostileCurvesStayWithinTheBudget();
     void fewSamplesArePlainlyJoined();
+    void neighbouringDoublesAreNoJump_data();
+    void neighbouringDoublesAreNoJump();
 };
 
 void tst_CurveTracer::transformMapsBothWays()
@@ -506,6 +508,39 @@ void tst_CurveTracer::fewSamplesArePlainlyJoined()
         ++joined;
     }
     QVERIFY2(joined > 80, qPrintable(QString::number(joined)));
+}
+
+void tst_CurveTracer::neighbouringDoublesAreNoJump_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<int>("jumps");
+    QTest::newRow("parabola, samples repeat doubles") << "y=x^2" << 1.5 << 0;
+    QTest::newRow("floor, a real jump between neighbours") << "y=floor(x)" << 1.0 << 1;
+}
+
+// In a window 2e-13 wide the samples step by a double or repeat one; the
+// curve's steps from one double to the next are no breaks, a jump is.
+void tst_CurveTracer::neighbouringDoublesAreNoJump()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, centre);
+    QFETCH(int, jumps);
+    TracedFormula traced(formula);
+    QVERIFY(traced.accepted);
+    ViewTransform transform;
+    transform.right = 1000;
+    transform.bottom = 800;
+    const double scale = 1000 / 2e-13;
+    transform.horizontal = {scale, 500 - centre * scale};
+    transform.vertical = {scale, 400 + (centre * centre) * scale};
+    const WorldWindow window = transform.VisibleWindow();
+    traced.Trace(window.left, window.right, 1000, transform);
+    int found = 0;
+    for (const CurveBreak &gap : traced.trace.breaks) {
+        found += gap.kind == CurveBreakKind::Jump ? 1 : 0;
+    }
+    QCOMPARE(found, jumps);
 }
 
 QTEST_GUILESS_MAIN(tst_CurveTracer)

@@ -168,6 +168,8 @@ private slots:
     void hoverReadsASpecialPoint();
     void pointOfTwoKindsSaysBoth_data();
     void pointOfTwoKindsSaysBoth();
+    void poleReadsItsPlaceToTheLastDigits_data();
+    void poleReadsItsPlaceToTheLastDigits();
     void noFalsePoints_data();
     void noFalsePoints();
     void dragPans_data();
@@ -516,6 +518,38 @@ void tst_ExploreMode::pointOfTwoKindsSaysBoth()
     plot.Explore().SetOn(true);
     const Reading &reading = plot.TraceAt(plot.PixelOf(at) + QPointF(2, -2));
     QVERIFY2(reading.text.section(QLatin1Char('\n'), 0, 0) == firstLine, qPrintable(reading.text));
+}
+
+void tst_ExploreMode::poleReadsItsPlaceToTheLastDigits_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("pole");
+    QTest::newRow("tan, between samples") << "y=tan(x)" << std::acos(-1.0) / 2;
+    QTest::newRow("1/x, on a sample") << "y=1/x" << 0.0;
+    QTest::newRow("1/(x-1/3), between samples") << "y=1/(x-1/3)" << 1.0 / 3;
+}
+
+// A pole found by its sign change stands where it is to the last bit, and
+// its readout says so in as many digits as a zero's.
+void tst_ExploreMode::poleReadsItsPlaceToTheLastDigits()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, pole);
+    ExplorePlot plot(formula);
+    plot.Explore().SetOn(true);
+    const std::vector<SpecialPoint> poles = plot.PointsOf(SpecialPointKind::Pole);
+    const auto at = std::find_if(poles.begin(), poles.end(), [pole](const SpecialPoint &point) {
+        return std::fabs(point.world.x() - pole) < 0.01;
+    });
+    QVERIFY2(at != poles.end(), qPrintable(QString::number(poles.size())));
+    QVERIFY2(std::fabs(at->world.x() - pole) <= 4e-16 * std::max(1.0, std::fabs(pole)),
+             qPrintable(QString::number(at->world.x(), 'g', 17)));
+    const Reading &reading = plot.TraceAt(plot.PixelOf(at->world) + QPointF(2, -2));
+    const QString where = reading.text.section(QLatin1Char('\n'), 1, 1);
+    QVERIFY2(reading.text.startsWith(QString::fromUtf8("полюс")), qPrintable(reading.text));
+    const double read =
+        where.section(QLatin1Char('='), 1).trimmed().replace(QChar(0x2212), '-').toDouble();
+    QVERIFY2(std::fabs(read - pole) <= 1e-14 * std::max(1.0, std::fabs(pole)), qPrintable(where));
 }
 
 void tst_ExploreMode::noFalsePoints_data()

@@ -21,11 +21,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -139,6 +141,51 @@ QList<double> TraceValues(const CurveTrace &trace)
     return values;
 }
 
+// The polylines an SVG draws with the curve's pen, each as its points.
+QList<QPolygonF> CurvePolylines(const QByteArray &svg)
+{
+    QXmlStreamReader xml(svg);
+    QList<bool> curveGroups;
+    QList<QPolygonF> polylines;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("g")) {
+            curveGroups.append(xml.attributes().value("stroke-width") == QLatin1String("1.5"));
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("g")) {
+            curveGroups.removeLast();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("polyline") &&
+                   !curveGroups.isEmpty() && curveGroups.last()) {
+            QPolygonF points;
+            const QString text = xml.attributes().value("points").toString();
+            for (const QString &pair : text.split(' ', Qt::SkipEmptyParts)) {
+                const QStringList xy = pair.split(',');
+                points.append(QPointF(xy.value(0).toDouble(), xy.value(1).toDouble()));
+            }
+            polylines.append(points);
+        }
+    }
+    return polylines;
+}
+
+double DistanceToSegment(const QPointF &p, const QLineF &line)
+{
+    const QPointF d = line.p2() - line.p1();
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t =
+        length2 > 0 ? std::clamp(QPointF::dotProduct(p - line.p1(), d) / length2, 0.0, 1.0) : 0;
+    const QPointF nearest = line.p1() + t * d;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+double DistanceToLines(const QPointF &p, const std::vector<QLineF> &lines)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const QLineF &line : lines) {
+        nearest = std::min(nearest, DistanceToSegment(p, line));
+    }
+    return nearest;
+}
+
 // Files left in a folder: what a failed write must not leave behind.
 QStringList Entries(const QString &folder)
 {
@@ -184,6 +231,8 @@ private slots:
     void largerPngRedrawsAtItsScale_data();
     void largerPngRedrawsAtItsScale();
     void svgHoldsVectorLinesAndText();
+    void svgCurveKeepsItsSlopes_data();
+    void svgCurveKeepsItsSlopes();
     void pdfOpensAndShowsTheCurve();
     void exportLeavesTheScreenAsItWas();
     void exportNeverTracesIntoTheView_data();
@@ -355,6 +404,71 @@ void TestPlotExporter::svgHoldsVectorLinesAndText()
         }
     }
     QCOMPARE(marked, 0);
+}
+
+void TestPlotExporter::svgCurveKeepsItsSlopes_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("alongX");
+    QTest::newRow("graph of x, denser than its pixels") << "y=x^3-x" << true;
+    QTest::newRow("graph of y, denser than its pixels") << "x=y^3-y" << false;
+}
+
+// A picture that may be enlarged draws the curve through its samples, not
+// as the one stroke per pixel column the screen folds it into: no line of
+// it runs straight across its own column, and every point of it lies on
+// the curve the screen shows.
+void TestPlotExporter::svgCurveKeepsItsSlopes()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, alongX);
+    ShownPlot plot;
+    plot.SetFormula(formula);
+    const char *letter = alongX ? "x" : "y";
+    plot.view.rangeMin[letter] = -10;
+    plot.view.rangeMax[letter] = 10;
+    // Ten samples a pixel column: the screen folds every column.
+    plot.view.resolution = 4000;
+    plot.view.s_def();
+    plot.view.repaint();
+    const std::vector<QLineF> screen = plot.view.LastTrace().lines;
+    QVERIFY(!screen.empty());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.svg");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, PictureFormat::Svg, 1, reason),
+             qPrintable(reason));
+    const QList<QPolygonF> polylines = CurvePolylines(ReadFile(name));
+
+    int strokes = 0;
+    std::vector<QLineF> picture;
+    for (const QPolygonF &polyline : polylines) {
+        if (polyline.size() == 2) {
+            const QPointF along = polyline[1] - polyline[0];
+            strokes += (alongX ? along.x() : along.y()) == 0 ? 1 : 0;
+        }
+        for (qsizetype k = 0; k < polyline.size(); ++k) {
+            const QPointF &point = polyline[k];
+            QVERIFY2(DistanceToLines(point, screen) <= 1,
+                     qPrintable(QStringLiteral("(%1, %2) is off the screen's curve")
+                                    .arg(point.x())
+                                    .arg(point.y())));
+            if (k > 0) {
+                picture.push_back(QLineF(polyline[k - 1], point));
+            }
+        }
+    }
+    QCOMPARE(strokes, 0);
+    // And all of the screen's curve is there.
+    for (const QLineF &line : screen) {
+        for (const QPointF &end : {line.p1(), line.p2()}) {
+            QVERIFY2(DistanceToLines(end, picture) <= 1,
+                     qPrintable(QStringLiteral("(%1, %2) is missing from the picture")
+                                    .arg(end.x())
+                                    .arg(end.y())));
+        }
+    }
 }
 
 void TestPlotExporter::pdfOpensAndShowsTheCurve()
