@@ -46,6 +46,8 @@ int main(int argc, char *argv[])
         window.KeepSettingsBetweenRuns();
         window.show();
         window.OpenAfterStart(command.file);
+        // After the file: work left behind is offered when it differs from it.
+        window.KeepSessionBetweenRuns();
         exitCode = app.exec();
     }
     return exitCode;

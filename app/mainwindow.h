@@ -23,6 +23,8 @@ class PrintActions;
 class QLabel;
 class QPushButton;
 class QWidget;
+class SessionBar;
+class SessionKeeper;
 
 // The plotter's one window. Each edit of the formula is checked by the edit
 // cycle; the window reports the outcome in the status line and rebuilds the
@@ -46,6 +48,15 @@ public:
     // Settings of the user's that outlive a run (the explore mode) are read
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
+    // The work is kept on disk while the window runs and offered back after
+    // a crash or a close without saving; a window never asked keeps none.
+    void KeepSessionBetweenRuns();
+    SessionKeeper *session = nullptr;
+    // Above the plot: work left behind, offered back.
+    SessionBar *sessionBar = nullptr;
+    // The content of a state file as a load reads it, refusing what a load
+    // refuses, without applying it.
+    static bool ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason);
     // A file named on the command line: loaded as a chosen one once the
     // event loop runs, so that a problem is told over the shown window.
     void OpenAfterStart(const QString &fileName);

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/readupto.h"
+#include "app/sessionkeeper.h"
 #include "app/workhistory.h"
 #include "export/savefile.h"
 #include "plot/statereader.h"
@@ -44,8 +45,13 @@ QString MainWindow::AskStateFileWithDialog(bool forSaving, const QStringList &fi
 void MainWindow::SaveChosenFile(const QString &fileName)
 {
     QString reason;
-    if (fileName.isEmpty() || SaveStateFile(fileName, &reason))
+    if (fileName.isEmpty())
         return;
+    if (SaveStateFile(fileName, &reason)) {
+        if (session)
+            session->MarkKept();
+        return;
+    }
     showProblem(tr("Сохранение состояния"),
                 tr("Не удалось сохранить состояние в файл «%1»:\n%2").arg(fileName, reason));
 }
@@ -53,13 +59,41 @@ void MainWindow::SaveChosenFile(const QString &fileName)
 void MainWindow::LoadChosenFile(const QString &fileName)
 {
     QString reason;
-    if (fileName.isEmpty() || LoadStateFile(fileName, &reason))
+    if (fileName.isEmpty())
         return;
+    if (LoadStateFile(fileName, &reason)) {
+        if (session)
+            session->MarkKept();
+        return;
+    }
     showProblem(tr("Загрузка состояния"),
                 tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
 }
 
 namespace {
+
+// The fields of a state file as read, before anything is applied.
+struct ReadWork
+{
+    QString formula;
+    qint32 samples = 0;
+    bool equalScales = false;
+    FunctionVis::SavedState view;
+};
+
+// False for content no save could have written.
+bool ReadWorkBytes(const QByteArray &content, ReadWork &work)
+{
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream);
+    work.formula = reader.Text();
+    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
+    work.samples = reader.Int();
+    work.equalScales = reader.Flag();
+    work.view = FunctionVis::ReadState(reader);
+    return formulaWhole && !reader.Damaged();
+}
 
 qint64 TableBytes(const ValueTable &table)
 {
@@ -115,14 +149,10 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
             *reason = why;
         return false;
     };
-    if (fileName.isEmpty())
-        return fail(tr("не задано имя файла"));
     QByteArray content;
     QString why;
-    if (!ReadRegularFile(fileName, maxStateFileSize, content, why))
+    if (!ReadStateFileBytes(fileName, content, why))
         return fail(why);
-    if (content.size() > maxStateFileSize)
-        return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
     const bool applied = ApplyStateBytes(content, &why);
     // The file's bytes go before the history takes the loaded work's.
@@ -134,19 +164,36 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     return true;
 }
 
+// The bytes of a file a load would take, without applying them: the
+// reading and every refusal of a load.
+bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason)
+{
+    if (fileName.isEmpty()) {
+        reason = tr("не задано имя файла");
+        return false;
+    }
+    if (!ReadRegularFile(fileName, maxStateFileSize, content, reason))
+        return false;
+    if (content.size() > maxStateFileSize) {
+        content = QByteArray();
+        reason = tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20);
+        return false;
+    }
+    ReadWork work;
+    if (!ReadWorkBytes(content, work)) {
+        content = QByteArray();
+        reason = tr("это не файл состояния или он повреждён");
+        return false;
+    }
+    return true;
+}
+
 // What it changes is one step of the history, a load, or none, a step the
 // history puts back.
 bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
 {
-    QDataStream stream(content);
-    stream.setVersion(stateStreamVersion);
-    StateReader reader(stream);
-    const QString formula = reader.Text();
-    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
-    const qint32 samples = reader.Int();
-    const bool equalScales = reader.Flag();
-    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
-    if (!formulaWhole || reader.Damaged()) {
+    ReadWork work;
+    if (!ReadWorkBytes(content, work)) {
         if (reason)
             *reason = tr("это не файл состояния или он повреждён");
         return false;
@@ -154,10 +201,10 @@ bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
 
     if (history)
         history->Pause();
-    horizontalSlider->setValue(samples);
-    button_1x1->setChecked(equalScales);
-    VisWnd->ApplyState(std::move(view));
-    SetFormula(formula);
+    horizontalSlider->setValue(work.samples);
+    button_1x1->setChecked(work.equalScales);
+    VisWnd->ApplyState(std::move(work.view));
+    SetFormula(work.formula);
     if (history)
         history->Resume();
     return true;
