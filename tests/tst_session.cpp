@@ -294,7 +294,14 @@ void tst_Session::twoWindowsWriteTwoFiles()
     QCOMPARE(FormulaIn(second->session->OwnFile()), QStringLiteral("y=-x"));
     QCOMPARE(KeptFiles().size(), 2);
 
-    // A file of a running window is never offered to another.
+    // A file of a running window is never offered to another, however long
+    // the window has run.
+    {
+        QFile lock(first->session->OwnFile() + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                 QFileDevice::FileModificationTime));
+    }
     auto third = StartWindow();
     QVERIFY(third->session->OfferedFile().isEmpty());
     // One quits with its change unsaved: the next start offers it.
