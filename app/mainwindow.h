@@ -151,6 +151,9 @@ private:
     void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
+    void FollowViewIn(ControlRange *control, const QString &name);
+    void ShowFollowedRange(ControlRange *control, const QString &name);
+    void ShowFollowedExtents();
 
     void EndPreview();
 

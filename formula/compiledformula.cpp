@@ -41,6 +41,13 @@ void CompiledFormula::Clear()
     resultEntries.clear();
     variableEntries.clear();
     bound = false;
+    dualSlots.clear();
+    dualStack.clear();
+    secondSlots.clear();
+    secondStack.clear();
+    firstDerivatives.clear();
+    secondDerivatives.clear();
+    derivativePrepared = false;
     constants.clear();
     variablesInOrderOfUse.clear();
     constantIndex.clear();

@@ -2,6 +2,7 @@
 #define COMPILEDFORMULA_H
 
 #include "formula/builtinfunctions.h"
+#include "formula/dualnumber.h"
 #include "formula/valuetable.h"
 
 #include <QHash>
@@ -51,12 +52,12 @@ public:
     // variable with 0.0 as an evaluation would; false, binding nothing, if
     // the result table does not list exactly the compiled statements.
     bool Bind(ValueTable &inputs, ValueTable &results);
-    void Unbind() { bound = false; }
+    void Unbind() { bound = derivativePrepared = false; }
     // Ends the tie only where it is to these tables.
     void UnbindFrom(const ValueTable &inputs, const ValueTable &results)
     {
         if (boundInputs.table == &inputs && boundResults.table == &results)
-            bound = false;
+            bound = derivativePrepared = false;
     }
     bool IsBound() const { return bound; }
     // Bound to these very tables, whose entries are still those bound: a
@@ -69,6 +70,18 @@ public:
     // Where Matches and IsBoundTo hold: evaluates every statement through
     // the bound entries, with no lookup by name.
     void EvaluateBound(std::uint32_t &randomState);
+    // Where IsBound holds: prepares the derivative with respect to the
+    // bound input entry given (one the programs need not read, whose
+    // derivative is then 0), so that evaluating it allocates nothing.
+    void PrepareDerivative(const double *variableEntry);
+    bool IsDerivativePrepared() const { return derivativePrepared; }
+    // Where IsDerivativePrepared holds as well: EvaluateBound, and the first
+    // (or first and second) derivative of every statement, in the order of
+    // the statement names. The values keep EvaluateBound's bits.
+    void EvaluateBoundWithDerivative(std::uint32_t &randomState);
+    void EvaluateBoundWithSecondDerivative(std::uint32_t &randomState);
+    const std::vector<double> &FirstDerivatives() const { return firstDerivatives; }
+    const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -188,6 +201,9 @@ private:
     bool ReadVariables(const ValueTable &inputs);
     void AddMissingVariables(ValueTable &inputs) const;
     double Run(const Program &program, std::uint32_t &randomState);
+    template <typename T>
+    T RunOn(const Program &program, const T *slot, T *top, std::uint32_t &randomState) const;
+    template <typename T> void ReadBoundValues(std::vector<T> &into) const;
 
     // What the programs were made from: copies share the data, and any
     // change to the parser's text or table detaches it from these.
@@ -205,6 +221,18 @@ private:
     TableMark boundInputs;
     TableMark boundResults;
     bool bound = false;
+
+    // The same slots and stack for the derivatives: the variable's slot
+    // carries derivative 1, every other slot 0.
+    using Dual1 = Dual<double>;
+    using Dual2 = Dual<Dual<double>>;
+    std::vector<Dual1> dualSlots;
+    std::vector<Dual1> dualStack;
+    std::vector<Dual2> secondSlots;
+    std::vector<Dual2> secondStack;
+    std::vector<double> firstDerivatives;
+    std::vector<double> secondDerivatives;
+    bool derivativePrepared = false;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

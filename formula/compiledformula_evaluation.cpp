@@ -2,9 +2,11 @@
 
 #include "formula/compiledformula.h"
 
+#include "formula/dualfunctions.h"
 #include "formula/formulatext.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -102,16 +104,17 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
     }
 }
 
-[[gnu::always_inline]] inline double CompiledFormula::Run(const Program &program,
-                                                          std::uint32_t &randomState)
+// One program on plain numbers or on dual numbers: the same steps in the
+// same order, so the values of both have the same bits.
+template <typename T>
+[[gnu::always_inline]] inline T CompiledFormula::RunOn(const Program &program, const T *slot,
+                                                       T *top, std::uint32_t &randomState) const
 {
     const Instruction *instruction = code.data() + program.start;
     const Instruction *const stop = code.data() + program.stop;
-    const double *slot = slotValues.data();
-    double *top = stack.data();
-    double acc = 0.0;
+    T acc{};
     for (; instruction != stop; ++instruction) {
-        const double operand = slot[instruction->slot];
+        const T operand = slot[instruction->slot];
         switch (instruction->operation) {
         case Operation::Load:
             acc = operand;
@@ -133,7 +136,7 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             acc = acc / operand;
             break;
         case Operation::PowerSlot:
-            acc = std::pow(acc, operand);
+            acc = ApplyBinary(BinaryFunction::Pow, acc, operand);
             break;
         case Operation::AddPop:
             acc = *--top + acc;
@@ -149,7 +152,7 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             break;
         case Operation::PowerPop:
             --top;
-            acc = std::pow(*top, acc);
+            acc = ApplyBinary(BinaryFunction::Pow, *top, acc);
             break;
         case Operation::Negate:
             acc = -acc;
@@ -186,7 +189,7 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             acc = operand / acc;
             break;
         case Operation::PowerFromSlot:
-            acc = std::pow(operand, acc);
+            acc = ApplyBinary(BinaryFunction::Pow, operand, acc);
             break;
         case Operation::BinaryFromSlot:
             acc = ApplyBinary(static_cast<BinaryFunction>(instruction->function), operand, acc);
@@ -219,7 +222,7 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
             *top++ = acc;
             [[fallthrough]];
         case Operation::PowerSlots:
-            acc = std::pow(operand, slot[instruction->secondSlot]);
+            acc = ApplyBinary(BinaryFunction::Pow, operand, slot[instruction->secondSlot]);
             break;
         case Operation::PushBinarySlots:
             *top++ = acc;
@@ -234,6 +237,12 @@ void CompiledFormula::AddMissingVariables(ValueTable &inputs) const
         }
     }
     return acc;
+}
+
+[[gnu::always_inline]] inline double CompiledFormula::Run(const Program &program,
+                                                          std::uint32_t &randomState)
+{
+    return RunOn(program, slotValues.data(), stack.data(), randomState);
 }
 
 bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
@@ -253,7 +262,7 @@ bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
 
 bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
 {
-    bound = false;
+    bound = derivativePrepared = false;
     if (programs.empty() || &inputs == &results || !FindResults(results))
         return false;
     // Unshared, so that a later write to an existing entry by name keeps it
@@ -282,4 +291,65 @@ void CompiledFormula::EvaluateBound(std::uint32_t &randomState)
     const std::size_t count = programs.size();
     for (std::size_t i = 0; i < count; ++i)
         *resultEntries[i] = Run(programs[i], randomState);
+}
+
+void CompiledFormula::PrepareDerivative(const double *variableEntry)
+{
+    const std::size_t slotCount = slotValues.size();
+    dualSlots.assign(slotCount, Dual1{});
+    secondSlots.assign(slotCount, Dual2{});
+    for (std::size_t i = 0; i < slotCount; ++i) {
+        const bool isVariable = i < variableEntries.size() && variableEntries[i] == variableEntry;
+        const double d = isVariable ? 1.0 : 0.0;
+        // Values of the constants now, of the variables at each evaluation.
+        dualSlots[i] = {slotValues[i], d};
+        secondSlots[i] = {{slotValues[i], d}, {d, 0.0}};
+    }
+    dualStack.assign(stack.size(), Dual1{});
+    secondStack.assign(stack.size(), Dual2{});
+    firstDerivatives.assign(programs.size(), 0.0);
+    secondDerivatives.assign(programs.size(), 0.0);
+    derivativePrepared = bound;
+}
+
+template <typename T> void CompiledFormula::ReadBoundValues(std::vector<T> &into) const
+{
+    const std::size_t variableCount = variableEntries.size();
+    for (std::size_t i = 0; i < variableCount; ++i) {
+        T &slot = into[i];
+        const double value = *variableEntries[i];
+        if constexpr (std::is_same_v<T, Dual1>) {
+            slot.value = value;
+        } else {
+            slot.value.value = value;
+        }
+    }
+}
+
+// A value with no number has no derivative, whatever the rules gave.
+void CompiledFormula::EvaluateBoundWithDerivative(std::uint32_t &randomState)
+{
+    ReadBoundValues(dualSlots);
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Dual1 result = RunOn(programs[i], dualSlots.data(), dualStack.data(), randomState);
+        *resultEntries[i] = result.value;
+        firstDerivatives[i] = std::isnan(result.value) ? NotANumber() : result.derivative;
+    }
+}
+
+void CompiledFormula::EvaluateBoundWithSecondDerivative(std::uint32_t &randomState)
+{
+    ReadBoundValues(secondSlots);
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Dual2 result =
+            RunOn(programs[i], secondSlots.data(), secondStack.data(), randomState);
+        const bool noValue = std::isnan(result.value.value);
+        *resultEntries[i] = result.value.value;
+        firstDerivatives[i] = noValue ? NotANumber() : result.value.derivative;
+        secondDerivatives[i] = noValue || std::isnan(result.value.derivative)
+                                   ? NotANumber()
+                                   : result.derivative.derivative;
+    }
 }

@@ -15,3 +15,47 @@ FormulaBinding::~FormulaBinding()
 {
     parser.compiled.UnbindFrom(inputs, results);
 }
+
+bool FormulaBinding::PrepareDerivative(const QString &variable)
+{
+    CompiledFormula &compiled = parser.compiled;
+    if (parser.errorCode != 0 || !compiled.IsBoundTo(inputs, results) ||
+        !compiled.Matches(parser.text, parser.statements))
+        return false;
+    // The entry the binding reads; none if the formula does not read it.
+    const auto found = inputs.constFind(variable);
+    compiled.PrepareDerivative(found == inputs.constEnd() ? nullptr : &found.value());
+    return compiled.IsDerivativePrepared();
+}
+
+bool FormulaBinding::EvaluateToOrder(int order)
+{
+    if (!DerivativeInCharge()) {
+        derivativeOrder = 0;
+        Evaluate();
+        return false;
+    }
+    VectorState::ClearUpper();
+    CompiledFormula &compiled = parser.compiled;
+    if (order == 1)
+        compiled.EvaluateBoundWithDerivative(parser.randomState);
+    else
+        compiled.EvaluateBoundWithSecondDerivative(parser.randomState);
+    parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
+    derivativeOrder = order;
+    return true;
+}
+
+double FormulaBinding::Derivative(std::size_t statement) const
+{
+    const std::vector<double> &derivatives = parser.compiled.FirstDerivatives();
+    return derivativeOrder >= 1 && statement < derivatives.size() ? derivatives[statement]
+                                                                  : NotANumber();
+}
+
+double FormulaBinding::SecondDerivative(std::size_t statement) const
+{
+    const std::vector<double> &derivatives = parser.compiled.SecondDerivatives();
+    return derivativeOrder >= 2 && statement < derivatives.size() ? derivatives[statement]
+                                                                  : NotANumber();
+}

@@ -5,6 +5,10 @@
 #include "formula/valuetable.h"
 #include "formula/vectorstate.h"
 
+#include <QString>
+
+#include <cstddef>
+
 // For a run of evaluations into the same two tables, such as one traced
 // curve: the parser's compiled programs find the tables' entries once and
 // then read and write them with no lookup by name. The tie lasts as long
@@ -37,10 +41,36 @@ public:
         return parser.EvaluateAll(inputs, results);
     }
 
+    // Makes ready the derivatives with respect to the named input, which
+    // then cost no allocation. False where the compiled programs are not
+    // in charge: there is no derivative then.
+    bool PrepareDerivative(const QString &variable);
+    // What Evaluate does, with the same values, and the first (or the
+    // first and second) derivative of every statement. False where no
+    // derivative is prepared or the programs are no longer in charge; the
+    // values are evaluated all the same and every derivative is NaN.
+    bool EvaluateWithDerivative() { return EvaluateToOrder(1); }
+    bool EvaluateWithSecondDerivative() { return EvaluateToOrder(2); }
+    // Of the last evaluation, for the statements in the order of their
+    // names; NaN where it had none: a break.
+    double Derivative(std::size_t statement) const;
+    double SecondDerivative(std::size_t statement) const;
+
 private:
+    bool DerivativeInCharge() const
+    {
+        const CompiledFormula &compiled = parser.compiled;
+        return parser.errorCode == 0 && compiled.IsDerivativePrepared() &&
+               compiled.IsBoundTo(inputs, results) &&
+               compiled.Matches(parser.text, parser.statements);
+    }
+    bool EvaluateToOrder(int order);
+
     FormulaParser &parser;
     ValueTable &inputs;
     ValueTable &results;
+    // The order of derivatives the last evaluation gave.
+    int derivativeOrder = 0;
 };
 
 #endif // FORMULABINDING_H

@@ -2,7 +2,9 @@
 // its compiled programs and by the interpreter side by side, at a spread of
 // ordinary, huge, tiny, non-finite and signed-zero variable values, and the
 // two must leave the same tables to the bit ("random" included), the same
-// code and the same reader position. Any difference aborts the run.
+// code and the same reader position. The dual evaluation, which carries the
+// derivatives, must leave the same values too, and no derivative where a
+// value has no number. Any difference aborts the run.
 
 #include "formula/formulabinding.h"
 #include "formula/formulaparser.h"
@@ -66,6 +68,27 @@ bool SameTables(const ValueTable &a, const ValueTable &b)
     std::abort();
 }
 
+// The values of the dual evaluation against the interpreter's, and a break
+// in every derivative of a value without a number.
+void CompareDual(const QString &formula, FormulaBinding &binding, int order,
+                 const ValueTable &results, const ValueTable &interpretedResults)
+{
+    if (order == 1)
+        binding.EvaluateWithDerivative();
+    else
+        binding.EvaluateWithSecondDerivative();
+    if (!SameTables(results, interpretedResults))
+        Differ(formula, "dual values");
+    std::size_t statement = 0;
+    for (auto it = results.begin(); it != results.end(); ++it, ++statement) {
+        if (!std::isnan(it.value()))
+            continue;
+        if (!std::isnan(binding.Derivative(statement)) ||
+            !std::isnan(binding.SecondDerivative(statement)))
+            Differ(formula, "a derivative where the value has no number");
+    }
+}
+
 void CompareFormula(const QString &formula, std::size_t seed)
 {
     FormulaParser compiled;
@@ -73,6 +96,9 @@ void CompareFormula(const QString &formula, std::size_t seed)
     FormulaParser bound;
     ValueTable boundInputs;
     ValueTable boundResults;
+    FormulaParser dual;
+    ValueTable dualInputs;
+    ValueTable dualResults;
     ValueTable compiledInputs;
     ValueTable compiledResults;
     ValueTable interpretedInputs;
@@ -82,11 +108,19 @@ void CompareFormula(const QString &formula, std::size_t seed)
         Differ(formula, "check");
     if (bound.Parse(formula, boundInputs, boundResults) != code)
         Differ(formula, "check");
+    if (dual.Parse(formula, dualInputs, dualResults) != code)
+        Differ(formula, "check");
     if (code != 0)
         return;
     // The same programs run through entries found once, as a traced curve
     // runs them.
     FormulaBinding binding(bound, boundInputs, boundResults);
+    // With respect to the first variable the formula reads, if any.
+    FormulaBinding dualBinding(dual, dualInputs, dualResults);
+    const bool dualPrepared = dualBinding.PrepareDerivative(
+        dualInputs.isEmpty() ? QStringLiteral("x") : dualInputs.firstKey());
+    if (bound.Compiled().IsBoundTo(boundInputs, boundResults) && !dualPrepared)
+        Differ(formula, "no derivative for bound programs");
     if (compiled.EvaluatesCompiled(compiledInputs, compiledResults) &&
         !bound.Compiled().IsBoundTo(boundInputs, boundResults))
         Differ(formula, "compiled programs not bound to their tables");
@@ -103,11 +137,13 @@ void CompareFormula(const QString &formula, std::size_t seed)
         std::size_t k = seed + pass * 7;
         auto other = interpretedInputs.begin();
         auto third = boundInputs.begin();
+        auto fourth = dualInputs.begin();
         for (auto it = compiledInputs.begin(); it != compiledInputs.end();
-             ++it, ++other, ++third, k += 5) {
+             ++it, ++other, ++third, ++fourth, k += 5) {
             it.value() = probeValues[k % probeCount];
             other.value() = probeValues[k % probeCount];
             third.value() = probeValues[k % probeCount];
+            fourth.value() = probeValues[k % probeCount];
         }
         const bool compiledOk = compiled.EvaluateAll(compiledInputs, compiledResults);
         const bool interpretedOk = interpreted.EvaluateAll(interpretedInputs, interpretedResults);
@@ -126,6 +162,9 @@ void CompareFormula(const QString &formula, std::size_t seed)
             Differ(formula, "bound results");
         if (!SameTables(boundInputs, interpretedInputs))
             Differ(formula, "bound inputs");
+        CompareDual(formula, dualBinding, pass % 2 == 0 ? 1 : 2, dualResults, interpretedResults);
+        if (!SameTables(dualInputs, interpretedInputs))
+            Differ(formula, "dual inputs");
     }
 }
 

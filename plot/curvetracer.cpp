@@ -176,6 +176,33 @@ QPointF CurveTracer::WorldAt(double s)
     return {px, py};
 }
 
+double CurveTracer::SlopeAt(double s)
+{
+    if (!binding) {
+        Bind();
+    }
+    if (!slopePrepared) {
+        PrepareSlope();
+    }
+    if (slopeStatement < 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    *independent = s;
+    binding->EvaluateWithDerivative();
+    ++evaluations;
+    return binding->Derivative(static_cast<std::size_t>(slopeStatement));
+}
+
+void CurveTracer::PrepareSlope()
+{
+    slopePrepared = true;
+    const int letter = mode == PlotMode::YofX ? LetterY : (mode == PlotMode::XofY ? LetterX : 0);
+    if (letter == 0 || !independent || !binding->PrepareDerivative(VariableLetterName(used))) {
+        return;
+    }
+    slopeStatement = static_cast<int>(results.keys().indexOf(VariableLetterName(letter)));
+}
+
 long long CurveTracer::RefinementBudget(int resolution)
 {
     return std::max<long long>(resolution, leastBudget);

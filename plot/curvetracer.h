@@ -51,6 +51,11 @@ public:
     // finite where the curve has none. The tables keep what it computed.
     QPointF WorldAt(double s);
     QPointF PixelAt(double s) { return transform.ToPixel(WorldAt(s)); }
+    // The slope of a graph at parameter s (dy/dx, or dx/dy for a graph of
+    // y), by the derivative of the compiled formula; NaN where it has none,
+    // for other curves and where only the interpreter evaluates. The
+    // tables keep what it computed, as after WorldAt.
+    double SlopeAt(double s);
     const ViewTransform &Transform() const { return transform; }
     long long Evaluations() const { return evaluations; }
 
@@ -69,6 +74,7 @@ private:
     using EdgeChain = std::array<QPointF, 5>;
 
     void Bind();
+    void PrepareSlope();
     void Sample(double start, double end, int resolution);
     void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
@@ -103,6 +109,10 @@ private:
     const double *y = nullptr;
     const double *r = nullptr;
     const double *a = nullptr;
+    // The statement whose derivative is the slope, in the order of the
+    // statement names; -1 where there is none.
+    int slopeStatement = -1;
+    bool slopePrepared = false;
     long long evaluations = 0;
     CurveTrace *trace = nullptr;
     // Where most refinements settle at no scale: the curve is noise at the

@@ -254,6 +254,7 @@ ExploreScene ExploreMode::Scene(const PlotFrame &frame)
     ExploreScene scene;
     scene.curve = frame.curves.empty() ? nullptr : frame.curves.front().trace;
     scene.evaluate = frame.evaluate;
+    scene.slope = frame.slope;
     scene.transform = frame.transform;
     switch (frame.usedMask) {
     case LetterX:

@@ -193,6 +193,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
         search.parametric = scene.form == TraceForm::Curve;
         search.pixel = PixelSize(scene);
+        search.slope = scene.slope;
         points =
             FindSpecialPoints(scene.curve->samples, scene.curve->breaks, scene.evaluate, search);
         foundFromSamples = scene.curve->samples;
@@ -259,8 +260,8 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
 QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint &point,
                                   QString &copy) const
 {
-    // Crossings are found to the last bit, extrema to about half the digits;
-    // a break is known to the pixel.
+    // Crossings are found to the last bit, and extrema on the slope's zero;
+    // other extrema to about half the digits; a break is known to the pixel.
     constexpr int crossingDigits = 15;
     constexpr int extremumDigits = 8;
     const QSizeF pixel = PixelSize(scene);
@@ -282,8 +283,12 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     case SpecialPointKind::Minimum:
     case SpecialPointKind::Maximum:
         kind = point.kind == SpecialPointKind::Minimum ? tr("минимум") : tr("максимум");
-        x = Precise(point.world.x(), graphOfY ? crossingDigits : extremumDigits);
-        y = Precise(point.world.y(), graphOfY ? extremumDigits : crossingDigits);
+        {
+            // Found on the slope's zero, where it stands is known to the bit.
+            const int whereDigits = point.toLastBit ? crossingDigits : extremumDigits;
+            x = Precise(point.world.x(), graphOfY ? crossingDigits : whereDigits);
+            y = Precise(point.world.y(), graphOfY ? whereDigits : crossingDigits);
+        }
         break;
     case SpecialPointKind::Pole:
     case SpecialPointKind::Jump:

@@ -50,6 +50,9 @@ struct ExploreScene
     // Null when no curve was traced.
     const CurveTrace *curve = nullptr;
     CurveEvaluation evaluate;
+    // The slope of the coordinate whose extrema are wanted; empty where the
+    // curve has none to give.
+    CurveSlope slope;
     // The view's map between world and pixels, with its plot area.
     ViewTransform transform;
     TraceForm form = TraceForm::GraphOfX;

@@ -84,6 +84,7 @@ void FunctionVis::UpdateRulersAndRepaint()
     // the rulers' echo.
     const AxisMapping vertical = Transform().vertical;
     VRuler->Change(vertical.scale, vertical.offset);
+    emit WindowChanged();
     repaint();
 }
 
@@ -186,6 +187,7 @@ void FunctionVis::HVLock(bool b)
     // Unique, so that locking twice does not double the echo.
     connect(HRuler, &Ruler::OnChange, VRuler, &Ruler::ChangeC, Qt::UniqueConnection);
     connect(VRuler, &Ruler::OnChange, HRuler, &Ruler::ChangeC, Qt::UniqueConnection);
+    emit WindowChanged();
     repaint();
 }
 

@@ -14,12 +14,15 @@
 #include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
 #include "plot/plotrenderer.h"
+#include "plot/stalecurve.h"
+#include "plot/viewranges.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QDataStream;
@@ -65,7 +68,8 @@ public:
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
     // Checks the formula into the view's parser and tables; the view draws
-    // no curve until a correct check hands it its plot mode.
+    // no curve of it until a correct check hands it its plot mode. Until
+    // then the last correct curve shows in grey, without marks.
     FormulaCheck CheckFormula(const QString &text,
                               qsizetype lengthCap = FormulaCheck::maxTracedFormulaLength);
 
@@ -80,6 +84,24 @@ public:
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
+
+    // Following the view: a graph's axis range (x of y = f(x), y of
+    // x = f(y)) whose flag is set, or that has no stored ends, is the
+    // visible extent along that axis, whatever the tables hold; a formula
+    // that reads no special letter (a constant) draws across the view too.
+    // The flag is kept per name and takes effect only in such a mode.
+    bool RangeCanFollow(const QString &name) const;
+    bool RangeFollows(const QString &name) const;
+    // Takes effect at the next paint; the caller repaints.
+    void SetRangeFollowing(const QString &name, bool follow);
+    // Every name whose flag is set, in whatever mode.
+    const QSet<QString> &FollowingRangeFlags() const { return followedRanges; }
+    // The visible extent along a graph's axis, x or y.
+    RangeEnds ExtentOfAxis(const QString &name) const;
+    // What the curve is sampled over: the view's extent for a following
+    // range, else the stored range cut to the view as its mode wants. A
+    // stored range is only looked up; a missing one gets its start range.
+    SampleRange SampledRange() const;
 
     // Opens the context menu of the view's actions at a global position.
     QMenu *PopUpMenu(const QPoint &globalPosition);
@@ -156,6 +178,10 @@ public:
     double boxMinY = 0;
     double boxMaxY = 0;
 
+signals:
+    // The visible window changed (scale, offset or plot area).
+    void WindowChanged();
+
 public slots:
     void ChangeH(double c, double m);
     void ChangeV(double c, double m);
@@ -197,11 +223,21 @@ private:
     void ApplyDefaultView();
     FitWindow::Window WholeCurveWindow();
     bool LastTraceIsShown() const;
-    void TakePlotMode(UsedMask independent, AssignedMask assigned);
+    void TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent = true);
+    UsedMask FollowedAxisNow() const;
+    StaleCurve::Range ShownRange() const;
+    SampleRange WholeRange() const;
+    FitWindow::Window KeepFollowedAxis(FitWindow::Window fitted, const FitWindow::View &view) const;
     void TraceLastCurve();
     void FillFrame(PlotFrame &frame) const;
     void PaintOverlay(QPainter &painter);
     void TraceOwnCurve(CurveTrace &trace) const;
+
+    // Names whose range follows the view in a graph over their axis.
+    QSet<QString> followedRanges;
+    // False for a constant: its independent variable is the axis it is
+    // drawn over, which it does not read.
+    bool independentRead = true;
 
     PlotRenderer renderer;
     // The frame of the last screen paint, kept so that its buffers are reused.
@@ -213,6 +249,9 @@ private:
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
     CurveTrace fitTrace;
+    // The last correct curve while the formula is not correct, drawn in grey.
+    StaleCurve staleCurve;
+    CurveTrace staleTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

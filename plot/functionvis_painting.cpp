@@ -16,13 +16,21 @@ void FunctionVis::paintEvent(QPaintEvent *)
     activePainter = &painter;
     if (formulaValid) {
         TraceLastCurve();
+    } else if (staleCurve.IsKept()) {
+        staleCurve.Trace(Transform(), resolution, staleTrace);
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
     if (formulaValid) {
         shownFrame.curves.push_back({&lastTrace, CurvePen()});
+    } else if (staleCurve.IsKept()) {
+        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
+    // The grey curve is no curve of the formula: nothing marks or traces it.
+    if (!formulaValid) {
+        shownFrame.curves.clear();
+    }
     if (overlay) {
         PaintOverlay(painter);
     }
@@ -79,16 +87,19 @@ void FunctionVis::PaintOverlay(QPainter &painter)
 {
     std::optional<CurveTracer> tracer;
     if (formulaValid) {
-        shownFrame.evaluate = [this, &tracer](double s) {
+        const auto made = [this, &tracer]() -> CurveTracer & {
             if (!tracer) {
                 tracer.emplace(parser, inputValues, resultValues, usedMask, assignedMask,
                                Transform());
             }
-            return tracer->WorldAt(s);
+            return *tracer;
         };
+        shownFrame.evaluate = [made](double s) { return made().WorldAt(s); };
+        shownFrame.slope = [made](double s) { return made().SlopeAt(s); };
     }
     overlay->PaintOver(painter, shownFrame);
     shownFrame.evaluate = nullptr;
+    shownFrame.slope = nullptr;
     if (tracer && !lastTrace.samples.empty() && tracer->Evaluations() > 0) {
         tracer->WorldAt(lastTrace.samples.back().parameter);
     }

@@ -32,18 +32,29 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
 
 FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
 {
+    // Shared copies of what the curve on screen was drawn from, kept only
+    // if the check fails.
+    const bool shownValid = formulaValid;
+    const QString shownText = parser.text;
+    const ValueTable shownInputs = inputValues;
+    const ValueTable shownResults = resultValues;
+    const StaleCurve::Range shownRange = ShownRange();
     formulaValid = false;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
-        TakePlotMode(check.independent, check.assigned);
+        TakePlotMode(check.independent, check.assigned, (check.read & check.independent) != 0);
+        staleCurve.Drop();
+    } else if (shownValid) {
+        staleCurve.Keep(shownText, shownInputs, shownResults, usedMask, assignedMask, shownRange);
     }
     return check;
 }
 
-void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned)
+void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent)
 {
     usedMask = independent;
     assignedMask = assigned;
+    independentRead = readsIndependent;
     formulaValid = true;
     lastTraceValid = false;
 }
@@ -56,11 +67,7 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        // Read, never inserted: a paint between a load's tables and its
-        // formula must not add the old formula's name to the tables saved.
-        const double lowest = rangeMin.value(VariableLetterName(usedMask));
-        const double highest = rangeMax.value(VariableLetterName(usedMask));
-        const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
+        const SampleRange range = SampledRange();
         sampleStart = range.start;
         sampleEnd = range.end;
         break;
@@ -117,11 +124,11 @@ void FunctionVis::TraceLastCurve()
 // map of its own, and the window that shows it.
 FitWindow::Window FunctionVis::WholeCurveWindow()
 {
-    const QString &letter = VariableLetterName(usedMask);
     CurveTrace &whole = fitTrace;
     {
+        const SampleRange range = WholeRange();
         CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-        tracer.TraceWhole(rangeMin.value(letter), rangeMax.value(letter), resolution, whole);
+        tracer.TraceWhole(range.start, range.end, resolution, whole);
     }
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),
@@ -139,7 +146,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
-    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view);
+    return KeepFollowedAxis(
+        FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view),
+        view);
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
@@ -160,9 +169,7 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
         trace.Clear();
         return;
     }
-    const QString &letter = VariableLetterName(usedMask);
-    const SampleRange range =
-        SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
+    const SampleRange range = SampledRange();
     CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
     tracer.Trace(range.start, range.end, resolution, trace);
 }

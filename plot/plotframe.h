@@ -36,6 +36,9 @@ struct PlotFrame
     // The world point of the first curve at a parameter, on the compiled
     // formula; empty where nothing can be evaluated (a picture, no curve).
     CurveEvaluation evaluate;
+    // The slope of the first curve's graph at a parameter (dy/dx, or dx/dy
+    // for a graph of y); NaN for other curves. Empty where evaluate is.
+    CurveSlope slope;
     QFont font;
     // The device whose resolution the labels are measured at (the view that
     // made the frame, which outlives it); null for the screen's.

@@ -284,11 +284,32 @@ void AddCrossings(const SampleRuns &runs, const std::vector<CrossingCandidate> &
     }
 }
 
+// A turn between parameters a and b: on the slope's zero where the slope
+// is known and changes sign there, else by the values alone.
+bool FindTurn(const CurveEvaluation &curve, const CurveSlope &slope, CurveAxis axis, bool maximum,
+              double a, double b, int &budget, CurvePoint &found, bool &toLastBit)
+{
+    double zero = 0;
+    if (slope && BisectSlopeZero(slope, a, b, budget, zero)) {
+        found = {zero, curve(zero)};
+        --budget;
+        if (IsFinitePoint(found.world)) {
+            toLastBit = true;
+            return true;
+        }
+    }
+    toLastBit = false;
+    return GoldenSectionExtremum(curve, axis, maximum, a, b, budget, found);
+}
+
 void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidates,
               const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
               int &budget, std::vector<SpecialPoint> &points)
 {
     const WorldWindow &window = search.window;
+    // The slope is that of the coordinate whose extrema are wanted.
+    const CurveSlope none;
+    const CurveSlope &slope = axis == search.extremaOf ? search.slope : none;
     for (const TurnCandidate &candidate : KeepResolved(candidates, runs, axis, search)) {
         if (budget < leastUsefulBudget) {
             return;
@@ -297,9 +318,9 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
             continue;
         }
         CurvePoint found;
-        if (!GoldenSectionExtremum(curve, axis, candidate.maximum,
-                                   runs.Point(candidate.first).parameter,
-                                   runs.Point(candidate.last).parameter, budget, found)) {
+        bool toLastBit = false;
+        if (!FindTurn(curve, slope, axis, candidate.maximum, runs.Point(candidate.first).parameter,
+                      runs.Point(candidate.last).parameter, budget, found, toLastBit)) {
             continue;
         }
         // A search that ends no further out than the bracket's ends found
@@ -312,7 +333,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
         }
         const SpecialPointKind kind =
             candidate.maximum ? SpecialPointKind::Maximum : SpecialPointKind::Minimum;
-        points.push_back({kind, axis, found.parameter, found.world});
+        points.push_back({kind, axis, found.parameter, found.world, toLastBit});
     }
 }
 
@@ -477,6 +498,44 @@ bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, 
     if (std::min(std::fabs(fa), std::fabs(fb)) > startSize) {
         return false;
     }
+    found = std::fabs(fa) <= std::fabs(fb) ? a : b;
+    return true;
+}
+
+bool BisectSlopeZero(const CurveSlope &slope, double a, double b, int &budget, double &found)
+{
+    if (budget < 2) {
+        return false;
+    }
+    budget -= 2;
+    double fa = slope(a);
+    double fb = slope(b);
+    if (!(Sign(fa) * Sign(fb) < 0)) {
+        return false;
+    }
+    for (int k = 0; k < maxBisections && budget > 0; ++k) {
+        const double m = Middle(a, b);
+        if (m == a || m == b) {
+            break;
+        }
+        const double fm = slope(m);
+        --budget;
+        if (std::isnan(fm)) {
+            return false;
+        }
+        if (fm == 0) {
+            found = m;
+            return true;
+        }
+        if (Sign(fm) == Sign(fa)) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+            fb = fm;
+        }
+    }
+    // Neighbours, or the budget is spent: the smaller slope is nearer the zero.
     found = std::fabs(fa) <= std::fabs(fb) ? a : b;
     return true;
 }

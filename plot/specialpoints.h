@@ -41,11 +41,18 @@ struct SpecialPoint
     CurveAxis axis = CurveAxis::Y;
     double parameter = 0;
     QPointF world;
+    // An extremum found as the zero of the slope, to the last bit the
+    // doubles give, rather than by the shape of the values alone.
+    bool toLastBit = false;
 };
 
 // The world point of the curve at a parameter value; not finite where the
 // curve has none.
 using CurveEvaluation = std::function<QPointF(double parameter)>;
+
+// The derivative, with respect to the parameter, of the coordinate whose
+// extrema are wanted; NaN where it has none (a break) or none is known.
+using CurveSlope = std::function<double(double parameter)>;
 
 struct SpecialPointSearch
 {
@@ -63,6 +70,9 @@ struct SpecialPointSearch
     bool parametric = false;
     // Evaluations the whole search may spend.
     int budget = 8192;
+    // Where given, an extremum is sought as a zero of the slope; empty or
+    // without a sign change across a turn, by the values alone.
+    CurveSlope slope;
 };
 
 // One point of the curve with the parameter value it belongs to.
@@ -79,6 +89,12 @@ struct CurvePoint
 // toward the sign change, which is a pole.
 bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
                     int &budget, CurvePoint &found);
+
+// Bisection on a sign change of the slope between parameters a and b: the
+// parameter where it is zero, to the last bit. Each evaluation takes one
+// from budget. Fails where the slope has no sign change there or no number
+// on the way.
+bool BisectSlopeZero(const CurveSlope &slope, double a, double b, int &budget, double &found);
 
 // Golden-section search for the point of the curve on [a, b] where cost is
 // least, to about the square root of the double precision relative to the

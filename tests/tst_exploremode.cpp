@@ -160,6 +160,8 @@ private slots:
     void curveTraceShowsItsParameter();
     void zerosOfSine();
     void minimumOfParabola();
+    void extremaOfCubicToTheBit();
+    void extremaOfOtherCurvesByTheirValues();
     void polesOfTangent();
     void curveEndsOnTheAxis_data();
     void curveEndsOnTheAxis();
@@ -401,6 +403,43 @@ void tst_ExploreMode::minimumOfParabola()
     QVERIFY(std::fabs(minima[0].world.x() - 1) <= 1e-7);
     QVERIFY(std::fabs(minima[0].world.y() - 2) <= 1e-7);
     QVERIFY(plot.PointsOf(SpecialPointKind::XAxisCrossing).empty());
+}
+
+// The maximum of x^3 - x is the zero of its derivative, to the bit, and
+// reads like a zero.
+void tst_ExploreMode::extremaOfCubicToTheBit()
+{
+    ExplorePlot plot(QStringLiteral("y=x^3-x"));
+    plot.Explore().SetOn(true);
+    const double root = 1 / std::sqrt(3.0);
+    const std::vector<SpecialPoint> maxima = plot.PointsOf(SpecialPointKind::Maximum);
+    const std::vector<SpecialPoint> minima = plot.PointsOf(SpecialPointKind::Minimum);
+    QCOMPARE(maxima.size(), std::size_t(1));
+    QCOMPARE(minima.size(), std::size_t(1));
+    const auto withinFourDoubles = [](double x, double expected) {
+        for (int k = 0; k < 4 && x != expected; ++k)
+            x = std::nextafter(x, expected);
+        return x == expected;
+    };
+    QVERIFY2(withinFourDoubles(maxima[0].world.x(), -root),
+             qPrintable(QString::number(maxima[0].world.x(), 'g', 17)));
+    QVERIFY(withinFourDoubles(minima[0].world.x(), root));
+    const Reading &reading = plot.TraceAt(plot.PixelOf(maxima[0].world));
+    QVERIFY2(reading.text.startsWith(QStringLiteral("максимум\n")), qPrintable(reading.text));
+    QVERIFY2(reading.text.contains(QStringLiteral("x = -0.577350269189626")),
+             qPrintable(reading.text));
+}
+
+// A curve that is no graph has no slope to give: its turns are found by
+// their values and read with the digits they have.
+void tst_ExploreMode::extremaOfOtherCurvesByTheirValues()
+{
+    ExplorePlot plot(QStringLiteral("r=3+0*x"));
+    plot.Explore().SetOn(true);
+    const std::vector<SpecialPoint> maxima = plot.PointsOf(SpecialPointKind::Maximum);
+    QCOMPARE(maxima.size(), std::size_t(1));
+    QVERIFY(std::fabs(maxima[0].world.x()) <= 1e-6);
+    QVERIFY(!maxima[0].toLastBit);
 }
 
 void tst_ExploreMode::polesOfTangent()

@@ -194,7 +194,7 @@ void tst_FunctionVisTracing::checkedFormulaHandsItsMode()
     QCOMPARE(view.usedMask, int(LetterA));
     QCOMPARE(view.assignedMask, int(LetterR));
 
-    const FormulaCheck refused = view.CheckFormula("y=2");
+    const FormulaCheck refused = view.CheckFormula("y=t");
     QCOMPARE(refused.status, FormulaCheck::Status::WrongVariables);
     QVERIFY(!view.formulaValid);
     QCOMPARE(view.usedMask, int(LetterA));

@@ -710,8 +710,9 @@ void tst_HostileInput::tooltipsOfNonFiniteFormulas_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("NaN graph") << QStringLiteral("y=0/0*x") << QStringLiteral("correct");
+    QTest::newRow("NaN constant") << QStringLiteral("y=0/0") << QStringLiteral("correct");
     QTest::newRow("NaN without a mode")
-        << QStringLiteral("y=0/0") << QStringLiteral("wrong variables");
+        << QStringLiteral("y=0/0*t") << QStringLiteral("wrong variables");
     QTest::newRow("NaN then an error")
         << QStringLiteral("y=sqrt(-1)+ln(0)*(x") << QStringLiteral("parser error: 8");
     QTest::newRow("infinity then junk")

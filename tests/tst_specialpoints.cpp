@@ -36,12 +36,14 @@ struct SampledGraph
         }
     }
 
-    std::vector<SpecialPoint> Find(WorldWindow window, int budget = 8192, QSizeF pixel = QSizeF())
+    std::vector<SpecialPoint> Find(WorldWindow window, int budget = 8192, QSizeF pixel = QSizeF(),
+                                   const CurveSlope &slope = nullptr)
     {
         SpecialPointSearch search;
         search.window = window;
         search.budget = budget;
         search.pixel = pixel;
+        search.slope = slope;
         evaluations = 0;
         return FindSpecialPoints(samples, breaks, curve, search);
     }
@@ -96,6 +98,10 @@ private slots:
     void nothingOutsideTheWindow();
     void budgetIsKept();
     void bisectionReachesTheLastBit();
+    void extremaOnTheSlopeToTheLastBit_data();
+    void extremaOnTheSlopeToTheLastBit();
+    void slopeWithoutANumberFallsBack_data();
+    void slopeWithoutANumberFallsBack();
     void curvesTurnInBothCoordinates_data();
     void curvesTurnInBothCoordinates();
 };
@@ -360,6 +366,73 @@ void tst_SpecialPoints::bisectionReachesTheLastBit()
     QVERIFY(std::sin(previous) * std::sin(next) <= 0 ||
             std::sin(found.parameter) * std::sin(next) <= 0);
     QVERIFY(1000 - budget <= 64);
+}
+
+void tst_SpecialPoints::extremaOnTheSlopeToTheLastBit_data()
+{
+    QTest::addColumn<Function>("f");
+    QTest::addColumn<Function>("slope");
+    QTest::addColumn<bool>("maximum");
+    QTest::addColumn<double>("expected");
+    const double root = 1 / std::sqrt(3.0);
+    const Function cubic = [](double x) { return std::pow(x, 3) - x; };
+    const Function cubicSlope = [](double x) { return 3 * std::pow(x, 2) - 1; };
+    QTest::newRow("cubic maximum") << cubic << cubicSlope << true << -root;
+    QTest::newRow("cubic minimum") << cubic << cubicSlope << false << root;
+    QTest::newRow("sine maximum") << Function([](double x) { return std::sin(x); })
+                                  << Function([](double x) { return std::cos(x); }) << true
+                                  << pi / 2;
+    // A corner: the slope has no zero, but changes sign on it.
+    QTest::newRow("corner") << Function([](double x) { return std::fabs(x - 0.3); })
+                            << Function([](double x) { return x >= 0.3 ? 1.0 : -1.0; }) << false
+                            << 0.3;
+}
+
+void tst_SpecialPoints::extremaOnTheSlopeToTheLastBit()
+{
+    QFETCH(Function, f);
+    QFETCH(Function, slope);
+    QFETCH(bool, maximum);
+    QFETCH(double, expected);
+    SampledGraph graph(f, -2, 2.5, 1000);
+    const WorldWindow window{-2, 2.5, -10, 10};
+    const SpecialPointKind kind = maximum ? SpecialPointKind::Maximum : SpecialPointKind::Minimum;
+    std::vector<SpecialPoint> found = OfKind(graph.Find(window, 8192, QSizeF(), slope), kind);
+    QVERIFY(!found.empty());
+    const auto nearest = std::min_element(found.begin(), found.end(), [&](auto &a, auto &b) {
+        return std::fabs(a.world.x() - expected) < std::fabs(b.world.x() - expected);
+    });
+    const double x = nearest->world.x();
+    // Within 4 doubles of the true point.
+    double low = expected;
+    double high = expected;
+    for (int k = 0; k < 4; ++k) {
+        low = std::nextafter(low, -10.0);
+        high = std::nextafter(high, 10.0);
+    }
+    QVERIFY2(x >= low && x <= high, qPrintable(QString::number(x, 'g', 17)));
+    QVERIFY(nearest->toLastBit);
+    QCOMPARE(nearest->world.y(), f(x));
+}
+
+void tst_SpecialPoints::slopeWithoutANumberFallsBack_data()
+{
+    QTest::addColumn<Function>("slope");
+    QTest::newRow("no slope at all") << Function([](double) { return notANumber; });
+    QTest::newRow("a break inside")
+        << Function([](double x) { return std::fabs(x - 1) < 1e-3 ? notANumber : 2 * (x - 1); });
+}
+
+// Where the slope has no number the turn is still found, by the values.
+void tst_SpecialPoints::slopeWithoutANumberFallsBack()
+{
+    QFETCH(Function, slope);
+    SampledGraph graph([](double x) { return (x - 1) * (x - 1) + 2; }, -10, 10, 1000);
+    const std::vector<SpecialPoint> minima =
+        OfKind(graph.Find(defaultWindow, 8192, QSizeF(), slope), SpecialPointKind::Minimum);
+    QCOMPARE(minima.size(), std::size_t(1));
+    QVERIFY(std::fabs(minima[0].world.x() - 1) <= 1e-7);
+    QVERIFY(!minima[0].toLastBit);
 }
 
 QTEST_GUILESS_MAIN(tst_SpecialPoints)

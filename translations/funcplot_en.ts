@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation>The range follows the view: the boxes show the visible part of the axis. Editing a box fixes the range; this button switches following back on.</translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>

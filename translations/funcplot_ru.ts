@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>
