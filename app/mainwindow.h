@@ -141,6 +141,8 @@ private:
     // The whole work as a save writes it; the history keeps the same bytes.
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
+    // A state file's bytes, not yet read as fields; refused past the size limit.
+    static bool ReadStateContent(const QString &fileName, QByteArray &content, QString &reason);
     void AddHistory();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
     void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);

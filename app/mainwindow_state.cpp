@@ -151,7 +151,7 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     };
     QByteArray content;
     QString why;
-    if (!ReadStateFileBytes(fileName, content, why))
+    if (!ReadStateContent(fileName, content, why))
         return fail(why);
 
     const bool applied = ApplyStateBytes(content, &why);
@@ -164,9 +164,7 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     return true;
 }
 
-// The bytes of a file a load would take, without applying them: the
-// reading and every refusal of a load.
-bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason)
+bool MainWindow::ReadStateContent(const QString &fileName, QByteArray &content, QString &reason)
 {
     if (fileName.isEmpty()) {
         reason = tr("не задано имя файла");
@@ -179,6 +177,15 @@ bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content
         reason = tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20);
         return false;
     }
+    return true;
+}
+
+// The bytes of a file a load would take, without applying them: the
+// reading and every refusal of a load.
+bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason)
+{
+    if (!ReadStateContent(fileName, content, reason))
+        return false;
     ReadWork work;
     if (!ReadWorkBytes(content, work)) {
         content = QByteArray();
