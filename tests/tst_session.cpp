@@ -230,6 +230,7 @@ void tst_Session::refusedFileDoesNotBlockTheStart_data()
     QTest::newRow("empty") << "empty";
     QTest::newRow("1 GiB") << "huge";
     QTest::newRow("pipe without a writer") << "pipe";
+    QTest::newRow("link to a device") << "device";
 }
 
 // The newer file is refused and named on the bar; an older good one behind
@@ -242,7 +243,7 @@ void tst_Session::refusedFileDoesNotBlockTheStart()
     {
         QFile older(Kept(1));
         QVERIFY(older.open(QIODevice::ReadWrite));
-        QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+        QVERIFY(older.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(12, 0)),
                                   QFileDevice::FileModificationTime));
     }
     const QString bad = Kept(2);
@@ -250,6 +251,8 @@ void tst_Session::refusedFileDoesNotBlockTheStart()
     if (kind == QLatin1String("pipe")) {
         QVERIFY(MakeSpecialFile(bad, SpecialFile::Pipe));
         watchdog = std::make_unique<PipeWatchdog>(bad);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), bad));
     } else {
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
