@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -142,9 +143,14 @@ void MainWindow::AddExploreButton()
 
 void MainWindow::OpenAfterStart(const QString &fileName)
 {
-    if (fileName.isEmpty())
+    OpenAfterStart(QFile::encodeName(fileName));
+}
+
+void MainWindow::OpenAfterStart(const QByteArray &path)
+{
+    if (path.isEmpty())
         return;
-    QTimer::singleShot(0, this, [this, fileName] { LoadChosenFile(fileName); });
+    QTimer::singleShot(0, this, [this, path] { LoadChosenPath(path); });
 }
 
 // The editor takes drops of text itself; a state file dropped on it loads

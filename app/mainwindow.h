@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "app/formulaeditcycle.h"
+#include "app/readupto.h"
 #include "ui_mainwindow.h"
 
 #include <QColor>
@@ -45,6 +46,12 @@ public:
     // A save or load of a file the user chose: a failure is shown to the user.
     void SaveChosenFile(const QString &fileName);
     void LoadChosenFile(const QString &fileName);
+    // The same for a file named by its bytes, as the user gave them.
+    bool LoadStatePath(const QByteArray &path, QString *reason = nullptr);
+    void LoadChosenPath(const QByteArray &path);
+    // Called between a state file's reading and its second look; tests
+    // change the file there.
+    AfterFileRead afterStateFileRead;
     // Settings of the user's that outlive a run (the explore mode) are read
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
@@ -56,10 +63,11 @@ public:
     SessionBar *sessionBar = nullptr;
     // The content of a state file as a load reads it, refusing what a load
     // refuses, without applying it.
-    static bool ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason);
+    bool ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason) const;
     // A file named on the command line: loaded as a chosen one once the
     // event loop runs, so that a problem is told over the shown window.
     void OpenAfterStart(const QString &fileName);
+    void OpenAfterStart(const QByteArray &path);
 
     // The longest formula the window traces, in characters other than blanks.
     static constexpr int maxTracedFormulaLength = FormulaEditCycle::maxTracedFormulaLength;
@@ -142,7 +150,7 @@ private:
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
     // A state file's bytes, not yet read as fields; refused past the size limit.
-    static bool ReadStateContent(const QString &fileName, QByteArray &content, QString &reason);
+    bool ReadStateContent(const QByteArray &path, QByteArray &content, QString &reason) const;
     void AddHistory();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
     void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);

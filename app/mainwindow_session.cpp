@@ -22,7 +22,9 @@ void MainWindow::KeepSessionBetweenRuns()
 
     session = new SessionKeeper(
         SessionKeeper::DefaultFolder(), [this] { return StateBytes(); },
-        &MainWindow::ReadStateFileBytes,
+        [this](const QString &fileName, QByteArray &content, QString &reason) {
+            return ReadStateFileBytes(fileName, content, reason);
+        },
         [this](const QString &fileName, QString &reason) {
             return LoadStateFile(fileName, &reason);
         },

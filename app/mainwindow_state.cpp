@@ -7,6 +7,7 @@
 #include "plot/statereader.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDialog>
 
 #include <utility>
@@ -16,6 +17,21 @@ namespace {
 // Every field of a state file encodes the same in all Qt 4 stream versions;
 // pinning one keeps a later Qt from changing the format.
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
+
+// What a save could have written, read through without keeping the
+// tables.
+bool IsWholeStateFile(const QByteArray &content)
+{
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream, StateReader::Tables::Checked);
+    reader.Text();
+    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
+    reader.Int();
+    reader.Flag();
+    FunctionVis::ReadState(reader);
+    return formulaWhole && !reader.Damaged();
+}
 
 } // namespace
 
@@ -44,9 +60,9 @@ QString MainWindow::AskStateFileWithDialog(bool forSaving, const QStringList &fi
 // An empty name is a cancelled dialog: nothing to report.
 void MainWindow::SaveChosenFile(const QString &fileName)
 {
-    QString reason;
     if (fileName.isEmpty())
         return;
+    QString reason;
     if (SaveStateFile(fileName, &reason)) {
         if (session)
             session->MarkKept();
@@ -58,42 +74,25 @@ void MainWindow::SaveChosenFile(const QString &fileName)
 
 void MainWindow::LoadChosenFile(const QString &fileName)
 {
-    QString reason;
-    if (fileName.isEmpty())
+    LoadChosenPath(QFile::encodeName(fileName));
+}
+
+// The name is shown as well as it decodes; the file is opened by its bytes.
+void MainWindow::LoadChosenPath(const QByteArray &path)
+{
+    if (path.isEmpty())
         return;
-    if (LoadStateFile(fileName, &reason)) {
+    QString reason;
+    if (LoadStatePath(path, &reason)) {
         if (session)
             session->MarkKept();
         return;
     }
-    showProblem(tr("Загрузка состояния"),
-                tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
+    showProblem(tr("Загрузка состояния"), tr("Не удалось загрузить состояние из файла «%1»:\n%2")
+                                              .arg(QFile::decodeName(path), reason));
 }
 
 namespace {
-
-// The fields of a state file as read, before anything is applied.
-struct ReadWork
-{
-    QString formula;
-    qint32 samples = 0;
-    bool equalScales = false;
-    FunctionVis::SavedState view;
-};
-
-// False for content no save could have written.
-bool ReadWorkBytes(const QByteArray &content, ReadWork &work)
-{
-    QDataStream stream(content);
-    stream.setVersion(stateStreamVersion);
-    StateReader reader(stream);
-    work.formula = reader.Text();
-    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
-    work.samples = reader.Int();
-    work.equalScales = reader.Flag();
-    work.view = FunctionVis::ReadState(reader);
-    return formulaWhole && !reader.Damaged();
-}
 
 qint64 TableBytes(const ValueTable &table)
 {
@@ -144,6 +143,11 @@ bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
 // take their values from the tables just read.
 bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 {
+    return LoadStatePath(QFile::encodeName(fileName), reason);
+}
+
+bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
+{
     const auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
@@ -151,7 +155,7 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     };
     QByteArray content;
     QString why;
-    if (!ReadStateContent(fileName, content, why))
+    if (!ReadStateContent(path, content, why))
         return fail(why);
 
     const bool applied = ApplyStateBytes(content, &why);
@@ -164,13 +168,14 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
     return true;
 }
 
-bool MainWindow::ReadStateContent(const QString &fileName, QByteArray &content, QString &reason)
+bool MainWindow::ReadStateContent(const QByteArray &path, QByteArray &content,
+                                  QString &reason) const
 {
-    if (fileName.isEmpty()) {
+    if (path.isEmpty()) {
         reason = tr("не задано имя файла");
         return false;
     }
-    if (!ReadRegularFile(fileName, maxStateFileSize, content, reason))
+    if (!ReadRegularFile(path, maxStateFileSize, content, reason, afterStateFileRead))
         return false;
     if (content.size() > maxStateFileSize) {
         content = QByteArray();
@@ -182,36 +187,43 @@ bool MainWindow::ReadStateContent(const QString &fileName, QByteArray &content, 
 
 // The bytes of a file a load would take, without applying them: the
 // reading and every refusal of a load.
-bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason)
+bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content,
+                                    QString &reason) const
 {
-    if (!ReadStateContent(fileName, content, reason))
+    if (!ReadStateContent(QFile::encodeName(fileName), content, reason))
         return false;
-    ReadWork work;
-    if (!ReadWorkBytes(content, work)) {
-        content = QByteArray();
-        reason = tr("это не файл состояния или он повреждён");
-        return false;
-    }
-    return true;
+    if (IsWholeStateFile(content))
+        return true;
+    content = QByteArray();
+    reason = tr("это не файл состояния или он повреждён");
+    return false;
 }
 
 // What it changes is one step of the history, a load, or none, a step the
 // history puts back.
 bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
 {
-    ReadWork work;
-    if (!ReadWorkBytes(content, work)) {
+    if (!IsWholeStateFile(content)) {
         if (reason)
             *reason = tr("это не файл состояния или он повреждён");
         return false;
     }
+    // Judged whole: the old tables can go before the new ones are built.
+    VisWnd->DropEntriesNotRead();
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream);
+    const QString formula = reader.Text();
+    const qint32 samples = reader.Int();
+    const bool equalScales = reader.Flag();
+    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
 
     if (history)
         history->Pause();
-    horizontalSlider->setValue(work.samples);
-    button_1x1->setChecked(work.equalScales);
-    VisWnd->ApplyState(std::move(work.view));
-    SetFormula(work.formula);
+    horizontalSlider->setValue(samples);
+    button_1x1->setChecked(equalScales);
+    VisWnd->ApplyState(std::move(view));
+    SetFormula(formula);
     if (history)
         history->Resume();
     return true;

@@ -20,16 +20,6 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
     }
 }
 
-bool SameTransform(const ViewTransform &a, const ViewTransform &b)
-{
-    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
-           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
-           BitIdentical(a.vertical.scale, b.vertical.scale) &&
-           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
-           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
-           BitIdentical(a.bottom, b.bottom);
-}
-
 } // namespace
 
 void FunctionVis::WriteState(QDataStream &stream) const
@@ -82,4 +72,17 @@ void FunctionVis::ApplyState(SavedState &&state)
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
     loadedWindow = {state.window, Transform(), true};
+}
+
+void FunctionVis::DropEntriesNotRead()
+{
+    for (ValueTable *table : {&rangeMin, &rangeMax, &parameterValues}) {
+        ValueTable kept;
+        for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
+            const auto entry = table->constFind(it.key());
+            if (entry != table->cend())
+                kept.insert(entry.key(), entry.value());
+        }
+        *table = std::move(kept);
+    }
 }

@@ -616,6 +616,10 @@ Replace it?</translation>
         <source>это не обычный файл</source>
         <translation>this is not a regular file</translation>
     </message>
+    <message>
+        <source>файл менялся, пока его читали</source>
+        <translation>the file changed while it was being read</translation>
+    </message>
 </context>
 <context>
     <name>SaveWholeFile</name>

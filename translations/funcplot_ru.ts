@@ -574,6 +574,10 @@
         <source>это не обычный файл</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>файл менялся, пока его читали</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SaveWholeFile</name>
