@@ -199,6 +199,7 @@ void SessionKeeper::DropOffered()
 // writeDelayMs, not only once it stops.
 void SessionKeeper::Changed()
 {
+    changedSinceKept = true;
     if (!ownLock || waiting)
         return;
     waiting = true;
@@ -218,15 +219,18 @@ void SessionKeeper::WritePending()
 void SessionKeeper::MarkKept()
 {
     keptElsewhere = capture();
+    changedSinceKept = false;
 }
 
+// A new size of the plot moves the saved window's edges, but it is no
+// change of the work: only the changes the history takes count.
 void SessionKeeper::Finish()
 {
     wait.stop();
     waiting = false;
     if (ownLock) {
         const QByteArray bytes = capture();
-        if (bytes == keptElsewhere)
+        if (!changedSinceKept || bytes == keptElsewhere)
             QFile::remove(ownFile);
         else if (bytes != written)
             Write(bytes);

@@ -81,6 +81,7 @@ private:
     QTimer wait;
     bool waiting = false;
     bool toldNotKept = false;
+    bool changedSinceKept = false;
     QByteArray keptElsewhere;
     QByteArray written;
     QString ownFile;

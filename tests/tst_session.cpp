@@ -324,6 +324,8 @@ void tst_Session::cleanQuit_data()
     QTest::newRow("changed after the save") << "change save change" << true;
     QTest::newRow("changed, not yet written") << "change" << true;
     QTest::newRow("loaded by the user") << "load" << false;
+    QTest::newRow("shown and resized only") << "resize" << false;
+    QTest::newRow("changed and resized") << "change resize" << true;
 }
 
 void tst_Session::cleanQuit()
@@ -345,6 +347,11 @@ void tst_Session::cleanQuit()
             window->LoadChosenFile(chosen);
         } else if (step == QLatin1String("write")) {
             window->session->WritePending();
+        } else if (step == QLatin1String("resize")) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->resize(window->size() + QSize(300, 200));
+            QTRY_VERIFY(window->VisWnd->width() > 400);
         } else if (step == QLatin1String("undo")) {
             window->history->Stack()->undo();
         }
