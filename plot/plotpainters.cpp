@@ -2,6 +2,7 @@
 
 #include "plot/axislinepainter.h"
 #include "plot/curvetracer.h"
+#include "plot/dotstamp.h"
 #include "widgets/tickmarks.h"
 
 #include <QBrush>
@@ -151,27 +152,95 @@ void PaintCurve(QPainter &painter, const CurveTrace &trace)
     PaintCurve(painter, trace, CurvePen());
 }
 
+namespace {
+
+// With a flat-capped solid pen the painter rasterises every line of a batch
+// on its own, as separate calls would, only with less overhead; bounded
+// batches keep what the painter allocates for them small.
+constexpr std::size_t batchSize = 4096;
+
+void StrokeLines(QPainter &painter, const QLineF *lines, std::size_t count)
+{
+    for (std::size_t first = 0; first < count; first += batchSize) {
+        const std::size_t size = std::min(batchSize, count - first);
+        painter.drawLines(lines + first, static_cast<int>(size));
+    }
+}
+
+// Whether the pen draws a dot as the pictures of DotStamp show it.
+bool StampsDots(const QPainter &painter, const QPen &pen)
+{
+    return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
+           pen.widthF() == DotStamp::penWidth && pen.brush().style() == Qt::SolidPattern &&
+           pen.brush().transform().isIdentity() && DotStamp::CanStamp(painter);
+}
+
+// The lines in their order, the dots among them copied rather than stroked.
+void StrokeAndStampLines(QPainter &painter, const std::vector<QLineF> &lines, const QColor &colour)
+{
+    static DotStamp stamp;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (DotStamp::IsDot(lines[i])) {
+            StrokeLines(painter, lines.data() + runStart, i - runStart);
+            stamp.Stamp(painter, lines[i], colour);
+            runStart = i + 1;
+        }
+    }
+    StrokeLines(painter, lines.data() + runStart, lines.size() - runStart);
+}
+
+// The rectangle a flat-capped stroke of a row or column line covers.
+QRectF BandRect(const QLineF &band, double width)
+{
+    const double half = width / 2;
+    if (band.x1() == band.x2()) {
+        const double top = std::min(band.y1(), band.y2());
+        return QRectF(band.x1() - half, top, width, std::fabs(band.dy()));
+    }
+    const double left = std::min(band.x1(), band.x2());
+    return QRectF(left, band.y1() - half, std::fabs(band.dx()), width);
+}
+
+bool IsRowOrColumn(const QLineF &line)
+{
+    return line.x1() == line.x2() || line.y1() == line.y2();
+}
+
+// A band is a column (or row) every pixel of which is dark: filled as the
+// rectangle its stroke covers, which the painter fills without a stroker.
+void FillBands(QPainter &painter, const std::vector<QLineF> &bands, const QPen &pen)
+{
+    // Under a scale the fill rounds its edges otherwise than the stroke.
+    const bool fills = pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
+                       pen.widthF() > 0 && !pen.isCosmetic() &&
+                       painter.deviceTransform().type() <= QTransform::TxTranslate;
+    const QBrush brush = pen.brush();
+    for (const QLineF &band : bands) {
+        if (fills && IsRowOrColumn(band)) {
+            painter.fillRect(BandRect(band, pen.widthF()), brush);
+        } else {
+            painter.drawLine(band);
+        }
+    }
+}
+
+} // namespace
+
 void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
 {
     painter.setPen(pen);
-    // With a flat-capped solid pen the painter rasterises every line of a
-    // batch on its own, as separate calls would, only with less overhead;
-    // bounded batches keep what the painter allocates for them small.
-    constexpr std::size_t batchSize = 4096;
-    const std::size_t count = trace.lines.size();
-    for (std::size_t first = 0; first < count; first += batchSize) {
-        const std::size_t size = std::min(batchSize, count - first);
-        painter.drawLines(trace.lines.data() + first, static_cast<int>(size));
+    if (StampsDots(painter, pen)) {
+        StrokeAndStampLines(painter, trace.lines, pen.color());
+    } else {
+        StrokeLines(painter, trace.lines.data(), trace.lines.size());
     }
     if (trace.bands.empty()) {
         return;
     }
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const std::size_t bands = trace.bands.size();
-    for (std::size_t first = 0; first < bands; first += batchSize) {
-        const std::size_t size = std::min(batchSize, bands - first);
-        painter.drawLines(trace.bands.data() + first, static_cast<int>(size));
-    }
+    FillBands(painter, trace.bands, pen);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
+

@@ -1,0 +1,45 @@
+#ifndef DOTSTAMP_H
+#define DOTSTAMP_H
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+
+#include <bitset>
+
+class QPainter;
+
+// A curve's dot (a line one pen width long across its point) copied from
+// pictures of it drawn once, instead of stroked anew: the stroke of ten
+// thousand dots costs the painter many times what the copies do. The
+// painter rasterises a line's ends far finer than a pixel; a picture for
+// every 1/256 pixel within a pixel gives the stroke's pixels to within two
+// of 255 levels.
+class DotStamp
+{
+public:
+    static constexpr double penWidth = 1.5;
+    static constexpr int steps = 256;
+
+    // Whether the line is a dot of the curve pen: as long as the pen is
+    // wide, along a pixel row.
+    static bool IsDot(const QLineF &line);
+    // Whether the painter draws onto pixels one to one, with the painter
+    // state the pictures were drawn in (antialiased, drawn over).
+    static bool CanStamp(const QPainter &painter);
+
+    // The dot of the line, in the colour given, onto the painter.
+    void Stamp(QPainter &painter, const QLineF &line, const QColor &colour);
+
+private:
+    static constexpr int cell = 3;
+    void Prepare(const QColor &colour);
+    QRect CellOf(int column, int row);
+
+    QImage pictures;
+    QColor pictureColour;
+    std::bitset<steps * steps> drawn;
+};
+
+#endif // DOTSTAMP_H
