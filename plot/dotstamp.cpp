@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,28 +69,38 @@ void DotStamp::Prepare(const QColor &colour)
         return;
     }
     pictures = QImage(steps * cell, steps * cell, QImage::Format_ARGB32_Premultiplied);
-    pictures.fill(Qt::transparent);
     pictureColour = colour;
-    drawn.reset();
+    std::array<std::array<double, cell>, steps> coverage{};
+    for (int step = 0; step < steps; ++step) {
+        coverage[std::size_t(step)] = CoverageAt(double(step) / steps);
+    }
+    const QRgb rgba = colour.rgba();
+    for (int row = 0; row < steps * cell; ++row) {
+        QRgb *pixels = reinterpret_cast<QRgb *>(pictures.scanLine(row));
+        const double down = coverage[std::size_t(row / cell)][std::size_t(row % cell)];
+        for (int column = 0; column < steps * cell; ++column) {
+            const double across =
+                coverage[std::size_t(column / cell)][std::size_t(column % cell)];
+            const int alpha = int(across * down * qAlpha(rgba));
+            pixels[column] = qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), alpha));
+        }
+    }
 }
 
-// The picture of the dot at a grid place, drawn with the stroke the first
-// time it is asked for.
+// How much of each pixel of a cell, along one axis, the dot covers whose
+// centre lies the given fraction past the start of the cell's middle pixel.
+std::array<double, DotStamp::cell> DotStamp::CoverageAt(double fraction)
+{
+    const double low = 1 + fraction - penWidth / 2;
+    const double high = 1 + fraction + penWidth / 2;
+    std::array<double, cell> coverage{};
+    for (int k = 0; k < cell; ++k) {
+        coverage[std::size_t(k)] = std::max(0.0, std::min(high, k + 1.0) - std::max(low, double(k)));
+    }
+    return coverage;
+}
+
 QRect DotStamp::CellOf(int column, int row)
 {
-    const QRect rect(column * cell, row * cell, cell, cell);
-    const std::size_t index = std::size_t(row * steps + column);
-    if (drawn[index]) {
-        return rect;
-    }
-    QPainter painter(&pictures);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(rect);
-    painter.setPen(QPen(QBrush(pictureColour, Qt::SolidPattern), penWidth, Qt::SolidLine,
-                        Qt::FlatCap, Qt::RoundJoin));
-    const double x = rect.left() + 1 + double(column) / steps;
-    const double y = rect.top() + 1 + double(row) / steps;
-    painter.drawLine(QLineF(x - penWidth / 2, y, x + penWidth / 2, y));
-    drawn[index] = true;
-    return rect;
+    return QRect(column * cell, row * cell, cell, cell);
 }

@@ -6,16 +6,16 @@
 #include <QLineF>
 #include <QPointF>
 
-#include <bitset>
+#include <array>
 
 class QPainter;
 
 // A curve's dot (a line one pen width long across its point) copied from
 // pictures of it drawn once, instead of stroked anew: the stroke of ten
-// thousand dots costs the painter many times what the copies do. The
-// painter rasterises a line's ends far finer than a pixel; a picture for
-// every 1/256 pixel within a pixel gives the stroke's pixels to within two
-// of 255 levels.
+// thousand dots costs the painter many times what the copies do. A dot's
+// stroke covers each pixel by the product of its overlaps along the row and
+// the column; a picture of that for every 1/256 pixel within a pixel gives
+// the stroke's pixels to within two of 255 levels.
 class DotStamp
 {
 public:
@@ -35,11 +35,11 @@ public:
 private:
     static constexpr int cell = 3;
     void Prepare(const QColor &colour);
-    QRect CellOf(int column, int row);
+    static std::array<double, cell> CoverageAt(double fraction);
+    static QRect CellOf(int column, int row);
 
     QImage pictures;
     QColor pictureColour;
-    std::bitset<steps * steps> drawn;
 };
 
 #endif // DOTSTAMP_H

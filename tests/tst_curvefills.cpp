@@ -13,8 +13,8 @@
 
 namespace {
 
-// Copied dots stand at most 1/512 pixel off their stroke's place: a pixel of
-// theirs may differ from the stroke's by two of 255 levels.
+// Copied dots stand at most 1/512 pixel off their stroke's place and round
+// their cover their own way: a pixel may differ by two of 255 levels.
 constexpr int antialiasingLevel = 2;
 
 // A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
