@@ -7,6 +7,7 @@
 #include <QPointF>
 
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -29,17 +30,24 @@ public:
     // state the pictures were drawn in (antialiased, drawn over).
     static bool CanStamp(const QPainter &painter);
 
-    // The dot of the line, in the colour given, onto the painter.
-    void Stamp(QPainter &painter, const QLineF &line, const QColor &colour);
+    // The dots among the lines, in the colour given, onto the painter: the
+    // copies are laid over each other in a layer of the dots' extent, and
+    // the layer is drawn over the picture once.
+    void StampDots(QPainter &painter, const std::vector<QLineF> &lines, const QColor &colour);
 
 private:
     static constexpr int cell = 3;
     void Prepare(const QColor &colour);
     static std::array<double, cell> CoverageAt(double fraction);
     static QRect CellOf(int column, int row);
+    static QRect VisibleArea(const QPainter &painter);
+    QRect DotsExtent(const std::vector<QLineF> &lines, const QRect &visible) const;
+    void LayOver(const QLineF &dot, const QRect &extent);
 
     QImage pictures;
     QColor pictureColour;
+    // Kept between paints, so that a paint allocates nothing.
+    QImage layer;
 };
 
 #endif // DOTSTAMP_H

@@ -175,7 +175,7 @@ bool StampsDots(const QPainter &painter, const QPen &pen)
            pen.brush().transform().isIdentity() && DotStamp::CanStamp(painter);
 }
 
-// The lines in their order, the dots among them copied rather than stroked.
+// The lines that are not dots stroked, the dots laid over them as copies.
 void StrokeAndStampLines(QPainter &painter, const std::vector<QLineF> &lines, const QColor &colour)
 {
     static DotStamp stamp;
@@ -183,11 +183,11 @@ void StrokeAndStampLines(QPainter &painter, const std::vector<QLineF> &lines, co
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (DotStamp::IsDot(lines[i])) {
             StrokeLines(painter, lines.data() + runStart, i - runStart);
-            stamp.Stamp(painter, lines[i], colour);
             runStart = i + 1;
         }
     }
     StrokeLines(painter, lines.data() + runStart, lines.size() - runStart);
+    stamp.StampDots(painter, lines, colour);
 }
 
 // The rectangle a flat-capped stroke of a row or column line covers.
