@@ -2,7 +2,6 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,7 @@ namespace {
 
 constexpr double sameLength = 1e-9;
 
-// The whole pixel and the grid step within it of a coordinate.
+// The whole pixel and the step within it of a coordinate.
 struct GridPlace
 {
     int pixel = 0;
@@ -34,11 +33,11 @@ unsigned ByteMultiply(unsigned value, unsigned alpha)
 
 QRgb Over(QRgb source, QRgb destination)
 {
-    const unsigned remaining = 255 - qAlpha(source);
-    return qRgba(int(qRed(source) + ByteMultiply(qRed(destination), remaining)),
-                 int(qGreen(source) + ByteMultiply(qGreen(destination), remaining)),
-                 int(qBlue(source) + ByteMultiply(qBlue(destination), remaining)),
-                 int(qAlpha(source) + ByteMultiply(qAlpha(destination), remaining)));
+    const unsigned remaining = 255 - unsigned(qAlpha(source));
+    return qRgba(int(unsigned(qRed(source)) + ByteMultiply(qRed(destination), remaining)),
+                 int(unsigned(qGreen(source)) + ByteMultiply(qGreen(destination), remaining)),
+                 int(unsigned(qBlue(source)) + ByteMultiply(qBlue(destination), remaining)),
+                 int(unsigned(qAlpha(source)) + ByteMultiply(qAlpha(destination), remaining)));
 }
 
 bool IsWholePixel(double value)
@@ -47,6 +46,13 @@ bool IsWholePixel(double value)
 }
 
 } // namespace
+
+DotStamp::DotStamp()
+{
+    for (int step = 0; step < steps; ++step) {
+        overlaps[std::size_t(step)] = OverlapsAt(double(step) / steps);
+    }
+}
 
 bool DotStamp::IsDot(const QLineF &line)
 {
@@ -57,37 +63,41 @@ bool DotStamp::CanStamp(const QPainter &painter)
 {
     const QPaintEngine *engine = painter.paintEngine();
     const QTransform &device = painter.deviceTransform();
-    // Far coordinates lose the grid's precision; the stroke handles them.
+    // Far coordinates lose the steps' precision; the stroke handles them.
     constexpr double reach = 1 << 20;
     return engine && engine->type() == QPaintEngine::Raster &&
            device.type() <= QTransform::TxTranslate && IsWholePixel(device.dx()) &&
            IsWholePixel(device.dy()) && std::fabs(device.dx()) < reach &&
-           std::fabs(device.dy()) < reach &&
-           painter.testRenderHint(QPainter::Antialiasing) &&
+           std::fabs(device.dy()) < reach && painter.testRenderHint(QPainter::Antialiasing) &&
            painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
            painter.opacity() == 1.0;
+}
+
+// How much of each pixel of a cell, along one axis, the dot covers whose
+// centre lies the given fraction past the start of the cell's middle pixel.
+DotStamp::Overlaps DotStamp::OverlapsAt(double fraction)
+{
+    const double low = 1 + fraction - penWidth / 2;
+    const double high = 1 + fraction + penWidth / 2;
+    Overlaps overlap{};
+    for (int k = 0; k < cell; ++k) {
+        overlap[std::size_t(k)] = std::max(0.0, std::min(high, k + 1.0) - std::max(low, double(k)));
+    }
+    return overlap;
 }
 
 void DotStamp::StampDots(QPainter &painter, const std::vector<QLineF> &lines,
                          const QColor &colour)
 {
-    Prepare(colour);
     const QRect extent = DotsExtent(lines, VisibleArea(painter));
     if (extent.isEmpty()) {
         return;
     }
-    if (layer.width() < extent.width() || layer.height() < extent.height()) {
-        layer = QImage(std::max(layer.width(), extent.width()),
-                       std::max(layer.height(), extent.height()),
-                       QImage::Format_ARGB32_Premultiplied);
-    }
-    for (int row = 0; row < extent.height(); ++row) {
-        QRgb *pixels = reinterpret_cast<QRgb *>(layer.scanLine(row));
-        std::fill(pixels, pixels + extent.width(), QRgb(0));
-    }
+    ClearLayer(extent.size());
+    const QRgb rgba = colour.rgba();
     for (const QLineF &line : lines) {
         if (IsDot(line)) {
-            LayOver(line, extent);
+            LayOver(line, extent, rgba);
         }
     }
     painter.drawImage(extent.topLeft(), layer, QRect(QPoint(0, 0), extent.size()));
@@ -101,8 +111,8 @@ QRect DotStamp::VisibleArea(const QPainter &painter)
     return QRect(int(-transform.dx()), int(-transform.dy()), device->width(), device->height());
 }
 
-// The cells of every dot that shows, within the visible area.
-QRect DotStamp::DotsExtent(const std::vector<QLineF> &lines, const QRect &visible) const
+// The cells of every dot, within the visible area.
+QRect DotStamp::DotsExtent(const std::vector<QLineF> &lines, const QRect &visible)
 {
     int left = visible.right() + 1;
     int top = visible.bottom() + 1;
@@ -122,70 +132,48 @@ QRect DotStamp::DotsExtent(const std::vector<QLineF> &lines, const QRect &visibl
     return QRect(QPoint(left, top), QPoint(right, bottom)) & visible;
 }
 
-// One dot's picture over what the layer holds, as the painter lays a
-// picture over another.
-void DotStamp::LayOver(const QLineF &dot, const QRect &extent)
+void DotStamp::ClearLayer(const QSize &size)
+{
+    if (layer.width() < size.width() || layer.height() < size.height()) {
+        layer = QImage(std::max(layer.width(), size.width()),
+                       std::max(layer.height(), size.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    }
+    uchar *bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    for (int row = 0; row < size.height(); ++row) {
+        QRgb *pixels = reinterpret_cast<QRgb *>(bits + row * stride);
+        std::fill(pixels, pixels + size.width(), QRgb(0));
+    }
+}
+
+// One dot's copy over what the layer holds, as the painter lays a picture
+// over another.
+void DotStamp::LayOver(const QLineF &dot, const QRect &extent, QRgb colour)
 {
     const GridPlace x = PlaceOf(dot.x1() + penWidth / 2);
     const GridPlace y = PlaceOf(dot.y1());
-    const QRect source = CellOf(x.step, y.step);
-    const QPoint origin(x.pixel - 1 - extent.left(), y.pixel - 1 - extent.top());
+    const Overlaps &across = overlaps[std::size_t(x.step)];
+    const Overlaps &down = overlaps[std::size_t(y.step)];
+    const int originX = x.pixel - 1 - extent.left();
+    const int originY = y.pixel - 1 - extent.top();
+    uchar *bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
     for (int row = 0; row < cell; ++row) {
-        const int layerRow = origin.y() + row;
+        const int layerRow = originY + row;
         if (layerRow < 0 || layerRow >= extent.height()) {
             continue;
         }
-        const QRgb *from =
-            reinterpret_cast<const QRgb *>(pictures.constScanLine(source.top() + row)) +
-            source.left();
-        QRgb *to = reinterpret_cast<QRgb *>(layer.scanLine(layerRow));
+        QRgb *pixels = reinterpret_cast<QRgb *>(bits + layerRow * stride);
         for (int column = 0; column < cell; ++column) {
-            const int layerColumn = origin.x() + column;
-            if (layerColumn >= 0 && layerColumn < extent.width()) {
-                to[layerColumn] = Over(from[column], to[layerColumn]);
+            const int layerColumn = originX + column;
+            const double cover = across[std::size_t(column)] * down[std::size_t(row)];
+            if (cover > 0 && layerColumn >= 0 && layerColumn < extent.width()) {
+                const int alpha = int(cover * qAlpha(colour));
+                const QRgb copy =
+                    qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+                pixels[layerColumn] = Over(copy, pixels[layerColumn]);
             }
         }
     }
-}
-
-void DotStamp::Prepare(const QColor &colour)
-{
-    if (!pictures.isNull() && colour == pictureColour) {
-        return;
-    }
-    pictures = QImage(steps * cell, steps * cell, QImage::Format_ARGB32_Premultiplied);
-    pictureColour = colour;
-    std::array<std::array<double, cell>, steps> coverage{};
-    for (int step = 0; step < steps; ++step) {
-        coverage[std::size_t(step)] = CoverageAt(double(step) / steps);
-    }
-    const QRgb rgba = colour.rgba();
-    for (int row = 0; row < steps * cell; ++row) {
-        QRgb *pixels = reinterpret_cast<QRgb *>(pictures.scanLine(row));
-        const double down = coverage[std::size_t(row / cell)][std::size_t(row % cell)];
-        for (int column = 0; column < steps * cell; ++column) {
-            const double across =
-                coverage[std::size_t(column / cell)][std::size_t(column % cell)];
-            const int alpha = int(across * down * qAlpha(rgba));
-            pixels[column] = qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), alpha));
-        }
-    }
-}
-
-// How much of each pixel of a cell, along one axis, the dot covers whose
-// centre lies the given fraction past the start of the cell's middle pixel.
-std::array<double, DotStamp::cell> DotStamp::CoverageAt(double fraction)
-{
-    const double low = 1 + fraction - penWidth / 2;
-    const double high = 1 + fraction + penWidth / 2;
-    std::array<double, cell> coverage{};
-    for (int k = 0; k < cell; ++k) {
-        coverage[std::size_t(k)] = std::max(0.0, std::min(high, k + 1.0) - std::max(low, double(k)));
-    }
-    return coverage;
-}
-
-QRect DotStamp::CellOf(int column, int row)
-{
-    return QRect(column * cell, row * cell, cell, cell);
 }

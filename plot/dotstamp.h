@@ -4,30 +4,35 @@
 #include <QColor>
 #include <QImage>
 #include <QLineF>
-#include <QPointF>
+#include <QRect>
 
 #include <array>
 #include <vector>
 
 class QPainter;
 
-// A curve's dot (a line one pen width long across its point) copied from
-// pictures of it drawn once, instead of stroked anew: the stroke of ten
-// thousand dots costs the painter many times what the copies do. A dot's
-// stroke covers each pixel by the product of its overlaps along the row and
-// the column; a picture of that for every 1/256 pixel within a pixel gives
-// the stroke's pixels to within two of 255 levels.
+// A curve's dots (lines one pen width long across their points) copied from
+// a picture of the dot made once, instead of stroked one by one: the stroke
+// of ten thousand dots costs the painter many times what the copies do. A
+// dot's stroke covers each pixel by the product of its overlaps along the
+// row and the column, so the picture is kept as that overlap along one axis,
+// for every 1/256 pixel within a pixel; the copies give the stroke's pixels
+// to within two of 255 levels.
 class DotStamp
 {
 public:
     static constexpr double penWidth = 1.5;
     static constexpr int steps = 256;
+    // The pixels a dot can touch along one axis.
+    static constexpr int cell = 3;
+
+    DotStamp();
 
     // Whether the line is a dot of the curve pen: as long as the pen is
     // wide, along a pixel row.
     static bool IsDot(const QLineF &line);
-    // Whether the painter draws onto pixels one to one, with the painter
-    // state the pictures were drawn in (antialiased, drawn over).
+    // Whether the painter draws onto pixels one to one, antialiased and
+    // drawing over what is there, as the copies assume.
     static bool CanStamp(const QPainter &painter);
 
     // The dots among the lines, in the colour given, onto the painter: the
@@ -36,16 +41,14 @@ public:
     void StampDots(QPainter &painter, const std::vector<QLineF> &lines, const QColor &colour);
 
 private:
-    static constexpr int cell = 3;
-    void Prepare(const QColor &colour);
-    static std::array<double, cell> CoverageAt(double fraction);
-    static QRect CellOf(int column, int row);
+    using Overlaps = std::array<double, cell>;
+    static Overlaps OverlapsAt(double fraction);
     static QRect VisibleArea(const QPainter &painter);
-    QRect DotsExtent(const std::vector<QLineF> &lines, const QRect &visible) const;
-    void LayOver(const QLineF &dot, const QRect &extent);
+    static QRect DotsExtent(const std::vector<QLineF> &lines, const QRect &visible);
+    void ClearLayer(const QSize &size);
+    void LayOver(const QLineF &dot, const QRect &extent, QRgb colour);
 
-    QImage pictures;
-    QColor pictureColour;
+    std::array<Overlaps, steps> overlaps;
     // Kept between paints, so that a paint allocates nothing.
     QImage layer;
 };
