@@ -1,5 +1,7 @@
 #include "plot/dotstamp.h"
 
+#include "formula/vectorstate.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -89,16 +91,17 @@ DotStamp::Overlaps DotStamp::OverlapsAt(double fraction)
 void DotStamp::StampDots(QPainter &painter, const std::vector<QLineF> &lines,
                          const QColor &colour)
 {
+    // The toolkit's fills before leave a state that slows every scalar step.
+    VectorState::ClearUpper();
     const QRect extent = DotsExtent(lines, VisibleArea(painter));
     if (extent.isEmpty()) {
         return;
     }
     ClearLayer(extent.size());
     const QRgb rgba = colour.rgba();
-    for (const QLineF &line : lines) {
-        if (IsDot(line)) {
-            LayOver(line, extent, rgba);
-        }
+    SortByRow(lines, extent);
+    for (const int index : dotsByRow) {
+        LayOver(lines[std::size_t(index)], extent, rgba);
     }
     painter.drawImage(extent.topLeft(), layer, QRect(QPoint(0, 0), extent.size()));
 }
@@ -144,6 +147,32 @@ void DotStamp::ClearLayer(const QSize &size)
     for (int row = 0; row < size.height(); ++row) {
         QRgb *pixels = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(pixels, pixels + size.width(), QRgb(0));
+    }
+}
+
+// A counting sort of the dots by the first layer row they touch; dots
+// above the extent start at its first row.
+void DotStamp::SortByRow(const std::vector<QLineF> &lines, const QRect &extent)
+{
+    rowStarts.assign(std::size_t(extent.height()) + 1, 0);
+    const auto rowOf = [&extent](const QLineF &line) {
+        return std::clamp(PlaceOf(line.y1()).pixel - 1 - extent.top(), 0, extent.height() - 1);
+    };
+    int dots = 0;
+    for (const QLineF &line : lines) {
+        if (IsDot(line)) {
+            ++rowStarts[std::size_t(rowOf(line)) + 1];
+            ++dots;
+        }
+    }
+    for (std::size_t row = 1; row < rowStarts.size(); ++row) {
+        rowStarts[row] += rowStarts[row - 1];
+    }
+    dotsByRow.resize(std::size_t(dots));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsDot(lines[i])) {
+            dotsByRow[std::size_t(rowStarts[std::size_t(rowOf(lines[i]))]++)] = int(i);
+        }
     }
 }
 

@@ -46,11 +46,16 @@ private:
     static QRect VisibleArea(const QPainter &painter);
     static QRect DotsExtent(const std::vector<QLineF> &lines, const QRect &visible);
     void ClearLayer(const QSize &size);
+    void SortByRow(const std::vector<QLineF> &lines, const QRect &extent);
     void LayOver(const QLineF &dot, const QRect &extent, QRgb colour);
 
     std::array<Overlaps, steps> overlaps;
     // Kept between paints, so that a paint allocates nothing.
     QImage layer;
+    // The dots' indices in the order of their rows: laid over in that order
+    // the layer is written row after row rather than all over its memory.
+    std::vector<int> rowStarts;
+    std::vector<int> dotsByRow;
 };
 
 #endif // DOTSTAMP_H
