@@ -1,12 +1,11 @@
 // The curve's own share of a paint for noise: the lines and bands of one
-// trace drawn as the plot view draws them (bands filled, dots copied) and,
+// trace drawn as the plot view draws them (bands filled) and,
 // side by side, every one stroked, as they were drawn before; and the trace
 // itself, which holds every evaluation. Dense poles in a 2560 x 1600 and a
 // 1280 x 800 default view, and the random cloud in the latter, N = 10000.
 
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
-#include "plot/dotstamp.h"
 #include "plot/plotpainters.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +13,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace {
 
@@ -78,8 +75,6 @@ void Counters(benchmark::State &state, const CurveTrace &trace)
 {
     state.counters["lines"] = double(trace.lines.size());
     state.counters["bands"] = double(trace.bands.size());
-    state.counters["dots"] = double(std::count_if(trace.lines.begin(), trace.lines.end(),
-                                                  [](const QLineF &line) { return DotStamp::IsDot(line); }));
     state.counters["evaluations"] = double(trace.evaluations);
 }
 

@@ -2,7 +2,6 @@
 
 #include "plot/axislinepainter.h"
 #include "plot/curvetracer.h"
-#include "plot/dotstamp.h"
 #include "widgets/tickmarks.h"
 
 #include <QBrush>
@@ -167,29 +166,6 @@ void StrokeLines(QPainter &painter, const QLineF *lines, std::size_t count)
     }
 }
 
-// Whether the pen draws a dot as the pictures of DotStamp show it.
-bool StampsDots(const QPainter &painter, const QPen &pen)
-{
-    return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
-           pen.widthF() == DotStamp::penWidth && pen.brush().style() == Qt::SolidPattern &&
-           pen.brush().transform().isIdentity() && DotStamp::CanStamp(painter);
-}
-
-// The lines that are not dots stroked, the dots laid over them as copies.
-void StrokeAndStampLines(QPainter &painter, const std::vector<QLineF> &lines, const QColor &colour)
-{
-    static DotStamp stamp;
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (DotStamp::IsDot(lines[i])) {
-            StrokeLines(painter, lines.data() + runStart, i - runStart);
-            runStart = i + 1;
-        }
-    }
-    StrokeLines(painter, lines.data() + runStart, lines.size() - runStart);
-    stamp.StampDots(painter, lines, colour);
-}
-
 // The rectangle a flat-capped stroke of a row or column line covers.
 QRectF BandRect(const QLineF &band, double width)
 {
@@ -230,11 +206,7 @@ void FillBands(QPainter &painter, const std::vector<QLineF> &bands, const QPen &
 void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
 {
     painter.setPen(pen);
-    if (StampsDots(painter, pen)) {
-        StrokeAndStampLines(painter, trace.lines, pen.color());
-    } else {
-        StrokeLines(painter, trace.lines.data(), trace.lines.size());
-    }
+    StrokeLines(painter, trace.lines.data(), trace.lines.size());
     if (trace.bands.empty()) {
         return;
     }
@@ -243,4 +215,3 @@ void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
     FillBands(painter, trace.bands, pen);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
-

@@ -1,6 +1,5 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
-#include "plot/dotstamp.h"
 #include "plot/plotpainters.h"
 
 #include <QImage>
@@ -13,9 +12,8 @@
 
 namespace {
 
-// Copied dots stand at most 1/512 pixel off their stroke's place and round
-// their cover their own way: a pixel may differ by two of 255 levels.
-constexpr int antialiasingLevel = 2;
+// A filled band rounds its edges to pixels as its stroke did.
+constexpr int antialiasingLevel = 0;
 
 // A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
 ViewTransform DefaultViewTransform()
@@ -87,9 +85,9 @@ int LargestDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = rowA[x];
             const QRgb q = rowB[x];
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                                std::abs(qAlpha(p) - qAlpha(q))});
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     }
     return largest;
@@ -100,35 +98,10 @@ int DarkPixels(const QImage &image)
     int dark = 0;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        dark += int(std::count_if(row, row + image.width(),
-                                  [](QRgb pixel) { return qGray(pixel) < 128; }));
+        dark += int(
+            std::count_if(row, row + image.width(), [](QRgb pixel) { return qGray(pixel) < 128; }));
     }
     return dark;
-}
-
-// Dots of the pen's width at every kind of place: on the pixel grid, half
-// way, just off both, and anywhere, some of them overlapping.
-CurveTrace Dots()
-{
-    CurveTrace trace;
-    QRandomGenerator random(32);
-    const double halfPen = DotStamp::penWidth / 2;
-    const double fractions[] = {0, 0.5, 1.0 / 64, 0.5 - 1.0 / 128, 0.999, 0.25, 0.75, 1.0 / 3};
-    double x = 10;
-    for (const double fx : fractions) {
-        double y = 10;
-        for (const double fy : fractions) {
-            trace.lines.emplace_back(x + fx - halfPen, y + fy, x + fx + halfPen, y + fy);
-            y += 5;
-        }
-        x += 5;
-    }
-    for (int i = 0; i < 4000; ++i) {
-        const double px = 20 + random.generateDouble() * 1240;
-        const double py = 60 + random.generateDouble() * 720;
-        trace.lines.emplace_back(px - halfPen, py, px + halfPen, py);
-    }
-    return trace;
 }
 
 // Columns and rows of every kind of extent and place.
@@ -169,25 +142,18 @@ void TestCurveFills::FillsLookLikeStrokes_data()
     const QTransform shifted = QTransform::fromTranslate(-3, 7);
     const QTransform fractional = QTransform::fromTranslate(0.3, -0.4);
     const QTransform scaled = QTransform::fromScale(1.25, 0.8);
-    const QPen red(QBrush(Qt::red, Qt::SolidPattern), DotStamp::penWidth, Qt::SolidLine,
-                   Qt::FlatCap, Qt::RoundJoin);
+    const QPen red(QBrush(Qt::red, Qt::SolidPattern), 1.5, Qt::SolidLine, Qt::FlatCap,
+                   Qt::RoundJoin);
     const QPen wide(QBrush(Qt::blue, Qt::SolidPattern), 3, Qt::SolidLine, Qt::FlatCap,
                     Qt::RoundJoin);
-    QTest::newRow("dots") << Dots() << CurvePen() << none;
-    QTest::newRow("dots shifted") << Dots() << CurvePen() << shifted;
-    QTest::newRow("dots off the pixels") << Dots() << CurvePen() << fractional;
-    QTest::newRow("dots scaled") << Dots() << CurvePen() << scaled;
-    QTest::newRow("red dots") << Dots() << red << none;
-    QTest::newRow("wide pen dots") << Dots() << wide << none;
     QTest::newRow("bands") << Bands() << CurvePen() << none;
     QTest::newRow("bands off the pixels") << Bands() << CurvePen() << fractional;
     QTest::newRow("bands scaled") << Bands() << CurvePen() << scaled;
     QTest::newRow("wide bands") << Bands() << wide << none;
-    QTest::newRow("dense poles") << TraceOf("y=tan(1000*x)", -10, 10, 10000) << CurvePen()
-                                 << none;
+    QTest::newRow("red bands shifted") << Bands() << red << shifted;
+    QTest::newRow("dense poles") << TraceOf("y=tan(1000*x)", -10, 10, 10000) << CurvePen() << none;
     QTest::newRow("noise") << TraceOf("y=random(1)+x*0", -10, 10, 10000) << CurvePen() << none;
-    QTest::newRow("random cloud") << TraceOf("x=random(1)*20-10+t*0;y=random(1)*12-6", 0, 1,
-                                             10000)
+    QTest::newRow("random cloud") << TraceOf("x=random(1)*20-10+t*0;y=random(1)*12-6", 0, 1, 10000)
                                   << CurvePen() << none;
 }
 
