@@ -3,7 +3,6 @@
 #include "app/translations.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -37,15 +36,16 @@ int main(int argc, char *argv[])
     CommandLine command = ReadCommandLine(QCoreApplication::arguments());
     if (command.finished)
         return Finish(command);
-    if (!command.file.isEmpty())
-        command.file = QFile::decodeName(PositionalArgumentBytes(argc, argv, 0));
     int exitCode = 0;
     {
         // The window goes before the application object.
         MainWindow window;
         window.KeepSettingsBetweenRuns();
         window.show();
-        window.OpenAfterStart(command.file);
+        // By its bytes: a name that is no text in the locale's encoding
+        // would not survive decoding.
+        if (!command.file.isEmpty())
+            window.OpenAfterStart(PositionalArgumentBytes(argc, argv, 0));
         exitCode = app.exec();
     }
     return exitCode;

@@ -5,6 +5,7 @@
 #include "app/formulapreview.h"
 #include "app/readupto.h"
 #include "app/startvalues.h"
+#include "app/tooltiptext.h"
 #include "export/pictureactions.h"
 #include "export/printactions.h"
 #include "plot/exploremode.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setupUi(this);
     // First among the view's actions, so that it heads the view's menu.
     explore = new ExploreMode(*VisWnd);
+    connect(VisWnd, &FunctionVis::WindowChanged, this, &MainWindow::ShowFollowedExtents);
     KeepFormulaPaneWidth();
     KeepControlsWhole();
     // Wrapping one long line to the editor's width takes time that grows with
@@ -134,9 +137,14 @@ void MainWindow::AddExploreButton()
 
 void MainWindow::OpenAfterStart(const QString &fileName)
 {
-    if (fileName.isEmpty())
+    OpenAfterStart(QFile::encodeName(fileName));
+}
+
+void MainWindow::OpenAfterStart(const QByteArray &path)
+{
+    if (path.isEmpty())
         return;
-    QTimer::singleShot(0, this, [this, fileName] { LoadChosenFile(fileName); });
+    QTimer::singleShot(0, this, [this, path] { LoadChosenPath(path); });
 }
 
 // The editor takes drops of text itself; a state file dropped on it loads
@@ -316,6 +324,7 @@ void MainWindow::EditFormulaInFull()
 void MainWindow::KeepFormulaPaneWidth()
 {
     auto *widest = new ControlRange(GroupBoxFormula, QStringLiteral("x"), -10000, -10000);
+    widest->AddFollowToggle();
     RunTimeControlsLayout->addWidget(widest, 0, Qt::Alignment());
     const int needed = GroupBoxFormula->minimumSizeHint().width();
     delete widest;
@@ -401,8 +410,10 @@ void MainWindow::ShowFormulaProblem(const QString &status, const QString &meanin
                                     qsizetype position)
 {
     LabelStatus->setText(status);
-    LabelStatus->setToolTip(meaning);
+    LabelStatus->setToolTip(ReadableToolTip(meaning));
     MarkEditorCharacter(position);
+    // At once, so that the curve shows as no longer the formula's.
+    VisWnd->repaint();
 }
 
 // Underlines the one character at position; -1 clears the mark, and so
@@ -440,7 +451,8 @@ void MainWindow::RemoveControls()
 // parameter.
 void MainWindow::CreateControls(const FormulaCheck &check)
 {
-    bool rangeAdded = false;
+    // A constant is drawn across the view and has no range.
+    bool rangeAdded = check.rangeName.isEmpty();
     for (const QString &name : check.parameterNames) {
         if (!rangeAdded && check.rangeName < name) {
             AddRangeControl(check.rangeName);
@@ -455,10 +467,11 @@ void MainWindow::CreateControls(const FormulaCheck &check)
 void MainWindow::AddRangeControl(const QString &name)
 {
     AddMissingRange(*VisWnd, name);
-    const double max = VisWnd->rangeMax[name];
-    const double min = VisWnd->rangeMin[name];
+    const double max = VisWnd->rangeMax.value(name);
+    const double min = VisWnd->rangeMin.value(name);
     auto *control = new ControlRange(GroupBoxFormula, name, min, max);
     rangeControls.insert(name, control);
+    FollowViewIn(control, name);
     connect(control->spinbox_min, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     connect(control->spinbox_max, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     RecordValueSteps(control->spinbox_min, name + QStringLiteral(" min"),

@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "app/formulaeditcycle.h"
+#include "app/readupto.h"
 #include "ui_mainwindow.h"
 
 #include <QColor>
@@ -43,12 +44,19 @@ public:
     // A save or load of a file the user chose: a failure is shown to the user.
     void SaveChosenFile(const QString &fileName);
     void LoadChosenFile(const QString &fileName);
+    // The same for a file named by its bytes, as the user gave them.
+    bool LoadStatePath(const QByteArray &path, QString *reason = nullptr);
+    void LoadChosenPath(const QByteArray &path);
+    // Called between a state file's reading and its second look; tests
+    // change the file there.
+    AfterFileRead afterStateFileRead;
     // Settings of the user's that outlive a run (the explore mode) are read
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
     // A file named on the command line: loaded as a chosen one once the
     // event loop runs, so that a problem is told over the shown window.
     void OpenAfterStart(const QString &fileName);
+    void OpenAfterStart(const QByteArray &path);
 
     // The longest formula the window traces, in characters other than blanks.
     static constexpr int maxTracedFormulaLength = FormulaEditCycle::maxTracedFormulaLength;
@@ -140,6 +148,9 @@ private:
     void CreateControls(const FormulaCheck &check);
     void AddRangeControl(const QString &name);
     void AddSimpleControl(const QString &name);
+    void FollowViewIn(ControlRange *control, const QString &name);
+    void ShowFollowedRange(ControlRange *control, const QString &name);
+    void ShowFollowedExtents();
 
     void EndPreview();
 

@@ -6,6 +6,7 @@
 #include "plot/statereader.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDialog>
 
 #include <utility>
@@ -15,6 +16,21 @@ namespace {
 // Every field of a state file encodes the same in all Qt 4 stream versions;
 // pinning one keeps a later Qt from changing the format.
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
+
+// What a save could have written, read through without keeping the
+// tables.
+bool IsWholeStateFile(const QByteArray &content)
+{
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream, StateReader::Tables::Checked);
+    reader.Text();
+    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
+    reader.Int();
+    reader.Flag();
+    FunctionVis::ReadState(reader);
+    return formulaWhole && !reader.Damaged();
+}
 
 } // namespace
 
@@ -52,11 +68,17 @@ void MainWindow::SaveChosenFile(const QString &fileName)
 
 void MainWindow::LoadChosenFile(const QString &fileName)
 {
+    LoadChosenPath(QFile::encodeName(fileName));
+}
+
+// The name is shown as well as it decodes; the file is opened by its bytes.
+void MainWindow::LoadChosenPath(const QByteArray &path)
+{
     QString reason;
-    if (fileName.isEmpty() || LoadStateFile(fileName, &reason))
+    if (path.isEmpty() || LoadStatePath(path, &reason))
         return;
-    showProblem(tr("Загрузка состояния"),
-                tr("Не удалось загрузить состояние из файла «%1»:\n%2").arg(fileName, reason));
+    showProblem(tr("Загрузка состояния"), tr("Не удалось загрузить состояние из файла «%1»:\n%2")
+                                              .arg(QFile::decodeName(path), reason));
 }
 
 namespace {
@@ -110,16 +132,21 @@ bool MainWindow::SaveStateFile(const QString &fileName, QString *reason) const
 // take their values from the tables just read.
 bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 {
+    return LoadStatePath(QFile::encodeName(fileName), reason);
+}
+
+bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
+{
     const auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return false;
     };
-    if (fileName.isEmpty())
+    if (path.isEmpty())
         return fail(tr("не задано имя файла"));
     QByteArray content;
     QString why;
-    if (!ReadRegularFile(fileName, maxStateFileSize, content, why))
+    if (!ReadRegularFile(path, maxStateFileSize, content, why, afterStateFileRead))
         return fail(why);
     if (content.size() > maxStateFileSize)
         return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
@@ -138,19 +165,20 @@ bool MainWindow::LoadStateFile(const QString &fileName, QString *reason)
 // history puts back.
 bool MainWindow::ApplyStateBytes(const QByteArray &content, QString *reason)
 {
-    QDataStream stream(content);
-    stream.setVersion(stateStreamVersion);
-    StateReader reader(stream);
-    const QString formula = reader.Text();
-    const bool formulaWhole = !reader.Ended() && !reader.Damaged();
-    const qint32 samples = reader.Int();
-    const bool equalScales = reader.Flag();
-    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
-    if (!formulaWhole || reader.Damaged()) {
+    if (!IsWholeStateFile(content)) {
         if (reason)
             *reason = tr("это не файл состояния или он повреждён");
         return false;
     }
+    // Judged whole: the old tables can go before the new ones are built.
+    VisWnd->DropEntriesNotRead();
+    QDataStream stream(content);
+    stream.setVersion(stateStreamVersion);
+    StateReader reader(stream);
+    const QString formula = reader.Text();
+    const qint32 samples = reader.Int();
+    const bool equalScales = reader.Flag();
+    FunctionVis::SavedState view = FunctionVis::ReadState(reader);
 
     if (history)
         history->Pause();

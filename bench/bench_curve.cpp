@@ -128,6 +128,8 @@ public:
         view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;
         view.rangeMax[QString::fromLatin1(curve.independent)] = curve.to;
         view.resolution = segments;
+        // Every paint waits for its whole trace, so that tracing is what is timed.
+        view.traceWait = 600000;
         view.showGrid = false;
         view.showAxes = false;
         view.s_def();

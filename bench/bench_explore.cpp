@@ -53,6 +53,8 @@ public:
         view.rangeMin[QStringLiteral("x")] = -10;
         view.rangeMax[QStringLiteral("x")] = 10;
         view.resolution = segmentCount;
+        // Every paint waits for its whole trace, so that tracing is what is timed.
+        view.traceWait = 600000;
         view.showGrid = view.showAxes = true;
         view.s_def();
         mode->SetOn(explore);

@@ -65,6 +65,8 @@ void PaintOfLength(benchmark::State &state, const Series *kind)
     view.rangeMin[QStringLiteral("x")] = -10;
     view.rangeMax[QStringLiteral("x")] = 10;
     view.resolution = segmentCount;
+    // Every paint waits for its whole trace, so that tracing is what is timed.
+    view.traceWait = 600000;
     view.showGrid = view.showAxes = true;
     view.s_def();
     QImage image(viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied);

@@ -95,6 +95,8 @@ public:
         view.rangeMin[QString::fromLatin1(curve.independent)] = curve.from;
         view.rangeMax[QString::fromLatin1(curve.independent)] = curve.to;
         view.resolution = segmentCount;
+        // Every paint waits for its whole trace, so that tracing is what is timed.
+        view.traceWait = 600000;
         view.s_def();
         SetLayers(true);
         Paint(image);

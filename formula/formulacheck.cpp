@@ -49,6 +49,13 @@ FormulaCheck FormulaCheck::Of(const QString &text, FormulaParser &parser, ValueT
     check.assigned = VariableLetterMask(results);
     UsedMask used = check.read;
     AssignedMask assigned = check.assigned;
+    const UsedMask constantAxis = ConstantCurveAxis(check.read, check.assigned);
+    if (constantAxis != 0) {
+        // Drawn over the axis it does not read: no range of its own.
+        check.independent = constantAxis;
+        check.parameterNames = inputs.keys();
+        return check;
+    }
     if (!CheckPlotMode(used, assigned)) {
         check.status = Status::WrongVariables;
         return check;

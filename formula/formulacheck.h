@@ -53,7 +53,8 @@ struct FormulaCheck
     AssignedMask assigned = 0;
     // For a correct formula: the independent variable, as its bit and its
     // name (the range control), and every other name read, ascending (the
-    // value controls).
+    // value controls). A constant has its axis as the independent variable,
+    // does not read it and has no range control (an empty name).
     UsedMask independent = 0;
     QString rangeName;
     QStringList parameterNames;

@@ -19,8 +19,9 @@
 // point. The evaluator below reads the text again at each evaluation; a
 // successful Parse also translates the statements into a compiled form,
 // which EvaluateAll runs instead while the text and the statement table are
-// those that Parse left, with the same results to the bit. Neither
-// allocates per evaluation.
+// those that Parse left, with the same results to the bit but for the sign
+// and payload of a NaN, which nothing observes. Neither allocates per
+// evaluation.
 class FormulaParser
 {
 public:

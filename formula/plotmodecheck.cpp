@@ -27,3 +27,20 @@ bool CheckPlotMode(UsedMask &used, AssignedMask &assigned)
     assigned = 0;
     return false;
 }
+
+UsedMask ConstantCurveAxis(UsedMask read, AssignedMask assigned)
+{
+    constexpr int specials = LetterX | LetterY | LetterR | LetterA | LetterT;
+    if ((read & specials) != 0)
+        return 0;
+    switch (assigned) {
+    case LetterY:
+        return LetterX;
+    case LetterX:
+        return LetterY;
+    case LetterR:
+        return LetterA;
+    default:
+        return 0;
+    }
+}

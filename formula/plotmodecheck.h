@@ -9,4 +9,9 @@ int CountMaskBits(int m);
 // become 0.
 bool CheckPlotMode(UsedMask &used, AssignedMask &assigned);
 
+// A formula that reads no special letter and assigns y, x or r alone draws
+// a constant: over x, over y or round the angle a. The letter it is drawn
+// over, or 0 for any other formula.
+UsedMask ConstantCurveAxis(UsedMask read, AssignedMask assigned);
+
 #endif // PLOTMODECHECK_H

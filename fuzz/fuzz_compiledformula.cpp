@@ -1,10 +1,11 @@
 // Differential target: every formula that passes the check is evaluated by
 // its compiled programs and by the interpreter side by side, at a spread of
 // ordinary, huge, tiny, non-finite and signed-zero variable values, and the
-// two must leave the same tables to the bit ("random" included), the same
-// code and the same reader position. The dual evaluation, which carries the
-// derivatives, must leave the same values too, and no derivative where a
-// value has no number. Any difference aborts the run.
+// two must leave the same tables to the bit ("random" included; a NaN
+// equals any NaN, whose sign may differ), the same code and the same reader
+// position. The dual evaluation, which carries the derivatives, must leave
+// the same values too, and no derivative where a value has no number. Any
+// difference aborts the run.
 
 #include "formula/formulabinding.h"
 #include "formula/formulaparser.h"

@@ -162,7 +162,7 @@ QPointF CurveTracer::WorldAt(double s)
     }
     double px = std::numeric_limits<double>::quiet_NaN();
     double py = px;
-    if (independent) {
+    if (independent && !Stopped()) {
         *independent = s;
         binding->Evaluate();
         ++evaluations;
@@ -244,7 +244,7 @@ void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrac
 void CurveTracer::RefineAndDraw(long long evaluationsBefore)
 {
     MapSamples();
-    if (trace->resolution >= 1) {
+    if (trace->resolution >= 1 && !Stopped()) {
         MarkNoiseColumns(trace->scratch.pixels, along, trace->scratch.noise);
         Refine();
         Draw();
@@ -277,7 +277,7 @@ void CurveTracer::Sample(double start, double end, int resolution)
         return;
     }
     const double step = (end - start) * (1.0 / resolution);
-    for (int i = 1; i <= resolution; ++i) {
+    for (int i = 1; i <= resolution && !Stopped(); ++i) {
         const double s = start + i * step;
         const QPointF world = WorldAt(s);
         into.samples.push_back({s, world.x(), world.y()});
@@ -341,7 +341,7 @@ void CurveTracer::Refine()
     int joins = 0;
     int unresolved = 0;
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < refinements.size() && !noiseFound; ++k) {
+    for (std::size_t k = 0; k < refinements.size() && !noiseFound && !Stopped(); ++k) {
         if (spendable - (evaluations - before) < refinementBudget) {
             break;
         }

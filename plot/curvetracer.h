@@ -14,6 +14,7 @@
 #include <QPointF>
 
 #include <array>
+#include <atomic>
 #include <optional>
 
 // The independent variable's sampled range: a range of x or y is cut to
@@ -58,6 +59,10 @@ public:
     double SlopeAt(double s);
     const ViewTransform &Transform() const { return transform; }
     long long Evaluations() const { return evaluations; }
+    // A trace polls the flag before every evaluation and stops once it is
+    // set: what it leaves is unfinished and not to be shown. Null for never.
+    void StopWhen(const std::atomic<bool> *flag) { stopFlag = flag; }
+    bool Stopped() const { return stopFlag && stopFlag->load(std::memory_order_relaxed); }
 
     // resolution + 1 equally spaced samples from start to end. Afterwards
     // the tables hold what the last regular sample gave. Beyond the samples
@@ -114,6 +119,7 @@ private:
     int slopeStatement = -1;
     bool slopePrepared = false;
     long long evaluations = 0;
+    const std::atomic<bool> *stopFlag = nullptr;
     CurveTrace *trace = nullptr;
     // Where most refinements settle at no scale: the curve is noise at the
     // scale of its samples, and its points are not joined.

@@ -26,27 +26,49 @@ double Centre(const FitWindow::Extent &extent)
     return extent.low / 2 + extent.high / 2;
 }
 
-double Size(const FitWindow::Extent &extent)
+// Half the size: the whole size of a curve spanning most of the doubles
+// would overflow, its half never does.
+double HalfSize(const FitWindow::Extent &extent)
 {
-    return extent.high - extent.low;
+    return extent.high / 2 - extent.low / 2;
+}
+
+// The farthest a window edge may reach. A little short of the largest
+// double, so that the view's edges, worked out again from its scale and
+// offset, stay finite after rounding.
+constexpr double farthestEdge = std::numeric_limits<double>::max() * (1 - 0x1p-20);
+
+double WithinReach(double value)
+{
+    return std::clamp(value, -farthestEdge, farthestEdge);
+}
+
+// The extent of the given half size about the centre of another.
+FitWindow::Extent Resized(const FitWindow::Extent &extent, double halfSize)
+{
+    const double centre = Centre(extent);
+    return {WithinReach(centre - halfSize), WithinReach(centre + halfSize)};
 }
 
 // The extent with its margin, or the view's extent centred on it where it
 // has none.
-FitWindow::Extent Framed(const FitWindow::Extent &extent, double viewSize)
+FitWindow::Extent Framed(const FitWindow::Extent &extent, double viewHalfSize)
 {
     if (FitWindow::IsFlat(extent)) {
-        const double half = std::fabs(viewSize) / 2;
-        return {Centre(extent) - half, Centre(extent) + half};
+        return Resized(extent, std::fabs(viewHalfSize));
     }
-    const double room = FitWindow::margin * Size(extent);
-    return {extent.low - room, extent.high + room};
+    const double room = 2 * FitWindow::margin * HalfSize(extent);
+    return {WithinReach(extent.low - room), WithinReach(extent.high + room)};
 }
 
-// The extent of the given size about the centre of another.
-FitWindow::Extent Resized(const FitWindow::Extent &extent, double size)
+double ViewHalfWidth(const WorldWindow &window)
 {
-    return {Centre(extent) - size / 2, Centre(extent) + size / 2};
+    return window.right / 2 - window.left / 2;
+}
+
+double ViewHalfHeight(const WorldWindow &window)
+{
+    return window.top / 2 - window.bottom / 2;
 }
 
 } // namespace
@@ -82,9 +104,9 @@ bool FitWindow::IsFlat(const Extent &extent)
 {
     const double magnitude = std::max(std::fabs(extent.low), std::fabs(extent.high));
     const double rounding = flatUlps * std::numeric_limits<double>::epsilon() * magnitude;
-    // Also a single point, and an extent no scale can show.
-    const double size = Size(extent);
-    return !(size > rounding) || !std::isfinite(size) || !(size > 0);
+    // Also a single point; any finite extent has a finite half.
+    const double half = HalfSize(extent);
+    return !(half > rounding / 2) || !(half > 0);
 }
 
 FitWindow::Window FitWindow::Choose(Extent x, Extent y, const View &view)
@@ -94,21 +116,21 @@ FitWindow::Window FitWindow::Choose(Extent x, Extent y, const View &view)
         !std::isfinite(y.high)) {
         return window;
     }
-    Extent across = Framed(x, view.window.Width());
-    Extent up = Framed(y, view.window.Height());
+    Extent across = Framed(x, ViewHalfWidth(view.window));
+    Extent up = Framed(y, ViewHalfHeight(view.window));
     if (view.locked) {
         // A flat axis shows at any scale; only where neither has extent
         // does the view's scale stay.
         const bool flatAcross = IsFlat(x);
         const bool flatUp = IsFlat(y);
-        const double scaleAcross = std::fabs(view.width) / Size(across);
-        const double scaleUp = std::fabs(view.height) / Size(up);
+        const double scaleAcross = std::fabs(view.width) / 2 / HalfSize(across);
+        const double scaleUp = std::fabs(view.height) / 2 / HalfSize(up);
         double scale = std::min(scaleAcross, scaleUp);
         if (flatAcross != flatUp) {
             scale = flatAcross ? scaleUp : scaleAcross;
         }
-        across = Resized(across, std::fabs(view.width) / scale);
-        up = Resized(up, std::fabs(view.height) / scale);
+        across = Resized(across, std::fabs(view.width) / 2 / scale);
+        up = Resized(up, std::fabs(view.height) / 2 / scale);
     }
     window.usable = true;
     window.window = {across.low, across.high, up.low, up.high};

@@ -62,6 +62,8 @@ FunctionVis::FunctionVis(QWidget *parent) : QWidget(parent)
     LockButton->setAutoFillBackground(true);
     // The menu key reaches only a widget that can hold the focus.
     setFocusPolicy(Qt::StrongFocus);
+    connect(&curveWorker, &TraceWorker::Finished, this, &FunctionVis::CurveFinished);
+    connect(&fitWorker, &TraceWorker::Finished, this, &FunctionVis::FitFinished);
 }
 
 FunctionVis::~FunctionVis() = default;
@@ -84,6 +86,7 @@ void FunctionVis::UpdateRulersAndRepaint()
     // the rulers' echo.
     const AxisMapping vertical = Transform().vertical;
     VRuler->Change(vertical.scale, vertical.offset);
+    emit WindowChanged();
     repaint();
 }
 
@@ -109,8 +112,10 @@ void FunctionVis::ApplyViewIfShowable(double newScaleX, double newScaleY, double
 
 void FunctionVis::SetViewRange(double xa, double va, double xb, double vb)
 {
-    const double newScaleX = std::fabs(plotRight - plotLeft) / std::fabs(xb - xa);
-    double newScaleY = std::fabs(plotBottom - plotTop) / std::fabs(vb - va);
+    // Halves of both sizes: a window spanning most of the doubles has no
+    // finite width, but a finite half.
+    const double newScaleX = std::fabs(plotRight / 2 - plotLeft / 2) / std::fabs(xb / 2 - xa / 2);
+    double newScaleY = std::fabs(plotBottom / 2 - plotTop / 2) / std::fabs(vb / 2 - va / 2);
     if (aspectLocked) {
         newScaleY = newScaleX;
     }
@@ -186,6 +191,7 @@ void FunctionVis::HVLock(bool b)
     // Unique, so that locking twice does not double the echo.
     connect(HRuler, &Ruler::OnChange, VRuler, &Ruler::ChangeC, Qt::UniqueConnection);
     connect(VRuler, &Ruler::OnChange, HRuler, &Ruler::ChangeC, Qt::UniqueConnection);
+    emit WindowChanged();
     repaint();
 }
 
@@ -269,9 +275,10 @@ void FunctionVis::s_opt()
         ApplyDefaultView();
         return;
     }
-    const FitWindow::Window window = WholeCurveWindow();
-    if (window.usable) {
-        ShowWindow(window.window);
+    fitJob = FitJob();
+    fitWorker.Start(fitJob);
+    if (fitWorker.WaitFor(traceWait)) {
+        ApplyFit(*fitWorker.Take());
     }
 }
 

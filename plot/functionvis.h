@@ -14,12 +14,17 @@
 #include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
 #include "plot/plotrenderer.h"
+#include "plot/stalecurve.h"
+#include "plot/tracejob.h"
+#include "plot/traceworker.h"
+#include "plot/viewranges.h"
 #include "plot/wheelnotches.h"
 #include "ui_functionvis.h"
 #include "widgets/ticklabels.h"
 #include "widgets/tickmarks.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QDataStream;
@@ -31,9 +36,11 @@ class StateReader;
 // The plot view. World coordinates map to pixels per axis by a scale and an
 // offset: px = x * scaleX + offsetX, py = offsetY - y * scaleY. Vertical
 // windows are passed in the downward form v = -y. Every change of the view
-// tells both rulers and repaints synchronously. The view keeps the state;
-// each paint has a CurveTracer trace the curve again from the formula
-// through the Transform() of it, and a PlotRenderer draw the frame of it.
+// tells both rulers and repaints at once. The view keeps the state; each
+// paint has a worker trace the curve again on copies of the formula and
+// tables, through the Transform() of it, waits a frame's time for it, and
+// has a PlotRenderer draw the frame. A curve slower than that is shown as
+// its last trace, moved to the view, until its new trace arrives.
 class FunctionVis : public QWidget, public Ui::FunctionVis
 {
     Q_OBJECT
@@ -62,10 +69,19 @@ public:
 
     // What the last paint's trace found: its samples, lines, breaks and box.
     const CurveTrace &LastTrace() const { return lastTrace; }
+    // The map the last trace was made through.
+    const ViewTransform &LastTraceTransform() const { return lastTraceTransform; }
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
+    // Whether the curve shown is not yet traced for the view as it is.
+    bool IsTracing() const { return curveWorker.IsBusy(); }
+    // How long a paint or a fit waits for its trace, in milliseconds, before
+    // it shows what it has and goes on when the trace arrives.
+    int traceWait = defaultTraceWait;
+    static const int defaultTraceWait;
     // Checks the formula into the view's parser and tables; the view draws
-    // no curve until a correct check hands it its plot mode.
+    // no curve of it until a correct check hands it its plot mode. Until
+    // then the last correct curve shows in grey, without marks.
     FormulaCheck CheckFormula(const QString &text,
                               qsizetype lengthCap = FormulaCheck::maxTracedFormulaLength);
 
@@ -80,6 +96,24 @@ public:
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
+
+    // Following the view: a graph's axis range (x of y = f(x), y of
+    // x = f(y)) whose flag is set, or that has no stored ends, is the
+    // visible extent along that axis, whatever the tables hold; a formula
+    // that reads no special letter (a constant) draws across the view too.
+    // The flag is kept per name and takes effect only in such a mode.
+    bool RangeCanFollow(const QString &name) const;
+    bool RangeFollows(const QString &name) const;
+    // Takes effect at the next paint; the caller repaints.
+    void SetRangeFollowing(const QString &name, bool follow);
+    // Every name whose flag is set, in whatever mode.
+    const QSet<QString> &FollowingRangeFlags() const { return followedRanges; }
+    // The visible extent along a graph's axis, x or y.
+    RangeEnds ExtentOfAxis(const QString &name) const;
+    // What the curve is sampled over: the view's extent for a following
+    // range, else the stored range cut to the view as its mode wants. A
+    // stored range is only looked up; a missing one gets its start range.
+    SampleRange SampledRange() const;
 
     // Opens the context menu of the view's actions at a global position.
     QMenu *PopUpMenu(const QPoint &globalPosition);
@@ -97,6 +131,11 @@ public:
     // Takes the tables over: a copy left behind would make the next write
     // to a table copy all of it.
     void ApplyState(SavedState &&state);
+    // Drops every table entry that the formula does not read, before a
+    // loaded file's tables replace them: the old and the new tables of a
+    // large file would not fit in memory together. What is drawn until then
+    // stays the same.
+    void DropEntriesNotRead();
 
     // Names other code relies on: the view's operations, tables and fields
     // as the window, the state files, the tests and the benchmarks reach
@@ -156,6 +195,10 @@ public:
     double boxMinY = 0;
     double boxMaxY = 0;
 
+signals:
+    // The visible window changed (scale, offset or plot area).
+    void WindowChanged();
+
 public slots:
     void ChangeH(double c, double m);
     void ChangeV(double c, double m);
@@ -178,6 +221,13 @@ public slots:
     void b_axes(bool b);
     // End of the names other code relies on.
 
+signals:
+    // A trace that outlasted its paint has arrived and been painted.
+    void TraceArrived();
+    // A fit that outlasted its press has ended: applied, or dropped since
+    // the view or the curve changed meanwhile.
+    void FitEnded(bool applied);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -195,13 +245,31 @@ private:
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
-    FitWindow::Window WholeCurveWindow();
+    FitWindow::Window WholeCurveWindow(const CurveTrace &whole);
     bool LastTraceIsShown() const;
-    void TakePlotMode(UsedMask independent, AssignedMask assigned);
+    void TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent = true);
+    UsedMask FollowedAxisNow() const;
+    StaleCurve::Range ShownRange() const;
+    SampleRange WholeRange() const;
+    FitWindow::Window KeepFollowedAxis(FitWindow::Window fitted, const FitWindow::View &view) const;
     void TraceLastCurve();
+    TraceJob CurveJob();
+    TraceJob FitJob();
+    const CurveTrace *CurveToShow();
+    const CurveTrace *MovedLastTrace();
+    void TakeCurve(TraceResult &&result);
+    void CurveFinished();
+    void FitFinished();
+    void ApplyFit(TraceResult &&result);
     void FillFrame(PlotFrame &frame) const;
     void PaintOverlay(QPainter &painter);
     void TraceOwnCurve(CurveTrace &trace) const;
+
+    // Names whose range follows the view in a graph over their axis.
+    QSet<QString> followedRanges;
+    // False for a constant: its independent variable is the axis it is
+    // drawn over, which it does not read.
+    bool independentRead = true;
 
     PlotRenderer renderer;
     // The frame of the last screen paint, kept so that its buffers are reused.
@@ -213,10 +281,27 @@ private:
     // Kept from paint to paint, so that its buffers are reused.
     CurveTrace lastTrace;
     CurveTrace fitTrace;
+    // The last correct curve while the formula is not correct, drawn in grey.
+    StaleCurve staleCurve;
+    CurveTrace staleTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;
     bool lastTraceValid = false;
+    // Whether the last paint showed a trace made for the view as it was.
+    bool lastTraceCurrent = false;
+
+    TraceWorker curveWorker;
+    TraceWorker fitWorker;
+    // What the worker traces now, and what lastTrace was traced from.
+    TraceJob curveJob;
+    TraceJob lastTraceJob;
+    // The last trace arrived after its paint: paints of the same view and
+    // curve show it rather than trace it again.
+    bool lastTraceArrivedLate = false;
+    TraceJob fitJob;
+    // The last trace moved to the view, while a new one is on its way.
+    CurveTrace movedTrace;
     // The window a load gave and the view it made: saved as given while the
     // view is still that one, so that a file loaded and saved again keeps
     // every byte (the window computed back from the view may differ in the

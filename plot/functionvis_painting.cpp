@@ -14,15 +14,25 @@ void FunctionVis::paintEvent(QPaintEvent *)
         return;
     }
     activePainter = &painter;
-    if (formulaValid) {
-        TraceLastCurve();
+    const CurveTrace *shown = formulaValid ? CurveToShow() : nullptr;
+    if (!formulaValid && staleCurve.IsKept()) {
+        staleCurve.Trace(Transform(), resolution, staleTrace);
     }
     FillFrame(shownFrame);
     shownFrame.curves.clear();
-    if (formulaValid) {
-        shownFrame.curves.push_back({&lastTrace, CurvePen()});
+    if (shown) {
+        shownFrame.curves.push_back({shown, CurvePen()});
+    } else if (!formulaValid && staleCurve.IsKept()) {
+        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
+    if (formulaValid && curveWorker.IsBusy()) {
+        PaintBusyMark(painter, shownFrame.transform);
+    }
+    // The grey curve is no curve of the formula: nothing marks or traces it.
+    if (!formulaValid) {
+        shownFrame.curves.clear();
+    }
     if (overlay) {
         PaintOverlay(painter);
     }
@@ -103,7 +113,8 @@ bool FunctionVis::LastTraceIsShown() const
     const auto same = [](const AxisMapping &a, const AxisMapping &b) {
         return a.scale == b.scale && a.offset == b.offset;
     };
-    return lastTraceValid && isVisible() && lastTrace.resolution == resolution &&
+    return lastTraceValid && lastTraceCurrent && isVisible() &&
+           lastTrace.resolution == resolution &&
            same(now.horizontal, lastTraceTransform.horizontal) &&
            same(now.vertical, lastTraceTransform.vertical) && now.left == lastTraceTransform.left &&
            now.top == lastTraceTransform.top && now.right == lastTraceTransform.right &&

@@ -20,22 +20,22 @@ void WriteTable(QDataStream &stream, const ValueTable &table)
     }
 }
 
-bool SameTransform(const ViewTransform &a, const ViewTransform &b)
-{
-    return BitIdentical(a.horizontal.scale, b.horizontal.scale) &&
-           BitIdentical(a.horizontal.offset, b.horizontal.offset) &&
-           BitIdentical(a.vertical.scale, b.vertical.scale) &&
-           BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
-           BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
-           BitIdentical(a.bottom, b.bottom);
-}
-
 } // namespace
 
 void FunctionVis::WriteState(QDataStream &stream) const
 {
-    WriteTable(stream, rangeMin);
-    WriteTable(stream, rangeMax);
+    // A range that follows the view is saved as what the view shows; a
+    // load takes it as a fixed range.
+    ValueTable savedMin = rangeMin;
+    ValueTable savedMax = rangeMax;
+    const QString &followed = VariableLetterName(FollowedAxisNow());
+    if (independentRead && savedMin.contains(followed) && savedMax.contains(followed)) {
+        const RangeEnds extent = ExtentOfAxis(followed);
+        savedMin.insert(followed, extent.low);
+        savedMax.insert(followed, extent.high);
+    }
+    WriteTable(stream, savedMin);
+    WriteTable(stream, savedMax);
     WriteTable(stream, parameterValues);
     // The file keeps the vertical edges as downward values v = -y.
     const WorldWindow window = loadedWindow.valid && SameTransform(loadedWindow.made, Transform())
@@ -58,12 +58,31 @@ FunctionVis::SavedState FunctionVis::ReadState(StateReader &reader)
 }
 
 // A window without extent or with a value that is not finite is refused by
-// ShowWindow, which then keeps the view as it was.
+// ShowWindow, which then keeps the view as it was. The formula in the view
+// belongs to the tables being replaced: no curve is drawn until the file's
+// formula is checked. Every loaded range is fixed, as the file says.
 void FunctionVis::ApplyState(SavedState &&state)
 {
+    formulaValid = false;
+    lastTraceValid = false;
+    staleCurve.Drop();
+    followedRanges.clear();
     rangeMin = std::move(state.rangeMin);
     rangeMax = std::move(state.rangeMax);
     parameterValues = std::move(state.parameterValues);
     ShowWindow(state.window);
     loadedWindow = {state.window, Transform(), true};
+}
+
+void FunctionVis::DropEntriesNotRead()
+{
+    for (ValueTable *table : {&rangeMin, &rangeMax, &parameterValues}) {
+        ValueTable kept;
+        for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
+            const auto entry = table->constFind(it.key());
+            if (entry != table->cend())
+                kept.insert(entry.key(), entry.value());
+        }
+        *table = std::move(kept);
+    }
 }

@@ -3,13 +3,36 @@
 #include "formula/plotmodecheck.h"
 #include "plot/curveclipping.h"
 #include "plot/curvetracer.h"
+#include "plot/movedtrace.h"
 #include "plot/plotmodes.h"
 #include "plot/plotpainters.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#ifndef FUNCPLOT_TRACE_WAIT_MS
+#define FUNCPLOT_TRACE_WAIT_MS 16
+#endif
+
+// One frame at 60 Hz; longer where a sanitizer slows everything down.
+const int FunctionVis::defaultTraceWait = FUNCPLOT_TRACE_WAIT_MS;
+
+namespace {
+
+// Copies a value only where it differs, so that a table that already holds
+// it is not copied away from what shares it.
+void Put(ValueTable &table, const QString &name, double value)
+{
+    const auto found = table.constFind(name);
+    if (found != table.constEnd() && std::memcmp(&*found, &value, sizeof value) != 0) {
+        table[name] = value;
+    }
+}
+
+} // namespace
 
 const QPen &FunctionVis::CurvePen()
 {
@@ -32,18 +55,29 @@ bool FunctionVis::ValidatePlotMode(UsedMask &used, AssignedMask &assigned)
 
 FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
 {
+    // Shared copies of what the curve on screen was drawn from, kept only
+    // if the check fails.
+    const bool shownValid = formulaValid;
+    const QString shownText = parser.text;
+    const ValueTable shownInputs = inputValues;
+    const ValueTable shownResults = resultValues;
+    const StaleCurve::Range shownRange = ShownRange();
     formulaValid = false;
     const FormulaCheck check = FormulaCheck::Of(text, parser, inputValues, resultValues, lengthCap);
     if (check.IsCorrect()) {
-        TakePlotMode(check.independent, check.assigned);
+        TakePlotMode(check.independent, check.assigned, (check.read & check.independent) != 0);
+        staleCurve.Drop();
+    } else if (shownValid) {
+        staleCurve.Keep(shownText, shownInputs, shownResults, usedMask, assignedMask, shownRange);
     }
     return check;
 }
 
-void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned)
+void FunctionVis::TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent)
 {
     usedMask = independent;
     assignedMask = assigned;
+    independentRead = readsIndependent;
     formulaValid = true;
     lastTraceValid = false;
 }
@@ -56,11 +90,7 @@ void FunctionVis::ComputeSampleRange()
     case LetterR:
     case LetterA:
     case LetterT: {
-        // Read, never inserted: a paint between a load's tables and its
-        // formula must not add the old formula's name to the tables saved.
-        const double lowest = rangeMin.value(VariableLetterName(usedMask));
-        const double highest = rangeMax.value(VariableLetterName(usedMask));
-        const SampleRange range = SampleRangeFor(usedMask, lowest, highest, Transform());
+        const SampleRange range = SampledRange();
         sampleStart = range.start;
         sampleEnd = range.end;
         break;
@@ -107,22 +137,17 @@ void FunctionVis::TraceLastCurve()
     }
     lastTraceTransform = Transform();
     lastTraceValid = true;
+    lastTraceCurrent = true;
     boxMinX = lastTrace.box.minX;
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
     boxMaxY = lastTrace.box.maxY;
 }
 
-// The curve over the independent variable's whole range, traced through a
-// map of its own, and the window that shows it.
-FitWindow::Window FunctionVis::WholeCurveWindow()
+// The window that shows the whole curve, from its trace over the
+// independent variable's whole range through a map of its own.
+FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole)
 {
-    const QString &letter = VariableLetterName(usedMask);
-    CurveTrace &whole = fitTrace;
-    {
-        CurveTracer tracer(parser, inputValues, resultValues, usedMask, assignedMask, Transform());
-        tracer.TraceWhole(rangeMin.value(letter), rangeMax.value(letter), resolution, whole);
-    }
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),
                     [](const CurveBreak &b) { return b.kind == CurveBreakKind::Pole; });
@@ -139,7 +164,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow()
     view.width = plotRight - plotLeft;
     view.height = plotBottom - plotTop;
     view.locked = aspectLocked;
-    return FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view);
+    return KeepFollowedAxis(
+        FitWindow::Choose(FitWindow::ExtentOf(xs, pole), FitWindow::ExtentOf(ys, pole), view),
+        view);
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
@@ -160,9 +187,140 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace) const
         trace.Clear();
         return;
     }
-    const QString &letter = VariableLetterName(usedMask);
-    const SampleRange range =
-        SampleRangeFor(usedMask, rangeMin.value(letter), rangeMax.value(letter), Transform());
+    const SampleRange range = SampledRange();
     CurveTracer tracer(ownParser, inputs, results, usedMask, assignedMask, Transform());
     tracer.Trace(range.start, range.end, resolution, trace);
+}
+
+// The curve and its sample range as the view shows them now, as a job of
+// its own values.
+TraceJob FunctionVis::CurveJob()
+{
+    ComputeSampleRange();
+    TraceJob job;
+    job.transform = Transform();
+    CurveSpec spec;
+    spec.formula = parser.text;
+    spec.inputs = inputValues;
+    spec.results = resultValues;
+    spec.used = usedMask;
+    spec.assigned = assignedMask;
+    spec.start = sampleStart;
+    spec.end = sampleEnd;
+    spec.resolution = resolution;
+    job.curves.push_back(std::move(spec));
+    return job;
+}
+
+TraceJob FunctionVis::FitJob()
+{
+    const SampleRange range = WholeRange();
+    TraceJob job;
+    job.transform = Transform();
+    CurveSpec spec;
+    spec.formula = parser.text;
+    spec.inputs = inputValues;
+    spec.results = resultValues;
+    spec.used = usedMask;
+    spec.assigned = assignedMask;
+    spec.start = range.start;
+    spec.end = range.end;
+    spec.resolution = resolution;
+    spec.whole = true;
+    job.curves.push_back(std::move(spec));
+    return job;
+}
+
+// The trace the paint under way draws: the new one where it is done within
+// the wait, else the last one moved to the view; null for none.
+const CurveTrace *FunctionVis::CurveToShow()
+{
+    TraceJob job = CurveJob();
+    // A slow curve is not traced again for the same view: a mouse move
+    // over it would keep the worker busy for nothing.
+    if (lastTraceArrivedLate && lastTraceValid && job.SameWorkAs(lastTraceJob)) {
+        lastTraceCurrent = true;
+        return &lastTrace;
+    }
+    if (!curveWorker.IsBusy() || !job.SameWorkAs(curveJob)) {
+        curveJob = job;
+        curveWorker.Start(std::move(job));
+        if (curveWorker.WaitFor(traceWait)) {
+            TakeCurve(*curveWorker.Take());
+            lastTraceArrivedLate = false;
+            lastTraceCurrent = true;
+            return &lastTrace;
+        }
+    }
+    lastTraceCurrent = false;
+    return MovedLastTrace();
+}
+
+const CurveTrace *FunctionVis::MovedLastTrace()
+{
+    if (!lastTraceValid) {
+        return nullptr;
+    }
+    if (SameTransform(lastTraceTransform, Transform())) {
+        return &lastTrace;
+    }
+    MoveTrace(lastTrace, Transform(), movedTrace);
+    return &movedTrace;
+}
+
+// Keeps the result's trace as the last one, and its tables' values as a
+// trace on the view's own tables would have left them; the parameters the
+// user may have changed meanwhile stay.
+void FunctionVis::TakeCurve(TraceResult &&result)
+{
+    TracedCurve &curve = result.curves.front();
+    std::swap(lastTrace, curve.trace);
+    const QString &letter = VariableLetterName(curveJob.curves.front().used);
+    Put(inputValues, letter, curve.inputs.value(letter));
+    for (auto it = curve.results.cbegin(); it != curve.results.cend(); ++it) {
+        Put(resultValues, it.key(), it.value());
+    }
+    lastTraceTransform = result.transform;
+    lastTraceJob = curveJob;
+    lastTraceValid = true;
+    boxMinX = lastTrace.box.minX;
+    boxMaxX = lastTrace.box.maxX;
+    boxMinY = lastTrace.box.minY;
+    boxMaxY = lastTrace.box.maxY;
+    curveWorker.Recycle(std::move(result.curves));
+}
+
+void FunctionVis::CurveFinished()
+{
+    std::optional<TraceResult> result = curveWorker.Take();
+    if (!result) {
+        return;
+    }
+    TakeCurve(std::move(*result));
+    lastTraceArrivedLate = true;
+    repaint();
+    emit TraceArrived();
+}
+
+void FunctionVis::FitFinished()
+{
+    std::optional<TraceResult> result = fitWorker.Take();
+    if (!result) {
+        return;
+    }
+    // A fit is for the view and curve it was asked for.
+    const bool current = formulaValid && FitJob().SameWorkAs(fitJob);
+    if (current) {
+        ApplyFit(std::move(*result));
+    }
+    emit FitEnded(current);
+}
+
+void FunctionVis::ApplyFit(TraceResult &&result)
+{
+    std::swap(fitTrace, result.curves.front().trace);
+    const FitWindow::Window window = WholeCurveWindow(fitTrace);
+    if (window.usable) {
+        ShowWindow(window.window);
+    }
 }

@@ -215,3 +215,13 @@ void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
     FillBands(painter, trace.bands, pen);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
+
+void PaintBusyMark(QPainter &painter, const ViewTransform &transform)
+{
+    const QPen pen(QColor(0, 120, 215), 2, Qt::DashLine, Qt::FlatCap);
+    painter.save();
+    painter.setPen(pen);
+    const double y = transform.top + 1;
+    painter.drawLine(QLineF(transform.left, y, transform.right, y));
+    painter.restore();
+}

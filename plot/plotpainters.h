@@ -54,5 +54,8 @@ const QPen &CurvePen();
 // Draws the lines of a trace with a pen, by default the curve pen.
 void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen);
 void PaintCurve(QPainter &painter, const CurveTrace &trace);
+// A thin line along the top of the plot area: the curve shown is not yet
+// traced for the view as it is.
+void PaintBusyMark(QPainter &painter, const ViewTransform &transform);
 
 #endif // PLOTPAINTERS_H

@@ -12,7 +12,7 @@ constexpr qint64 smallestEntry = 4 + 8;
 
 } // namespace
 
-StateReader::StateReader(QDataStream &stream) : stream(stream) {}
+StateReader::StateReader(QDataStream &stream, Tables tables) : stream(stream), tables(tables) {}
 
 // True when a field of this many bytes is there to read. No bytes at all
 // at the start of a field is a clean end; some, but too few, a cut field.
@@ -88,7 +88,8 @@ ValueTable StateReader::Table()
             damaged = true;
             return ValueTable();
         }
-        table.insert(name, value);
+        if (tables == Tables::Kept)
+            table.insert(name, value);
     }
     return table;
 }

@@ -17,7 +17,15 @@ class QDataStream;
 class StateReader
 {
 public:
-    explicit StateReader(QDataStream &stream);
+    // Checked reads every table entry and keeps none: a file can be judged
+    // whole before memory is spent on its tables.
+    enum class Tables
+    {
+        Kept,
+        Checked
+    };
+
+    explicit StateReader(QDataStream &stream, Tables tables = Tables::Kept);
 
     QString Text();
     qint32 Int();
@@ -34,6 +42,7 @@ private:
     template <typename T> T Fixed();
 
     QDataStream &stream;
+    const Tables tables;
     bool ended = false;
     bool damaged = false;
 };

@@ -87,7 +87,10 @@ void tst_FitWindow::flatUpToRounding_data()
     QTest::newRow("tiny values with extent") << 1e-300 << 2e-300 << false;
     QTest::newRow("large values a few ulps apart") << 1e300 << 1e300 * (1 + 8 * epsilon) << true;
     QTest::newRow("around zero") << -1e-12 << 1e-12 << false;
-    QTest::newRow("wider than doubles reach") << -1e308 << 1e308 << true;
+    QTest::newRow("wider than a double's range") << -1e308 << 1e308 << false;
+    QTest::newRow("the largest doubles")
+        << std::numeric_limits<double>::lowest() << std::numeric_limits<double>::max() << false;
+    QTest::newRow("not a number") << std::nan("") << 1.0 << true;
 }
 
 void tst_FitWindow::flatUpToRounding()

@@ -57,6 +57,15 @@ void tst_FormulaCheck::correctFormulasNameTheirControls_data()
     QTest::newRow("a statement read by another is a parameter")
         << "r=a+q;q=1"
         << "a" << QStringList{"q"} << int(LetterA);
+    // A constant is drawn over the axis it does not read, without a range.
+    QTest::newRow("constant y over x") << "y=2"
+                                       << "" << QStringList{} << int(LetterX);
+    QTest::newRow("constant parameter y over x") << "y=k"
+                                                 << "" << QStringList{"k"} << int(LetterX);
+    QTest::newRow("constant x over y") << "x=pi"
+                                       << "" << QStringList{"pi"} << int(LetterY);
+    QTest::newRow("constant r round the angle") << "r=1+k"
+                                                << "" << QStringList{"k"} << int(LetterA);
 }
 
 void tst_FormulaCheck::correctFormulasNameTheirControls()
@@ -85,8 +94,10 @@ void tst_FormulaCheck::refusedFormulas_data()
     QTest::newRow("empty") << "" << Status::WrongVariables << 0 << qsizetype(-1);
     QTest::newRow("only semicolons and blanks")
         << " ; ;; " << Status::WrongVariables << 0 << qsizetype(-1);
-    QTest::newRow("no special letter read")
-        << "y=2" << Status::WrongVariables << 0 << qsizetype(-1);
+    QTest::newRow("no special letter read, two assigned")
+        << "x=1;y=2" << Status::WrongVariables << 0 << qsizetype(-1);
+    QTest::newRow("constant angle") << "a=1" << Status::WrongVariables << 0 << qsizetype(-1);
+    QTest::newRow("constant read from t") << "y=t" << Status::WrongVariables << 0 << qsizetype(-1);
     QTest::newRow("three names") << "y=x;z=1;w=2" << Status::TooManyNames << 0 << qsizetype(-1);
     QTest::newRow("three names before a parse error")
         << "y=x;z=1;w=(" << Status::TooManyNames << 0 << qsizetype(-1);

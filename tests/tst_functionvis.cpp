@@ -201,6 +201,8 @@ void tst_FunctionVis::setViewRange_data()
         << false << 0.0 << -5.0 << 10.0 << 5.0 << 35.1 << 19.5 << 30.0 << 97.5;
     QTest::newRow("locked window without height needs only its width")
         << true << -10.0 << 3.0 << 10.0 << 3.0 << 17.55 << 17.55 << 205.5 << 97.5 - 3 * 17.55;
+    QTest::newRow("window wider than a double's range is shown")
+        << false << -1e308 << -1.0 << 1e308 << 1.0 << 175.5 / 1e308 << 97.5 << 205.5 << 97.5;
 }
 
 void tst_FunctionVis::setViewRange()
@@ -244,7 +246,6 @@ void tst_FunctionVis::setViewRangeRefusesUnshowableWindows_data()
     QTest::newRow("locked vertical end not a number")
         << area << true << -1.0 << notANumber << 1.0 << 1.0;
     QTest::newRow("infinite end") << area << false << -1.0 << -1.0 << infinity << 1.0;
-    QTest::newRow("extent overflows") << area << false << -1e308 << -1.0 << 1e308 << 1.0;
     QTest::newRow("plot area without width")
         << QRectF(QPointF(30, 0), QPointF(30, 195)) << true << -1.0 << -1.0 << 1.0 << 1.0;
     QTest::newRow("unlocked plot area without height")

@@ -84,6 +84,8 @@ private slots:
     void refinementLeavesTheLastSampleInTheTables();
     void fitShowsTheWholeCurveInOnePress_data();
     void fitShowsTheWholeCurveInOnePress();
+    void fitShowsTallCurves_data();
+    void fitShowsTallCurves();
 };
 
 void tst_FunctionVisTracing::countBits_data()
@@ -194,7 +196,7 @@ void tst_FunctionVisTracing::checkedFormulaHandsItsMode()
     QCOMPARE(view.usedMask, int(LetterA));
     QCOMPARE(view.assignedMask, int(LetterR));
 
-    const FormulaCheck refused = view.CheckFormula("y=2");
+    const FormulaCheck refused = view.CheckFormula("y=t");
     QCOMPARE(refused.status, FormulaCheck::Status::WrongVariables);
     QVERIFY(!view.formulaValid);
     QCOMPARE(view.usedMask, int(LetterA));
@@ -769,6 +771,60 @@ void tst_FunctionVisTracing::fitShowsTheWholeCurveInOnePress()
     QVERIFY(Near(view.scaleY, scaleY));
     QVERIFY(Near(view.offsetX, offsetX, 1e-6));
     QVERIFY(Near(view.offsetY, offsetY, 1e-6));
+}
+
+void tst_FunctionVisTracing::fitShowsTallCurves_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("sine of 1e308") << "y=1e308*sin(x)" << false << -1e308 << 1e308;
+    QTest::newRow("sine of 1e308 with 1:1") << "y=1e308*sin(x)" << true << -1e308 << 1e308;
+    QTest::newRow("steps of 1e307") << "y=floor(x)*1e307" << false << -1e308 << 1e308;
+    QTest::newRow("up to the largest double")
+        << "y=1.7976931348623157e308*sin(x)" << false << -largest << largest;
+    QTest::newRow("one side tall") << "y=1e306*x*x" << false << 0.0 << 1e308;
+}
+
+// Any finite curve fits: the window holds every value, with its edges
+// finite, however close the values come to the largest double.
+void tst_FunctionVisTracing::fitShowsTallCurves()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, locked);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    FunctionVis view;
+    QVERIFY(AcceptFormula(view, formula));
+    ShowWindow(view, -10, 10, -7.5, 7.5);
+    SetRange(view, "x", -10, 10);
+    view.resolution = 1000;
+    view.aspectLocked = locked;
+    TraceDrawsSomething(view);
+
+    view.s_opt();
+
+    const WorldWindow shown = VisibleWorld(view);
+    const QString window = QStringLiteral("x %1 .. %2, y %3 .. %4")
+                               .arg(shown.left)
+                               .arg(shown.right)
+                               .arg(shown.bottom)
+                               .arg(shown.top);
+    QVERIFY2(std::isfinite(shown.bottom) && std::isfinite(shown.top), qPrintable(window));
+    // Within a pixel of the values' reach, even where a margin cannot fit.
+    const double pixel = (shown.top / 2 - shown.bottom / 2) / 150;
+    QVERIFY2(shown.bottom <= lowest + pixel, qPrintable(window));
+    QVERIFY2(shown.top >= highest - pixel, qPrintable(window));
+    // Fitted, not left at some other height: the values fill most of it.
+    QVERIFY2(highest / 2 - lowest / 2 >= 0.8 * (shown.top / 2 - shown.bottom / 2),
+             qPrintable(window));
+    if (locked) {
+        QCOMPARE(view.scaleY, view.scaleX);
+    } else {
+        QVERIFY2(Near(shown.left, -11, 1e-6) && Near(shown.right, 11, 1e-6), qPrintable(window));
+    }
 }
 
 QTEST_MAIN(tst_FunctionVisTracing)

@@ -4,6 +4,7 @@
 
 #include "app/formulapreview.h"
 #include "app/mainwindow.h"
+#include "app/workhistory.h"
 #include "formula/formulaparser.h"
 #include "formula/valuetable.h"
 #include "plot/functionvis.h"
@@ -186,6 +187,7 @@ private slots:
     void nestingAtTheLimit();
     void hostileStateFile_data();
     void hostileStateFile();
+    void millionNamesLoadWithinBudget();
     void formulaLengthLimit_data();
     void formulaLengthLimit();
     void overLongFormulaInStateFile();
@@ -486,6 +488,68 @@ void tst_HostileInput::hostileStateFile()
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
 }
 
+// A state file of the largest size the window loads, all of it entries
+// with names of two characters (16 bytes each in the file): the most
+// entries a file can hold.
+QByteArray MillionNames()
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << QStringLiteral("y=k*x") << qint32(1000) << false;
+    const qint64 header = bytes.size() + 3 * 4;
+    const auto count = quint32((MainWindow::maxStateFileSize - header) / 16);
+    stream << quint32(0) << quint32(0) << count;
+    for (quint32 i = 0; i < count; ++i) {
+        const QChar name[2] = {QChar(char16_t(0x4E00 + (i >> 10))),
+                               QChar(char16_t(0x4E00 + (i & 1023)))};
+        stream << QString(name, 2) << double(i);
+    }
+    return bytes;
+}
+
+// Loading the densest file the window accepts stays within the budget; a
+// second load of it, replacing the tables of the first, drops them before
+// it builds its own, so it costs little more than the first.
+void tst_HostileInput::millionNamesLoadWithinBudget()
+{
+    const QString path = dir->filePath(QStringLiteral("names.state"));
+    {
+        const QByteArray bytes = MillionNames();
+        QVERIFY(bytes.size() <= MainWindow::maxStateFileSize);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    window->FormulaEdit->clear();
+    window->VisWnd->parameterValues.clear();
+    // The earlier rows' steps go, and the test's own copy of the file is
+    // gone: the peak is this load's.
+    if (window->history)
+        window->history->Start();
+    ResetPeakRss();
+    // What the earlier rows left behind counts into the resident set; the
+    // loads are judged by what they add to it.
+    const qint64 before = PeakRssKb();
+    const auto load = [this, &path] {
+        QVERIFY(window->LoadStateFile(path));
+        QImage image(window->VisWnd->size(), QImage::Format_ARGB32_Premultiplied);
+        window->VisWnd->render(&image);
+        QVERIFY(window->VisWnd->parameterValues.size() > 1040000);
+    };
+    load();
+    const qint64 first = PeakRssKb() - before;
+    load();
+    const qint64 second = PeakRssKb() - before;
+    qInfo("peak resident set %lld kB, %lld kB more once loaded, %lld kB loaded again", before,
+          first, second);
+    // The tables of a million names take some 125 MiB, the file's bytes and
+    // the history's copy of the work 16 each.
+    QVERIFY2(first < 180 * 1024, qPrintable(QString::number(first)));
+    // The old tables do not stay beside the new ones.
+    QVERIFY2(second < first + first / 4, qPrintable(QString::number(second)));
+    window->VisWnd->parameterValues.clear();
+}
+
 void tst_HostileInput::formulaLengthLimit_data()
 {
     QTest::addColumn<QString>("formula");
@@ -710,8 +774,9 @@ void tst_HostileInput::tooltipsOfNonFiniteFormulas_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("NaN graph") << QStringLiteral("y=0/0*x") << QStringLiteral("correct");
+    QTest::newRow("NaN constant") << QStringLiteral("y=0/0") << QStringLiteral("correct");
     QTest::newRow("NaN without a mode")
-        << QStringLiteral("y=0/0") << QStringLiteral("wrong variables");
+        << QStringLiteral("y=0/0*t") << QStringLiteral("wrong variables");
     QTest::newRow("NaN then an error")
         << QStringLiteral("y=sqrt(-1)+ln(0)*(x") << QStringLiteral("parser error: 8");
     QTest::newRow("infinity then junk")

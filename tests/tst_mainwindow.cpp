@@ -616,9 +616,12 @@ void tst_MainWindow::editCycle_data()
     QTest::newRow("semicolons and blanks only") << " ; ;\n;"
                                                 << "wrong variables"
                                                 << "";
-    QTest::newRow("no special variable read") << "y=k"
-                                              << "wrong variables"
-                                              << "";
+    QTest::newRow("no special variable read, two assigned") << "x=k;y=1"
+                                                            << "wrong variables"
+                                                            << "";
+    QTest::newRow("a constant has no range") << "y=k"
+                                             << "correct"
+                                             << "k:s";
     QTest::newRow("three statement names") << "y=x;z=1;w=2"
                                            << "too much..."
                                            << "";
@@ -1232,8 +1235,8 @@ void tst_MainWindow::wrongVariablesTooltip_data()
     QTest::newRow("empty editor") << ""
                                   << "ни одной"
                                   << "ни одной";
-    QTest::newRow("no letter read") << "y=k"
-                                    << "y"
+    QTest::newRow("no letter read") << "x=1;y=k"
+                                    << "x, y"
                                     << "ни одной";
     QTest::newRow("reads what it assigns") << "y=y"
                                            << "y"

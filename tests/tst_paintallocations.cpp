@@ -24,6 +24,8 @@ struct PaintedCurve
         view.CheckFormula(formula);
         view.inputValues[QStringLiteral("k")] = 3;
         view.resolution = samples;
+        // Every paint waits for its trace, as a fast curve's does.
+        view.traceWait = 60000;
         view.showGrid = true;
         view.showAxes = true;
         view.s_def();
@@ -91,11 +93,13 @@ void tst_PaintAllocations::repeatedPaints()
     }
     qInfo("allocations per paint: %ld with 10 samples, %ld with 10000, %ld without a curve",
           perPaint[0][0], perPaint[1][0], perPaint[2][0]);
-    // The curve, its samples and its segments add nothing to what the
-    // painter takes for every paint, however many samples it has.
+    // The curve's samples and segments add nothing to what a paint takes,
+    // however many it has: its worker takes the same few blocks for every
+    // job (the job, its own parse and tables), its traces reuse their
+    // buffers, and the evaluator takes nothing.
     for (int i = 0; i < counted; ++i) {
-        QCOMPARE(perPaint[1][i], perPaint[2][i]);
-        QCOMPARE(perPaint[0][i], perPaint[2][i]);
+        QCOMPARE(perPaint[1][i], perPaint[0][i]);
+        QCOMPARE(perPaint[0][i], perPaint[0][0]);
         QCOMPARE(perPaint[2][i], perPaint[2][0]);
     }
 #else

@@ -172,7 +172,7 @@ void tst_PrintActions::pageHoldsTheCurveAsVectorLines()
         return int(QString::fromLatin1(ContentStreams(pdf)).count(lineTo));
     };
     const int withCurve = printedLines();
-    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=k")).status != FormulaCheck::Status::Correct);
+    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=t")).status != FormulaCheck::Status::Correct);
     const int withoutCurve = printedLines();
     QCOMPARE(plot.dialogs, 2);
     QVERIFY(plot.failures.isEmpty());

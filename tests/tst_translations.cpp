@@ -95,7 +95,7 @@ void tst_Translations::cLocaleShowsTheTextsAsWritten()
     QCOMPARE(window.pushButton_Load->text(), QStringLiteral("Загрузить состояние..."));
     QCOMPARE(StatusOf(window, "y=x").first(), QStringLiteral("correct"));
     QCOMPARE(StatusOf(window, "y").first(), QStringLiteral("parser error: 1"));
-    QCOMPARE(StatusOf(window, "y=k").first(), QStringLiteral("wrong variables"));
+    QCOMPARE(StatusOf(window, "y=t").first(), QStringLiteral("wrong variables"));
     QCOMPARE(StatusOf(window, "y=x;z=1;w=2").first(), QStringLiteral("too much..."));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
@@ -109,7 +109,7 @@ void tst_Translations::russianLocaleTranslatesStatusAndDialogs()
     QCOMPARE(window.windowTitle(), QStringLiteral("Рисовалка всяких функций. Тевралин"));
     QCOMPARE(StatusOf(window, "y=x").first(), QStringLiteral("верно"));
     QCOMPARE(StatusOf(window, "y").first(), QStringLiteral("ошибка разбора: 1"));
-    QCOMPARE(StatusOf(window, "y=k").first(), QStringLiteral("не те переменные"));
+    QCOMPARE(StatusOf(window, "y=t").first(), QStringLiteral("не те переменные"));
     QCOMPARE(StatusOf(window, "y=x;z=1;w=2").first(), QStringLiteral("слишком много имён..."));
     QCOMPARE(StatusOf(window, QString(MainWindow::maxTracedFormulaLength + 1, u'1')).first(),
              QStringLiteral("слишком длинная, не рисуется"));

@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation>The range follows the view: the boxes show the visible part of the axis. Editing a box fixes the range; this button switches following back on.</translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>
@@ -611,6 +615,10 @@ Replace it?</translation>
     <message>
         <source>это не обычный файл</source>
         <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>файл менялся, пока его читали</source>
+        <translation>the file changed while it was being read</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,10 @@
         <source> &lt;= x &lt;= </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Диапазон следует за видом: в полях видимая часть оси. Правка поля закрепляет диапазон, эта кнопка снова включает следование.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControlSimple</name>
@@ -568,6 +572,10 @@
     <name>ReadRegularFile</name>
     <message>
         <source>это не обычный файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>файл менялся, пока его читали</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,60 @@
+#include "plot/stalecurve.h"
+
+#include "plot/curvetracer.h"
+#include "plot/plotpainters.h"
+#include "plot/viewranges.h"
+
+StaleCurve::StaleCurve() : parser(std::make_unique<FormulaParser>()) {}
+
+StaleCurve::~StaleCurve() = default;
+
+void StaleCurve::Keep(const QString &text, const ValueTable &keptInputs,
+                      const ValueTable &keptResults, UsedMask keptUsed, AssignedMask keptAssigned,
+                      const Range &keptRange)
+{
+    inputs = keptInputs;
+    results = keptResults;
+    // Parsed again on tables of its own: the check that failed emptied the
+    // view's and left its parser with the new text.
+    kept = parser->Parse(text, inputs, results) == FormulaParser::noError;
+    // The tables hold the values the curve was drawn with, which parsing reset.
+    for (auto it = keptInputs.cbegin(); it != keptInputs.cend(); ++it)
+        inputs.insert(it.key(), it.value());
+    used = keptUsed;
+    assigned = keptAssigned;
+    range = keptRange;
+}
+
+void StaleCurve::Drop()
+{
+    kept = false;
+    inputs.clear();
+    results.clear();
+}
+
+void StaleCurve::Trace(const ViewTransform &transform, int resolution, CurveTrace &into)
+{
+    if (!kept) {
+        into.Clear();
+        return;
+    }
+    SampleRange sampled;
+    if (range.followedAxis != 0) {
+        const RangeEnds extent = ExtentAlong(range.followedAxis, transform.VisibleWindow());
+        sampled = {extent.low, extent.high};
+    } else {
+        sampled = SampleRangeFor(used, range.low, range.high, transform);
+    }
+    CurveTracer tracer(*parser, inputs, results, used, assigned, transform);
+    tracer.Trace(sampled.start, sampled.end, resolution, into);
+}
+
+const QPen &StaleCurve::Pen()
+{
+    static const QPen pen = [] {
+        QPen grey = CurvePen();
+        grey.setColor(QColor(200, 200, 200));
+        return grey;
+    }();
+    return pen;
+}
