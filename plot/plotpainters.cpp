@@ -183,21 +183,51 @@ bool IsRowOrColumn(const QLineF &line)
     return line.x1() == line.x2() || line.y1() == line.y2();
 }
 
+// Whether two rectangles together make one: the same rows, overlapping or
+// touching columns, or the same columns, overlapping or touching rows.
+bool MakeOneRect(const QRectF &a, const QRectF &b)
+{
+    const bool sameRows = a.top() == b.top() && a.height() == b.height();
+    const bool sameColumns = a.left() == b.left() && a.width() == b.width();
+    return (sameRows && b.left() <= a.right() && a.left() <= b.right()) ||
+           (sameColumns && b.top() <= a.bottom() && a.top() <= b.bottom());
+}
+
 // A band is a column (or row) every pixel of which is dark: filled as the
 // rectangle its stroke covers, which the painter fills without a stroker.
+// Neighbouring bands of one extent, as dense noise gives, are filled as one
+// rectangle: its pixels are those of the bands, at a row's cost rather than
+// one per band.
 void FillBands(QPainter &painter, const std::vector<QLineF> &bands, const QPen &pen)
 {
-    // Under a scale the fill rounds its edges otherwise than the stroke.
-    const bool fills = pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
-                       pen.widthF() > 0 && !pen.isCosmetic() &&
-                       painter.deviceTransform().type() <= QTransform::TxTranslate;
+    // Under a scale, or off the pixel grid, the fill rounds its edges
+    // otherwise than the stroke.
+    const QTransform &device = painter.deviceTransform();
+    const bool fills =
+        pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && pen.widthF() > 0 &&
+        !pen.isCosmetic() && device.type() <= QTransform::TxTranslate &&
+        device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
     const QBrush brush = pen.brush();
+    const bool opaque = brush.isOpaque();
+    QRectF pending;
     for (const QLineF &band : bands) {
-        if (fills && IsRowOrColumn(band)) {
-            painter.fillRect(BandRect(band, pen.widthF()), brush);
-        } else {
+        if (!fills || !IsRowOrColumn(band)) {
             painter.drawLine(band);
+            continue;
         }
+        const QRectF rect = BandRect(band, pen.widthF());
+        // A translucent pen darkens twice where bands overlap.
+        if (opaque && !pending.isNull() && MakeOneRect(pending, rect)) {
+            pending = pending.united(rect);
+            continue;
+        }
+        if (!pending.isNull()) {
+            painter.fillRect(pending, brush);
+        }
+        pending = rect;
+    }
+    if (!pending.isNull()) {
+        painter.fillRect(pending, brush);
     }
 }
 

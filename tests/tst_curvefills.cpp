@@ -122,6 +122,33 @@ CurveTrace Bands()
     return trace;
 }
 
+// Columns one beside the other, of one extent or of two, nearer or further
+// apart than the pen is wide, and rows above each other likewise.
+CurveTrace NeighbouringBands()
+{
+    CurveTrace trace;
+    const double spacings[] = {0.4, 0.7, 1.0, 1.5, 1.6, 2.3};
+    double across = 5.25;
+    for (int run = 0; run < 40; ++run) {
+        const double spacing = spacings[run % 6];
+        const double from = run % 4 == 0 ? 100.3 : 80.6;
+        for (int k = 0; k < 8; ++k) {
+            trace.bands.emplace_back(across, from, across, 700.7);
+            across += spacing;
+        }
+        across += 3 + 0.37 * run;
+    }
+    double down = 3.1;
+    for (int run = 0; run < 30; ++run) {
+        for (int k = 0; k < 6; ++k) {
+            trace.bands.emplace_back(30.2, down, 900.9, down);
+            down += spacings[run % 6];
+        }
+        down += 4.3;
+    }
+    return trace;
+}
+
 } // namespace
 
 class TestCurveFills : public QObject
@@ -150,6 +177,13 @@ void TestCurveFills::FillsLookLikeStrokes_data()
     QTest::newRow("bands off the pixels") << Bands() << CurvePen() << fractional;
     QTest::newRow("bands scaled") << Bands() << CurvePen() << scaled;
     QTest::newRow("wide bands") << Bands() << wide << none;
+    QTest::newRow("neighbouring bands") << NeighbouringBands() << CurvePen() << none;
+    QTest::newRow("neighbouring bands off the pixels")
+        << NeighbouringBands() << CurvePen() << fractional;
+    QTest::newRow("neighbouring wide bands") << NeighbouringBands() << wide << shifted;
+    QTest::newRow("neighbouring translucent bands")
+        << NeighbouringBands() << QPen(QColor(0, 0, 255, 100), 1.5, Qt::SolidLine, Qt::FlatCap)
+        << none;
     QTest::newRow("red bands shifted") << Bands() << red << shifted;
     QTest::newRow("dense poles") << TraceOf("y=tan(1000*x)", -10, 10, 10000) << CurvePen() << none;
     QTest::newRow("noise") << TraceOf("y=random(1)+x*0", -10, 10, 10000) << CurvePen() << none;
