@@ -11,6 +11,7 @@
 #include "plot/exploremode.h"
 #include "widgets/controlrange.h"
 #include "widgets/controlsimple.h"
+#include "widgets/parameterplayer.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -63,6 +64,7 @@ bool IsDragEvent(const QEvent *event)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    AddPlayer();
     // First among the view's actions, so that it heads the view's menu.
     explore = new ExploreMode(*VisWnd);
     connect(VisWnd, &FunctionVis::WindowChanged, this, &MainWindow::ShowFollowedExtents);
@@ -108,6 +110,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     LoadStateFile(QStringLiteral("startup.state"));
     AddPictureShortcuts();
     AddPrintCommands();
+    AddAnimationCommand();
     AcceptStateFileDrops();
     AddExploreButton();
     AddButtonShortcuts();
@@ -488,6 +491,7 @@ void MainWindow::AddSimpleControl(const QString &name)
     simpleControls.insert(name, control);
     connect(control->spinbox, &QDoubleSpinBox::valueChanged, this, &MainWindow::ControlsChange);
     RecordValueSteps(control->spinbox, name, tr("значение %1").arg(name));
+    player->Add(control);
     RunTimeControlsLayout->addWidget(control, 0, Qt::Alignment());
 }
 

@@ -18,7 +18,9 @@ class WorkHistory;
 struct WorkSnapshot;
 enum class StepKind;
 class ControlSimple;
+class AnimationActions;
 class ExploreMode;
+class ParameterPlayer;
 class PictureActions;
 class PrintActions;
 class QLabel;
@@ -73,6 +75,10 @@ public:
     // Reading values off the curve and navigating with the mouse, when on;
     // installed on the plot view and owned by it.
     ExploreMode *explore = nullptr;
+    // Plays the parameters; every value control is added to it.
+    ParameterPlayer *player = nullptr;
+    // Saves the plays as an animated picture; in the plot's menu.
+    AnimationActions *animationActions = nullptr;
     // Behind the character a parse error marks.
     static constexpr QRgb markBackground = qRgb(255, 214, 214);
 
@@ -139,6 +145,8 @@ private:
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
     void AddHistory();
+    void AddPlayer();
+    void AddAnimationCommand();
     void RecordStep(StepKind kind, const QString &thing, const QString &text);
     void RecordValueSteps(QDoubleSpinBox *box, const QString &thing, const QString &text);
     WorkSnapshot Snapshot() const;

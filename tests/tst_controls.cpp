@@ -117,9 +117,10 @@ void tst_Controls::simpleRowAndBoxSettings()
     QCOMPARE(control.label->text(), QStringLiteral("k = "));
     QCOMPARE(control.label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(control.label->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
-    QCOMPARE(control.horizontalLayout->count(), 2);
+    QCOMPARE(control.horizontalLayout->count(), 3);
     QCOMPARE(control.horizontalLayout->itemAt(0)->widget(), control.label);
     QCOMPARE(control.horizontalLayout->itemAt(1)->widget(), control.spinbox);
+    QCOMPARE(control.horizontalLayout->itemAt(2)->widget(), control.play);
     QCOMPARE(control.spinbox->objectName(), QStringLiteral("spinbox"));
 
     QVERIFY(control.spinbox->isAccelerated());
@@ -170,8 +171,9 @@ void tst_Controls::controlsOwnTheirForm()
     auto *simple = new ControlSimple(&panel, QStringLiteral("k"), 0);
     QCOMPARE(range->parentWidget(), &panel);
     QCOMPARE(simple->parentWidget(), &panel);
-    const QList<QPointer<QWidget>> formWidgets = {
-        range->spinbox_min, range->label, range->spinbox_max, simple->label, simple->spinbox};
+    const QList<QPointer<QWidget>> formWidgets = {range->spinbox_min, range->label,
+                                                  range->spinbox_max, simple->label,
+                                                  simple->spinbox,    simple->play};
     for (const QPointer<QWidget> &widget : formWidgets)
         QVERIFY(widget->parentWidget() == range || widget->parentWidget() == simple);
     QCOMPARE(range->layout(), range->horizontalLayout);

@@ -512,6 +512,12 @@ QByteArray MillionNames()
 // it builds its own, so it costs little more than the first.
 void tst_HostileInput::millionNamesLoadWithinBudget()
 {
+#ifdef FUNCPLOT_ASAN
+    // The sanitizer's allocator keeps freed tables resident, so neither the
+    // drop nor the budget shows, and the memory it keeps would count into
+    // every later row's peak.
+    QSKIP("memory of a load is not measurable under AddressSanitizer");
+#endif
     const QString path = dir->filePath(QStringLiteral("names.state"));
     {
         const QByteArray bytes = MillionNames();

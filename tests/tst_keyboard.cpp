@@ -175,6 +175,11 @@ void tst_Keyboard::everyButtonNamesItsKeys()
         QKeySequence shortcut = button->shortcut();
         if (const auto *tool = qobject_cast<QToolButton *>(button); tool && tool->defaultAction())
             shortcut = tool->defaultAction()->shortcut();
+        // A play button answers Space in its value box.
+        if (button->objectName().startsWith(QLatin1String("play_"))) {
+            QVERIFY2(tip.contains(QStringLiteral("(Пробел")), qPrintable(tip));
+            continue;
+        }
         if (shortcut.isEmpty()) {
             QVERIFY2(tip.contains(QStringLiteral("на графике")), qPrintable(button->objectName()));
             continue;

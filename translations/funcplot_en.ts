@@ -2,6 +2,65 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>AnimationActions</name>
+    <message>
+        <source>Сохранить анимацию...</source>
+        <translation>Save animation...</translation>
+    </message>
+    <message>
+        <source>Сохранить анимацию</source>
+        <translation>Save animation</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation>The file “%1” already exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>Рисунок пуст или на него не хватает памяти.</source>
+        <translation>The picture is empty or there is not enough memory for it.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation>This is not a regular file: it cannot be replaced.</translation>
+    </message>
+    <message>
+        <source>Кадры анимации...</source>
+        <translation>Animation frames...</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Анимация не сохранена</source>
+        <translation>Animation not saved</translation>
+    </message>
+    <message>
+        <source>Ничего не проигрывается. Нажмите ▶ у параметра, затем сохраните анимацию.</source>
+        <translation>Nothing is playing. Press ▶ beside a parameter, then save the animation.</translation>
+    </message>
+    <message>
+        <source>Анимация GIF, 1× (*.gif)</source>
+        <translation>GIF animation, 1× (*.gif)</translation>
+    </message>
+    <message>
+        <source>Анимация GIF, 2× (*.gif)</source>
+        <translation>GIF animation, 2× (*.gif)</translation>
+    </message>
+    <message>
+        <source>Анимация сохраняется только в файлы GIF, а у имени «%1» расширение «.%2».</source>
+        <translation>An animation is saved only to GIF files, and the name “%1” has the extension “.%2”.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить анимацию в файл «%1».
+%2</source>
+        <translation>Could not save the animation to the file “%1”.
+%2</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Рисует кривую маленькой программы-формулы.</source>
@@ -40,6 +99,22 @@
     <message>
         <source>x = </source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation>▶</translation>
+    </message>
+    <message>
+        <source>Тяните влево или вправо, чтобы менять %1: шаг на точку, с Shift десятая шага, с Ctrl десять шагов</source>
+        <translation>Drag left or right to change %1: a step per pixel, a tenth of a step with Shift, ten steps with Ctrl</translation>
+    </message>
+    <message>
+        <source>Остановить %1 (Пробел в поле значения)</source>
+        <translation>Pause %1 (Space in the value box)</translation>
+    </message>
+    <message>
+        <source>Проиграть %1 между границами (Пробел в поле значения); настройки в контекстном меню</source>
+        <translation>Play %1 between its bounds (Space in the value box); settings in the context menu</translation>
     </message>
 </context>
 <context>
@@ -89,6 +164,17 @@
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GifEncoder</name>
+    <message>
+        <source>Ошибка записи GIF: %1</source>
+        <translation>GIF writing error: %1</translation>
+    </message>
+    <message>
+        <source>Кадр другого размера, чем анимация.</source>
+        <translation>A frame of another size than the animation.</translation>
     </message>
 </context>
 <context>
@@ -486,6 +572,10 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <source>загрузку состояния</source>
         <translation>state load</translation>
     </message>
+    <message>
+        <source>проигрывание</source>
+        <translation>play</translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -630,6 +720,60 @@ Replace it?</translation>
     <message>
         <source>Это не обычный файл: его нельзя заменить.</source>
         <translation>This is not a regular file: it cannot be replaced.</translation>
+    </message>
+</context>
+<context>
+    <name>SweepSettings</name>
+    <message>
+        <source>Границы должны лежать между -1000000 и 1000000.</source>
+        <translation>The bounds must lie between -1000000 and 1000000.</translation>
+    </message>
+    <message>
+        <source>Границы равны: значению негде двигаться. Раздвиньте их.</source>
+        <translation>The bounds are equal: the value has nowhere to move. Move them apart.</translation>
+    </message>
+    <message>
+        <source>Нижняя граница больше верхней. Поменяйте их местами.</source>
+        <translation>The lower bound is above the upper one. Swap them.</translation>
+    </message>
+</context>
+<context>
+    <name>SweepSettingsDialog</name>
+    <message>
+        <source>Проигрывание %1</source>
+        <translation>Playing %1</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>туда и обратно</source>
+        <translation>back and forth</translation>
+    </message>
+    <message>
+        <source>по кругу</source>
+        <translation>in a loop</translation>
+    </message>
+    <message>
+        <source>один раз</source>
+        <translation>once</translation>
+    </message>
+    <message>
+        <source>От:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>До:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Период:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Движение:</source>
+        <translation>Motion:</translation>
     </message>
 </context>
 </TS>

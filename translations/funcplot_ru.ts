@@ -2,6 +2,63 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="ru_RU">
 <context>
+    <name>AnimationActions</name>
+    <message>
+        <source>Сохранить анимацию...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить анимацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть.
+Заменить его?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рисунок пуст или на него не хватает памяти.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Кадры анимации...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анимация не сохранена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ничего не проигрывается. Нажмите ▶ у параметра, затем сохраните анимацию.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анимация GIF, 1× (*.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анимация GIF, 2× (*.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анимация сохраняется только в файлы GIF, а у имени «%1» расширение «.%2».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить анимацию в файл «%1».
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Рисует кривую маленькой программы-формулы.</source>
@@ -39,6 +96,22 @@
     <name>ControlSimple</name>
     <message>
         <source>x = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тяните влево или вправо, чтобы менять %1: шаг на точку, с Shift десятая шага, с Ctrl десять шагов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Остановить %1 (Пробел в поле значения)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Проиграть %1 между границами (Пробел в поле значения); настройки в контекстном меню</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -88,6 +161,17 @@
     <name>FunctionVis</name>
     <message>
         <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GifEncoder</name>
+    <message>
+        <source>Ошибка записи GIF: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Кадр другого размера, чем анимация.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -447,6 +531,46 @@
         <source>Все файлы (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>начало диапазона %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>конец диапазона %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>значение %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правку формулы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>число отрезков</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вид</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>проигрывание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>загрузку состояния</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PictureActions</name>
@@ -587,6 +711,60 @@
     </message>
     <message>
         <source>Это не обычный файл: его нельзя заменить.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SweepSettings</name>
+    <message>
+        <source>Границы должны лежать между -1000000 и 1000000.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Границы равны: значению негде двигаться. Раздвиньте их.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нижняя граница больше верхней. Поменяйте их местами.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SweepSettingsDialog</name>
+    <message>
+        <source>Проигрывание %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>туда и обратно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>по кругу</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>один раз</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>От:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Период:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Движение:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
