@@ -46,6 +46,8 @@ int main(int argc, char *argv[])
         // would not survive decoding.
         if (!command.file.isEmpty())
             window.OpenAfterStart(PositionalArgumentBytes(argc, argv, 0));
+        // After the file: work left behind is offered when it differs from it.
+        window.KeepSessionBetweenRuns();
         exitCode = app.exec();
     }
     return exitCode;

@@ -4,6 +4,7 @@
 #include "app/formulaerrors.h"
 #include "app/formulapreview.h"
 #include "app/readupto.h"
+#include "app/sessionkeeper.h"
 #include "app/startvalues.h"
 #include "app/tooltiptext.h"
 #include "export/pictureactions.h"
@@ -120,7 +121,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ShowPlotFocus();
 }
 
-MainWindow::~MainWindow() = default;
+// The work is kept while the widgets still hold it.
+MainWindow::~MainWindow()
+{
+    if (session)
+        session->Finish();
+}
 
 void MainWindow::KeepSettingsBetweenRuns()
 {

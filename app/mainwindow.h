@@ -30,6 +30,8 @@ class PrintActions;
 class QLabel;
 class QPushButton;
 class QWidget;
+class SessionBar;
+class SessionKeeper;
 
 // The plotter's one window. Each edit of the formula is checked by the edit
 // cycle; the window reports the outcome in the status line and rebuilds the
@@ -59,6 +61,15 @@ public:
     // Settings of the user's that outlive a run (the explore mode) are read
     // now and written on every change; a window never asked keeps none.
     void KeepSettingsBetweenRuns();
+    // The work is kept on disk while the window runs and offered back after
+    // a crash or a close without saving; a window never asked keeps none.
+    void KeepSessionBetweenRuns();
+    SessionKeeper *session = nullptr;
+    // Above the plot: work left behind, offered back.
+    SessionBar *sessionBar = nullptr;
+    // The content of a state file as a load reads it, refusing what a load
+    // refuses, without applying it.
+    bool ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason) const;
     // A file named on the command line: loaded as a chosen one once the
     // event loop runs, so that a problem is told over the shown window.
     void OpenAfterStart(const QString &fileName);
@@ -158,6 +169,8 @@ private:
     // The whole work as a save writes it; the history keeps the same bytes.
     QByteArray StateBytes() const;
     bool ApplyStateBytes(const QByteArray &content, QString *reason = nullptr);
+    // A state file's bytes, not yet read as fields; refused past the size limit.
+    bool ReadStateContent(const QByteArray &path, QByteArray &content, QString &reason) const;
     void AddHistory();
     void AddPlayer();
     void AddAnimationCommand();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/readupto.h"
+#include "app/sessionkeeper.h"
 #include "app/workhistory.h"
 #include "export/savefile.h"
 #include "plot/stateextension.h"
@@ -60,9 +61,14 @@ QString MainWindow::AskStateFileWithDialog(bool forSaving, const QStringList &fi
 // An empty name is a cancelled dialog: nothing to report.
 void MainWindow::SaveChosenFile(const QString &fileName)
 {
-    QString reason;
-    if (fileName.isEmpty() || SaveStateFile(fileName, &reason))
+    if (fileName.isEmpty())
         return;
+    QString reason;
+    if (SaveStateFile(fileName, &reason)) {
+        if (session)
+            session->MarkKept();
+        return;
+    }
     showProblem(tr("Сохранение состояния"),
                 tr("Не удалось сохранить состояние в файл «%1»:\n%2").arg(fileName, reason));
 }
@@ -75,10 +81,12 @@ void MainWindow::LoadChosenFile(const QString &fileName)
 // The name is shown as well as it decodes; the file is opened by its bytes.
 void MainWindow::LoadChosenPath(const QByteArray &path)
 {
-    QString reason;
     if (path.isEmpty())
         return;
+    QString reason;
     if (LoadStatePath(path, &reason)) {
+        if (session)
+            session->MarkKept();
         if (!loadNote.isEmpty())
             showProblem(tr("Загрузка состояния"), loadNote);
         return;
@@ -149,14 +157,10 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
             *reason = why;
         return false;
     };
-    if (path.isEmpty())
-        return fail(tr("не задано имя файла"));
     QByteArray content;
     QString why;
-    if (!ReadRegularFile(path, maxStateFileSize, content, why, afterStateFileRead))
+    if (!ReadStateContent(path, content, why))
         return fail(why);
-    if (content.size() > maxStateFileSize)
-        return fail(tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20));
 
     const bool applied = ApplyStateBytes(content, &why);
     // The file's bytes go before the history takes the loaded work's.
@@ -166,6 +170,37 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
     if (history)
         history->Record(StepKind::Load, QString(), tr("загрузку состояния"));
     return true;
+}
+
+bool MainWindow::ReadStateContent(const QByteArray &path, QByteArray &content,
+                                  QString &reason) const
+{
+    if (path.isEmpty()) {
+        reason = tr("не задано имя файла");
+        return false;
+    }
+    if (!ReadRegularFile(path, maxStateFileSize, content, reason, afterStateFileRead))
+        return false;
+    if (content.size() > maxStateFileSize) {
+        content = QByteArray();
+        reason = tr("файл больше %1 МиБ").arg(maxStateFileSize >> 20);
+        return false;
+    }
+    return true;
+}
+
+// The bytes of a file a load would take, without applying them: the
+// reading and every refusal of a load.
+bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content,
+                                    QString &reason) const
+{
+    if (!ReadStateContent(QFile::encodeName(fileName), content, reason))
+        return false;
+    if (IsWholeStateFile(content))
+        return true;
+    content = QByteArray();
+    reason = tr("это не файл состояния или он повреждён");
+    return false;
 }
 
 // What it changes is one step of the history, a load, or none, a step the

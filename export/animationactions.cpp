@@ -3,6 +3,7 @@
 #include "export/gifencoder.h"
 #include "export/gifpalette.h"
 #include "export/plotexporter.h"
+#include "export/savefile.h"
 #include "plot/functionvis.h"
 
 #include <QAction>
@@ -17,23 +18,6 @@
 
 #include <cmath>
 #include <memory>
-
-namespace {
-
-// Writes on after a short write, so that a failure shows as one.
-bool WriteWhole(QIODevice &device, const QByteArray &bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = device.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
-} // namespace
 
 AnimationActions::AnimationActions(FunctionVis &view) : QObject(&view), view(view)
 {

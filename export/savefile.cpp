@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSaveFile>
-
-namespace {
 
 // Writes on after a short write, so that a failure shows as one with its
 // cause instead of as a shorter file.
@@ -19,8 +18,6 @@ bool WriteWhole(QIODevice &device, const QByteArray &bytes)
     }
     return true;
 }
-
-} // namespace
 
 // Unbuffered, so that a full disk fails the write itself: commit() does not
 // tell whether its own flush of a buffer reached the disk, and would let the

@@ -151,28 +151,98 @@ void PaintCurve(QPainter &painter, const CurveTrace &trace)
     PaintCurve(painter, trace, CurvePen());
 }
 
+namespace {
+
+// With a flat-capped solid pen the painter rasterises every line of a batch
+// on its own, as separate calls would, only with less overhead; bounded
+// batches keep what the painter allocates for them small.
+constexpr std::size_t batchSize = 4096;
+
+void StrokeLines(QPainter &painter, const QLineF *lines, std::size_t count)
+{
+    for (std::size_t first = 0; first < count; first += batchSize) {
+        const std::size_t size = std::min(batchSize, count - first);
+        painter.drawLines(lines + first, static_cast<int>(size));
+    }
+}
+
+// The rectangle a flat-capped stroke of a row or column line covers.
+QRectF BandRect(const QLineF &band, double width)
+{
+    const double half = width / 2;
+    if (band.x1() == band.x2()) {
+        const double top = std::min(band.y1(), band.y2());
+        return QRectF(band.x1() - half, top, width, std::fabs(band.dy()));
+    }
+    const double left = std::min(band.x1(), band.x2());
+    return QRectF(left, band.y1() - half, std::fabs(band.dx()), width);
+}
+
+bool IsRowOrColumn(const QLineF &line)
+{
+    return line.x1() == line.x2() || line.y1() == line.y2();
+}
+
+// Whether two rectangles together make one: the same rows, overlapping or
+// touching columns, or the same columns, overlapping or touching rows.
+bool MakeOneRect(const QRectF &a, const QRectF &b)
+{
+    const bool sameRows = a.top() == b.top() && a.height() == b.height();
+    const bool sameColumns = a.left() == b.left() && a.width() == b.width();
+    return (sameRows && b.left() <= a.right() && a.left() <= b.right()) ||
+           (sameColumns && b.top() <= a.bottom() && a.top() <= b.bottom());
+}
+
+// A band is a column (or row) every pixel of which is dark: filled as the
+// rectangle its stroke covers, which the painter fills without a stroker.
+// Neighbouring bands of one extent, as dense noise gives, are filled as one
+// rectangle: its pixels are those of the bands, at a row's cost rather than
+// one per band.
+void FillBands(QPainter &painter, const std::vector<QLineF> &bands, const QPen &pen)
+{
+    // Under a scale, or off the pixel grid, the fill rounds its edges
+    // otherwise than the stroke.
+    const QTransform &device = painter.deviceTransform();
+    const bool fills =
+        pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && pen.widthF() > 0 &&
+        !pen.isCosmetic() && device.type() <= QTransform::TxTranslate &&
+        device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const QBrush brush = pen.brush();
+    const bool opaque = brush.isOpaque();
+    QRectF pending;
+    for (const QLineF &band : bands) {
+        if (!fills || !IsRowOrColumn(band)) {
+            painter.drawLine(band);
+            continue;
+        }
+        const QRectF rect = BandRect(band, pen.widthF());
+        // A translucent pen darkens twice where bands overlap.
+        if (opaque && !pending.isNull() && MakeOneRect(pending, rect)) {
+            pending = pending.united(rect);
+            continue;
+        }
+        if (!pending.isNull()) {
+            painter.fillRect(pending, brush);
+        }
+        pending = rect;
+    }
+    if (!pending.isNull()) {
+        painter.fillRect(pending, brush);
+    }
+}
+
+} // namespace
+
 void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
 {
     painter.setPen(pen);
-    // With a flat-capped solid pen the painter rasterises every line of a
-    // batch on its own, as separate calls would, only with less overhead;
-    // bounded batches keep what the painter allocates for them small.
-    constexpr std::size_t batchSize = 4096;
-    const std::size_t count = trace.lines.size();
-    for (std::size_t first = 0; first < count; first += batchSize) {
-        const std::size_t size = std::min(batchSize, count - first);
-        painter.drawLines(trace.lines.data() + first, static_cast<int>(size));
-    }
+    StrokeLines(painter, trace.lines.data(), trace.lines.size());
     if (trace.bands.empty()) {
         return;
     }
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const std::size_t bands = trace.bands.size();
-    for (std::size_t first = 0; first < bands; first += batchSize) {
-        const std::size_t size = std::min(batchSize, bands - first);
-        painter.drawLines(trace.bands.data() + first, static_cast<int>(size));
-    }
+    FillBands(painter, trace.bands, pen);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 

@@ -847,4 +847,42 @@ Replace it?</translation>
         <translation>Motion:</translation>
     </message>
 </context>
+<context>
+    <name>SessionBar</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Вернуть работу от %1</source>
+        <translation>Restore the work of %1</translation>
+    </message>
+</context>
+<context>
+    <name>SessionKeeper</name>
+    <message>
+        <source>не удалось создать папку «%1»</source>
+        <translation>the folder “%1” could not be created</translation>
+    </message>
+    <message>
+        <source>в папку «%1» нельзя писать</source>
+        <translation>the folder “%1” cannot be written to</translation>
+    </message>
+    <message>
+        <source>открыто слишком много окон</source>
+        <translation>too many windows are open</translation>
+    </message>
+    <message>
+        <source>Прошлая работа из «%1» пропущена: %2</source>
+        <translation>Earlier work in “%1” was skipped: %2</translation>
+    </message>
+    <message>
+        <source>Работу из «%1» вернуть не удалось: %2</source>
+        <translation>The work in “%1” could not be restored: %2</translation>
+    </message>
+    <message>
+        <source>Работа не сохраняется на случай сбоя: %1</source>
+        <translation>The work is not being kept in case of a crash: %1</translation>
+    </message>
+</context>
 </TS>
