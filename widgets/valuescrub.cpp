@@ -25,8 +25,20 @@ bool ValueScrub::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &handle)
         return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return MouseEvent(*static_cast<QMouseEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+bool ValueScrub::MouseEvent(const QMouseEvent &event)
+{
+    const QMouseEvent *mouse = &event;
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton || !box.isEnabled())
             return false;

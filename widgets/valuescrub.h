@@ -4,6 +4,7 @@
 #include <QObject>
 
 class ExactSpinBox;
+class QMouseEvent;
 class QWidget;
 
 // Dragging left or right on a handle (a parameter's name label) moves the
@@ -26,6 +27,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool MouseEvent(const QMouseEvent &event);
+
     QWidget &handle;
     ExactSpinBox &box;
     bool dragging = false;
