@@ -179,7 +179,7 @@ private:
         if (cells.empty()) {
             return;
         }
-        const auto cell = [this](double v, double low, double extent) {
+        const auto cell = [](double v, double low, double extent) {
             const double at = extent > 0 ? (v - low) / extent * double(side) : 0;
             return std::size_t(std::clamp(at, 0.0, double(side - 1)));
         };

@@ -41,13 +41,15 @@ void ParameterPlayer::Add(ControlSimple *control)
     const QString name = control->Name();
     Forget(name);
     controls.insert(name, control);
+    controlObjects.insert(name, control);
     connect(control, &ControlSimple::PlayToggled, this, [this, name] { Toggle(name); });
     connect(control, &ControlSimple::Touched, this, [this, name] { Pause(name); });
     connect(control, &ControlSimple::SettingsAsked, this,
             [this, control] { AskSettings(control); });
     // A control that goes (every formula edit) ends its play.
-    connect(control, &QObject::destroyed, this, [this, name, control] {
-        if (controls.value(name) == control || controls.value(name).isNull())
+    // Compared as objects: while it is destroyed it is no control any more.
+    connect(control, &QObject::destroyed, this, [this, name](QObject *gone) {
+        if (controlObjects.value(name) == gone || controls.value(name).isNull())
             Forget(name);
     });
 }
@@ -57,6 +59,7 @@ void ParameterPlayer::Forget(const QString &name)
 {
     plays.remove(name);
     controls.remove(name);
+    controlObjects.remove(name);
     KeepTimer();
 }
 

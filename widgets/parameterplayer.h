@@ -3,6 +3,7 @@
 
 #include "widgets/parametersweep.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -89,6 +90,7 @@ private:
 
     QMap<QString, Run> plays;
     QMap<QString, QPointer<ControlSimple>> controls;
+    QHash<QString, const QObject *> controlObjects;
     QMap<QString, SweepSettings> settings;
     QTimer timer;
     bool held = false;
