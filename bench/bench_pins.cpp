@@ -55,16 +55,16 @@ public:
         view.s_def();
         for (int i = 0; i < pins; ++i) {
             const Example &example = examples[std::size_t(i) % examples.size()];
-            PinSpec spec;
-            spec.formula = QString::fromLatin1(example.formula);
-            spec.independent = example.independent;
-            spec.assigned = example.assigned;
+            PinDefinition request;
+            request.formula = QString::fromLatin1(example.formula);
+            request.independent = example.independent;
+            request.assigned = example.assigned;
             for (const char *name : {"k", "b", "p", "q", "w"})
-                spec.parameters.insert(QString::fromLatin1(name), 1 + i * 0.5);
-            spec.rangeMin = example.from;
-            spec.rangeMax = example.to;
-            spec.resolution = segmentCount;
-            if (!view.pins.Add(spec))
+                request.parameters.insert(QString::fromLatin1(name), 1 + i * 0.5);
+            request.rangeMin = example.from;
+            request.rangeMax = example.to;
+            request.resolution = segmentCount;
+            if (!view.pins.Add(request))
                 qFatal("pin refused: %s", example.formula);
         }
         Paint();

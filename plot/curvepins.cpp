@@ -95,26 +95,26 @@ bool ReadNumber(const QJsonValue &value, double &number)
 
 QJsonObject PinObject(const PinnedCurve &pin)
 {
-    const PinSpec &spec = pin.Spec();
+    const PinDefinition &request = pin.Definition();
     QJsonObject parameters;
-    for (auto it = spec.parameters.cbegin(); it != spec.parameters.cend(); ++it) {
+    for (auto it = request.parameters.cbegin(); it != request.parameters.cend(); ++it) {
         parameters.insert(it.key(), NumberValue(it.value()));
     }
     QJsonObject object;
-    object.insert(formulaKey, spec.formula);
-    object.insert(independentKey, LettersOf(spec.independent));
-    object.insert(assignedKey, LettersOf(spec.assigned));
+    object.insert(formulaKey, request.formula);
+    object.insert(independentKey, LettersOf(request.independent));
+    object.insert(assignedKey, LettersOf(request.assigned));
     object.insert(parametersKey, parameters);
-    object.insert(followsKey, LettersOf(spec.followedAxis));
-    object.insert(rangeMinKey, NumberValue(spec.rangeMin));
-    object.insert(rangeMaxKey, NumberValue(spec.rangeMax));
-    object.insert(samplesKey, spec.resolution);
+    object.insert(followsKey, LettersOf(request.followedAxis));
+    object.insert(rangeMinKey, NumberValue(request.rangeMin));
+    object.insert(rangeMaxKey, NumberValue(request.rangeMax));
+    object.insert(samplesKey, request.resolution);
     object.insert(colourKey, pin.ColourIndex());
     object.insert(visibleKey, pin.IsVisible());
     return object;
 }
 
-bool ReadSpec(const QJsonObject &object, PinSpec &spec)
+bool ReadSpec(const QJsonObject &object, PinDefinition &request)
 {
     constexpr int maxSamples = 10000;
     const int independent = MaskOf(object.value(independentKey).toString());
@@ -126,22 +126,22 @@ bool ReadSpec(const QJsonObject &object, PinSpec &spec)
     if (!followable || !object.value(formulaKey).isString() || independent <= 0 || assigned <= 0 ||
         !samples.isDouble() || samples.toDouble() != std::floor(samples.toDouble()) ||
         samples.toDouble() < 0 || samples.toDouble() > maxSamples ||
-        !ReadNumber(object.value(rangeMinKey), spec.rangeMin) ||
-        !ReadNumber(object.value(rangeMaxKey), spec.rangeMax)) {
+        !ReadNumber(object.value(rangeMinKey), request.rangeMin) ||
+        !ReadNumber(object.value(rangeMaxKey), request.rangeMax)) {
         return false;
     }
-    spec.formula = object.value(formulaKey).toString();
-    spec.independent = independent;
-    spec.assigned = assigned;
-    spec.resolution = samples.toInt();
-    spec.followedAxis = follows;
+    request.formula = object.value(formulaKey).toString();
+    request.independent = independent;
+    request.assigned = assigned;
+    request.resolution = samples.toInt();
+    request.followedAxis = follows;
     const QJsonObject parameters = object.value(parametersKey).toObject();
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         double value = 0;
         if (!ReadNumber(it.value(), value)) {
             return false;
         }
-        spec.parameters.insert(it.key(), value);
+        request.parameters.insert(it.key(), value);
     }
     return true;
 }
@@ -173,12 +173,12 @@ int CurvePins::FreeColour() const
     return 0;
 }
 
-bool CurvePins::Add(const PinSpec &spec)
+bool CurvePins::Add(const PinDefinition &request)
 {
     if (IsFull()) {
         return false;
     }
-    std::unique_ptr<PinnedCurve> pin = PinnedCurve::Make(spec, FreeColour());
+    std::unique_ptr<PinnedCurve> pin = PinnedCurve::Make(request, FreeColour());
     if (!pin) {
         return false;
     }
@@ -202,7 +202,8 @@ void CurvePins::AddToFrame(PlotFrame &frame)
         if (pin.IsVisible()) {
             frame.pins.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
         }
-        frame.legend.push_back({Colour(pin.ColourIndex()), pin.Spec().formula, pin.IsVisible(), i});
+        frame.legend.push_back(
+            {Colour(pin.ColourIndex()), pin.Definition().formula, pin.IsVisible(), i});
     }
 }
 
@@ -220,9 +221,9 @@ CurvePins::ReadResult CurvePins::ReadJson(const QJsonArray &array)
     ReadResult result;
     pins.clear();
     for (const QJsonValue &value : array) {
-        PinSpec spec;
+        PinDefinition request;
         const QJsonObject object = value.toObject();
-        if (IsFull() || !value.isObject() || !ReadSpec(object, spec)) {
+        if (IsFull() || !value.isObject() || !ReadSpec(object, request)) {
             ++result.skipped;
             continue;
         }
@@ -232,7 +233,7 @@ CurvePins::ReadResult CurvePins::ReadJson(const QJsonArray &array)
             colourFree = colourFree && pin->ColourIndex() != colour;
         }
         std::unique_ptr<PinnedCurve> pin =
-            PinnedCurve::Make(spec, colourFree ? colour : FreeColour());
+            PinnedCurve::Make(request, colourFree ? colour : FreeColour());
         if (!pin) {
             ++result.skipped;
             continue;

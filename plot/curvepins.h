@@ -1,8 +1,8 @@
 #ifndef CURVEPINS_H
 #define CURVEPINS_H
 
+#include "plot/pindefinition.h"
 #include "plot/pinnedcurve.h"
-#include "plot/pinspec.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -28,8 +28,8 @@ public:
     PinnedCurve &At(int index) { return *pins[std::size_t(index)]; }
     const PinnedCurve &At(int index) const { return *pins[std::size_t(index)]; }
 
-    // False where the pins are full or the spec does not check.
-    bool Add(const PinSpec &spec);
+    // False where the pins are full or the request does not check.
+    bool Add(const PinDefinition &request);
     void Remove(int index);
     void Clear() { pins.clear(); }
 

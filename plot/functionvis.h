@@ -11,7 +11,7 @@
 #include "plot/curvepins.h"
 #include "plot/curvetracer.h"
 #include "plot/fitwindow.h"
-#include "plot/pinspec.h"
+#include "plot/pindefinition.h"
 #include "plot/plotframe.h"
 #include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
@@ -105,7 +105,7 @@ public:
     // their traces are caches of the view, which a const picture fills too.
     mutable CurvePins pins;
     // The current curve as a pin keeps it; none without a correct formula.
-    std::optional<PinSpec> CurrentSpec() const;
+    std::optional<PinDefinition> CurrentSpec() const;
     // The frame of the last screen paint.
     const PlotFrame &ShownFrame() const { return shownFrame; }
     // Where the last screen paint drew the legend.

@@ -192,27 +192,27 @@ bool FunctionVis::AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::ve
                        [](const CurveBreak &b) { return b.kind == CurveBreakKind::Pole; });
 }
 
-std::optional<PinSpec> FunctionVis::CurrentSpec() const
+std::optional<PinDefinition> FunctionVis::CurrentSpec() const
 {
     if (!formulaValid) {
         return std::nullopt;
     }
-    PinSpec spec;
-    spec.formula = CurrentFormulaText();
-    spec.independent = usedMask;
-    spec.assigned = assignedMask;
+    PinDefinition request;
+    request.formula = CurrentFormulaText();
+    request.independent = usedMask;
+    request.assigned = assignedMask;
     const QString &letter = VariableLetterName(usedMask);
     for (auto it = inputValues.cbegin(); it != inputValues.cend(); ++it) {
         if (it.key() != letter) {
-            spec.parameters.insert(it.key(), it.value());
+            request.parameters.insert(it.key(), it.value());
         }
     }
     const StaleCurve::Range range = ShownRange();
-    spec.followedAxis = range.followedAxis;
-    spec.rangeMin = range.low;
-    spec.rangeMax = range.high;
-    spec.resolution = resolution;
-    return spec;
+    request.followedAxis = range.followedAxis;
+    request.rangeMin = range.low;
+    request.rangeMax = range.high;
+    request.resolution = resolution;
+    return request;
 }
 
 void FunctionVis::DrawClippedSegment(double px1, double py1, double px2, double py2)
@@ -245,16 +245,16 @@ TraceJob FunctionVis::CurveJob()
     ComputeSampleRange();
     TraceJob job;
     job.transform = Transform();
-    CurveSpec spec;
-    spec.formula = parser.text;
-    spec.inputs = inputValues;
-    spec.results = resultValues;
-    spec.used = usedMask;
-    spec.assigned = assignedMask;
-    spec.start = sampleStart;
-    spec.end = sampleEnd;
-    spec.resolution = resolution;
-    job.curves.push_back(std::move(spec));
+    CurveRequest request;
+    request.formula = parser.text;
+    request.inputs = inputValues;
+    request.results = resultValues;
+    request.used = usedMask;
+    request.assigned = assignedMask;
+    request.start = sampleStart;
+    request.end = sampleEnd;
+    request.resolution = resolution;
+    job.curves.push_back(std::move(request));
     return job;
 }
 
@@ -263,17 +263,17 @@ TraceJob FunctionVis::FitJob()
     const SampleRange range = WholeRange();
     TraceJob job;
     job.transform = Transform();
-    CurveSpec spec;
-    spec.formula = parser.text;
-    spec.inputs = inputValues;
-    spec.results = resultValues;
-    spec.used = usedMask;
-    spec.assigned = assignedMask;
-    spec.start = range.start;
-    spec.end = range.end;
-    spec.resolution = resolution;
-    spec.whole = true;
-    job.curves.push_back(std::move(spec));
+    CurveRequest request;
+    request.formula = parser.text;
+    request.inputs = inputValues;
+    request.results = resultValues;
+    request.used = usedMask;
+    request.assigned = assignedMask;
+    request.start = range.start;
+    request.end = range.end;
+    request.resolution = resolution;
+    request.whole = true;
+    job.curves.push_back(std::move(request));
     return job;
 }
 

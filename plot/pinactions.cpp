@@ -31,8 +31,8 @@ PinActions::PinActions(FunctionVis &view) : QObject(&view), view(view)
 
 bool PinActions::PinCurrent()
 {
-    const std::optional<PinSpec> spec = view.CurrentSpec();
-    if (!spec) {
+    const std::optional<PinDefinition> request = view.CurrentSpec();
+    if (!request) {
         emit Refused(tr("Закрепить можно только правильную формулу."));
         return false;
     }
@@ -42,7 +42,7 @@ bool PinActions::PinCurrent()
                          .arg(CurvePins::maxPins));
         return false;
     }
-    if (!view.pins.Add(*spec)) {
+    if (!view.pins.Add(*request)) {
         emit Refused(tr("Эту кривую не удалось закрепить."));
         return false;
     }
@@ -87,16 +87,16 @@ QString PinActions::PinToolTip(int pin) const
     if (pin < 0 || pin >= view.pins.Count()) {
         return QString();
     }
-    const PinSpec &spec = view.pins.At(pin).Spec();
-    QStringList lines{spec.formula};
-    for (auto it = spec.parameters.cbegin(); it != spec.parameters.cend(); ++it) {
+    const PinDefinition &request = view.pins.At(pin).Definition();
+    QStringList lines{request.formula};
+    for (auto it = request.parameters.cbegin(); it != request.parameters.cend(); ++it) {
         lines << QStringLiteral("%1 = %2").arg(it.key(), QString::number(it.value(), 'g', 17));
     }
-    const QString &letter = VariableLetterName(spec.independent);
+    const QString &letter = VariableLetterName(request.independent);
     lines << tr("%1 от %2 до %3, отрезков: %4")
-                 .arg(letter, QString::number(spec.rangeMin, 'g', 17),
-                      QString::number(spec.rangeMax, 'g', 17))
-                 .arg(spec.resolution);
+                 .arg(letter, QString::number(request.rangeMin, 'g', 17),
+                      QString::number(request.rangeMax, 'g', 17))
+                 .arg(request.resolution);
     return lines.join(QLatin1Char('\n'));
 }
 

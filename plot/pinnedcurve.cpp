@@ -19,29 +19,29 @@ bool SameView(const ViewTransform &a, const ViewTransform &b)
 
 } // namespace
 
-PinnedCurve::PinnedCurve(const PinSpec &spec, int colourIndex)
-    : spec(spec), colourIndex(colourIndex)
+PinnedCurve::PinnedCurve(const PinDefinition &request, int colourIndex)
+    : request(request), colourIndex(colourIndex)
 {}
 
-std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinSpec &spec, int colourIndex)
+std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinDefinition &request, int colourIndex)
 {
-    std::unique_ptr<PinnedCurve> pin(new PinnedCurve(spec, colourIndex));
+    std::unique_ptr<PinnedCurve> pin(new PinnedCurve(request, colourIndex));
     const FormulaCheck check =
-        FormulaCheck::Of(spec.formula, pin->parser, pin->inputs, pin->results);
-    if (!check.IsCorrect() || check.independent != spec.independent ||
-        check.assigned != spec.assigned) {
+        FormulaCheck::Of(request.formula, pin->parser, pin->inputs, pin->results);
+    if (!check.IsCorrect() || check.independent != request.independent ||
+        check.assigned != request.assigned) {
         return nullptr;
     }
     // Only the names the formula reads: a name it never reads is dropped.
     ValueTable kept;
-    const QString &letter = VariableLetterName(spec.independent);
+    const QString &letter = VariableLetterName(request.independent);
     for (auto it = pin->inputs.begin(); it != pin->inputs.end(); ++it) {
         if (it.key() != letter) {
-            it.value() = spec.parameters.value(it.key());
+            it.value() = request.parameters.value(it.key());
             kept.insert(it.key(), it.value());
         }
     }
-    pin->spec.parameters = kept;
+    pin->request.parameters = kept;
     return pin;
 }
 
@@ -51,8 +51,8 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
         return trace;
     }
     const SampleRange range = RangeFor(transform);
-    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
-    tracer.Trace(range.start, range.end, spec.resolution, trace);
+    CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
+    tracer.Trace(range.start, range.end, request.resolution, trace);
     tracedFor = transform;
     traced = true;
     return trace;
@@ -60,24 +60,24 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
 
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
-    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
-    const bool follows = spec.followedAxis != 0;
+    CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
+    const bool follows = request.followedAxis != 0;
     const SampleRange range =
-        follows ? RangeFor(transform) : SampleRange{spec.rangeMin, spec.rangeMax};
-    tracer.TraceWhole(range.start, range.end, spec.resolution, whole);
+        follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax};
+    tracer.TraceWhole(range.start, range.end, request.resolution, whole);
 }
 
 SampleRange PinnedCurve::RangeFor(const ViewTransform &transform) const
 {
-    if (spec.followedAxis != 0) {
-        const RangeEnds extent = ExtentAlong(spec.followedAxis, transform.VisibleWindow());
+    if (request.followedAxis != 0) {
+        const RangeEnds extent = ExtentAlong(request.followedAxis, transform.VisibleWindow());
         return {extent.low, extent.high};
     }
-    return SampleRangeFor(spec.independent, spec.rangeMin, spec.rangeMax, transform);
+    return SampleRangeFor(request.independent, request.rangeMin, request.rangeMax, transform);
 }
 
 QPointF PinnedCurve::WorldAt(double s, const ViewTransform &transform)
 {
-    CurveTracer tracer(parser, inputs, results, spec.independent, spec.assigned, transform);
+    CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
     return tracer.WorldAt(s);
 }

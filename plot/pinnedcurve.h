@@ -6,23 +6,23 @@
 #include "geometry/viewtransform.h"
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
-#include "plot/pinspec.h"
+#include "plot/pindefinition.h"
 
 #include <QPointF>
 
 #include <memory>
 
-// A curve kept beside the one being edited: its spec, checked once into a
+// A curve kept beside the one being edited: its request, checked once into a
 // parser and tables of its own, and its trace of the last view it was
 // asked for. A pin is a function, not a picture: every new view traces it
 // again, as the current curve is traced.
 class PinnedCurve
 {
 public:
-    // Null where the spec's formula does not check into the spec's plot mode.
-    static std::unique_ptr<PinnedCurve> Make(const PinSpec &spec, int colourIndex);
+    // Null where the request's formula does not check into the request's plot mode.
+    static std::unique_ptr<PinnedCurve> Make(const PinDefinition &request, int colourIndex);
 
-    const PinSpec &Spec() const { return spec; }
+    const PinDefinition &Definition() const { return request; }
     int ColourIndex() const { return colourIndex; }
     bool IsVisible() const { return visible; }
     void SetVisible(bool on) { visible = on; }
@@ -39,9 +39,9 @@ public:
     SampleRange RangeFor(const ViewTransform &transform) const;
 
 private:
-    PinnedCurve(const PinSpec &spec, int colourIndex);
+    PinnedCurve(const PinDefinition &request, int colourIndex);
 
-    PinSpec spec;
+    PinDefinition request;
     int colourIndex = 0;
     bool visible = true;
     FormulaParser parser;

@@ -42,7 +42,7 @@ bool SameTransform(const ViewTransform &a, const ViewTransform &b)
            SameBits(a.bottom, b.bottom);
 }
 
-bool CurveSpec::operator==(const CurveSpec &other) const
+bool CurveRequest::operator==(const CurveRequest &other) const
 {
     return formula == other.formula && used == other.used && assigned == other.assigned &&
            SameBits(start, other.start) && SameBits(end, other.end) &&
@@ -65,24 +65,24 @@ void TraceJob::Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &trac
 
 // The same parse the view's check made, on copies of its tables: the same
 // programs and values, bit for bit.
-void TraceJob::RunOne(const CurveSpec &spec, const std::atomic<bool> &stop,
+void TraceJob::RunOne(const CurveRequest &request, const std::atomic<bool> &stop,
                       TracedCurve &traced) const
 {
     FormulaParser parser;
     ValueTable &inputs = traced.inputs;
     ValueTable &results = traced.results;
-    inputs = spec.inputs;
-    results = spec.results;
+    inputs = request.inputs;
+    results = request.results;
     CurveTrace &trace = traced.trace;
-    if (parser.Parse(spec.formula, inputs, results) != FormulaParser::noError) {
+    if (parser.Parse(request.formula, inputs, results) != FormulaParser::noError) {
         trace.Clear();
         return;
     }
-    CurveTracer tracer(parser, inputs, results, spec.used, spec.assigned, transform);
+    CurveTracer tracer(parser, inputs, results, request.used, request.assigned, transform);
     tracer.StopWhen(&stop);
-    if (spec.whole) {
-        tracer.TraceWhole(spec.start, spec.end, spec.resolution, trace);
+    if (request.whole) {
+        tracer.TraceWhole(request.start, request.end, request.resolution, trace);
     } else {
-        tracer.Trace(spec.start, spec.end, spec.resolution, trace);
+        tracer.Trace(request.start, request.end, request.resolution, trace);
     }
 }

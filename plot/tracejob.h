@@ -12,7 +12,7 @@
 #include <vector>
 
 // One curve a job traces: everything its tracer reads, as values of its own.
-struct CurveSpec
+struct CurveRequest
 {
     // The checked formula; the job compiles a parser of its own from it.
     QString formula;
@@ -26,8 +26,8 @@ struct CurveSpec
     // Over the whole range through a map of its own, for a fit.
     bool whole = false;
 
-    bool operator==(const CurveSpec &other) const;
-    bool operator!=(const CurveSpec &other) const { return !(*this == other); }
+    bool operator==(const CurveRequest &other) const;
+    bool operator!=(const CurveRequest &other) const { return !(*this == other); }
 };
 
 // What a job made of one curve: its trace, and the tables as its last
@@ -46,7 +46,7 @@ class TraceJob
 {
 public:
     ViewTransform transform;
-    std::vector<CurveSpec> curves;
+    std::vector<CurveRequest> curves;
     // Which request of its caller this job answers.
     unsigned long long generation = 0;
 
@@ -59,7 +59,8 @@ public:
     bool SameWorkAs(const TraceJob &other) const;
 
 private:
-    void RunOne(const CurveSpec &spec, const std::atomic<bool> &stop, TracedCurve &traced) const;
+    void RunOne(const CurveRequest &request, const std::atomic<bool> &stop,
+                TracedCurve &traced) const;
 };
 
 // Whether two transforms map and cut alike, to the bit.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-// What a finished job hands back: its curves in the order of its specs,
+// What a finished job hands back: its curves in the order of its requests,
 // and the transform and request it was traced for.
 struct TraceResult
 {

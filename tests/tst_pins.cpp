@@ -239,7 +239,7 @@ void tst_Pins::ninthPinRefused()
     // Each pin keeps the value it was pinned with, each its own colour.
     QSet<int> colours;
     for (int i = 0; i < CurvePins::maxPins; ++i) {
-        QCOMPARE(w.View().pins.At(i).Spec().parameters.value("k"), double(i + 1));
+        QCOMPARE(w.View().pins.At(i).Definition().parameters.value("k"), double(i + 1));
         colours.insert(w.View().pins.At(i).ColourIndex());
     }
     QCOMPARE(colours.size(), CurvePins::maxPins);
@@ -298,7 +298,7 @@ void tst_Pins::saveAndLoadRoundTrip()
     QVERIFY(loaded.window.loadNote.isEmpty());
     const CurvePins &pins = loaded.View().pins;
     QCOMPARE(pins.Count(), 2);
-    const PinSpec &first = pins.At(0).Spec();
+    const PinDefinition &first = pins.At(0).Definition();
     QCOMPARE(first.formula, QStringLiteral("y=k*sin(x)"));
     QCOMPARE(first.independent, UsedMask(LetterX));
     QCOMPARE(first.assigned, AssignedMask(LetterY));
@@ -307,8 +307,8 @@ void tst_Pins::saveAndLoadRoundTrip()
     QCOMPARE(first.rangeMax, 7.0);
     QCOMPARE(first.resolution, 300);
     QVERIFY(!pins.At(0).IsVisible());
-    QCOMPARE(pins.At(1).Spec().formula, QStringLiteral("r=a"));
-    QCOMPARE(pins.At(1).Spec().rangeMax, 12.5);
+    QCOMPARE(pins.At(1).Definition().formula, QStringLiteral("r=a"));
+    QCOMPARE(pins.At(1).Definition().rangeMax, 12.5);
     QVERIFY(pins.At(1).IsVisible());
     QCOMPARE(pins.At(0).ColourIndex(), saved.View().pins.At(0).ColourIndex());
     QCOMPARE(pins.At(1).ColourIndex(), saved.View().pins.At(1).ColourIndex());
@@ -407,7 +407,7 @@ void tst_Pins::newerVersionReadsWhatItKnows()
     PinWindow loaded;
     loaded.window.LoadChosenFile(Path("newer.state"));
     QCOMPARE(loaded.View().pins.Count(), 1);
-    QCOMPARE(loaded.View().pins.At(0).Spec().formula, QStringLiteral("y=x^2"));
+    QCOMPARE(loaded.View().pins.At(0).Definition().formula, QStringLiteral("y=x^2"));
     QCOMPARE(loaded.View().pins.At(0).ColourIndex(), 3);
     QCOMPARE(loaded.problems.size(), 1);
     QVERIFY(loaded.problems.first().contains(QStringLiteral("пропущено")));
@@ -472,8 +472,8 @@ void tst_Pins::badPinsSkipped()
     for (int i = 0; i < loaded.View().pins.Count(); ++i) {
         const CurvePins &pins = loaded.View().pins;
         QVERIFY(pins.At(i).ColourIndex() >= 0 && pins.At(i).ColourIndex() < CurvePins::maxPins);
-        QVERIFY(!pins.At(i).Spec().parameters.contains("never"));
-        QVERIFY(!pins.At(i).Spec().parameters.contains("x"));
+        QVERIFY(!pins.At(i).Definition().parameters.contains("never"));
+        QVERIFY(!pins.At(i).Definition().parameters.contains("x"));
     }
     loaded.Shown();
 }
@@ -582,7 +582,7 @@ void tst_Pins::pinOfFollowingGraphFollows()
     w.SetFormula(QStringLiteral("y=x^2"));
     QVERIFY(w.View().RangeFollows(QStringLiteral("x")));
     QVERIFY(w.Pins().PinCurrent());
-    QCOMPARE(w.View().pins.At(0).Spec().followedAxis, UsedMask(LetterX));
+    QCOMPARE(w.View().pins.At(0).Definition().followedAxis, UsedMask(LetterX));
     w.SetFormula(QStringLiteral("y=2"));
     w.View().SetViewRange(20, -100, 30, -1000);
     w.Shown();
@@ -595,8 +595,8 @@ void tst_Pins::pinOfFollowingGraphFollows()
     w.SetRange(-1, 1);
     QVERIFY(!w.View().RangeFollows(QStringLiteral("x")));
     QVERIFY(w.Pins().PinCurrent());
-    QCOMPARE(w.View().pins.At(1).Spec().followedAxis, UsedMask(0));
-    QCOMPARE(w.View().pins.At(1).Spec().rangeMax, 1.0);
+    QCOMPARE(w.View().pins.At(1).Definition().followedAxis, UsedMask(0));
+    QCOMPARE(w.View().pins.At(1).Definition().rangeMax, 1.0);
 }
 
 namespace {

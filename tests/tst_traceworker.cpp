@@ -91,17 +91,17 @@ TraceJob JobOf(const QString &formula, bool whole, FormulaParser &parser, ValueT
     check = FormulaCheck::Of(formula, parser, inputs, results);
     TraceJob job;
     job.transform = {{20, 200}, {15, 150}, 0, 0, 400, 300};
-    CurveSpec spec;
-    spec.formula = parser.text;
-    spec.inputs = inputs;
-    spec.results = results;
-    spec.used = check.independent;
-    spec.assigned = check.assigned;
-    spec.start = -10;
-    spec.end = 10;
-    spec.resolution = 500;
-    spec.whole = whole;
-    job.curves.push_back(spec);
+    CurveRequest request;
+    request.formula = parser.text;
+    request.inputs = inputs;
+    request.results = results;
+    request.used = check.independent;
+    request.assigned = check.assigned;
+    request.start = -10;
+    request.end = 10;
+    request.resolution = 500;
+    request.whole = whole;
+    job.curves.push_back(request);
     return job;
 }
 
@@ -154,15 +154,15 @@ void tst_TraceWorker::jobTracesAsTheTracerOnTheViewsTables()
         inputs["k"] = 2.5;
         job.curves.front().inputs = inputs;
     }
-    const CurveSpec &spec = job.curves.front();
+    const CurveRequest &request = job.curves.front();
 
     CurveTrace expected;
     {
-        CurveTracer tracer(parser, inputs, results, spec.used, spec.assigned, job.transform);
+        CurveTracer tracer(parser, inputs, results, request.used, request.assigned, job.transform);
         if (whole) {
-            tracer.TraceWhole(spec.start, spec.end, spec.resolution, expected);
+            tracer.TraceWhole(request.start, request.end, request.resolution, expected);
         } else {
-            tracer.Trace(spec.start, spec.end, spec.resolution, expected);
+            tracer.Trace(request.start, request.end, request.resolution, expected);
         }
     }
     std::vector<TracedCurve> traced;

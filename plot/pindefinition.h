@@ -1,5 +1,5 @@
-#ifndef PINSPEC_H
-#define PINSPEC_H
+#ifndef PINDEFINITION_H
+#define PINDEFINITION_H
 
 #include "formula/valuetable.h"
 #include "formula/variableletters.h"
@@ -10,7 +10,7 @@
 // its plot mode, the values of every name it reads but the independent
 // variable, that variable's range (or the axis it follows) and the sample
 // count.
-struct PinSpec
+struct PinDefinition
 {
     QString formula;
     UsedMask independent = 0;
@@ -24,4 +24,4 @@ struct PinSpec
     int resolution = 0;
 };
 
-#endif // PINSPEC_H
+#endif // PINDEFINITION_H
