@@ -3,6 +3,7 @@
 
 #include "formula/builtinfunctions.h"
 #include "formula/dualnumber.h"
+#include "formula/nesteddual.h"
 #include "formula/valuetable.h"
 
 #include <QHash>
@@ -82,6 +83,21 @@ public:
     void EvaluateBoundWithSecondDerivative(std::uint32_t &randomState);
     const std::vector<double> &FirstDerivatives() const { return firstDerivatives; }
     const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
+    // Derivatives of any order up to this one, on duals nested as deep.
+    static constexpr int maxDerivativeOrder = 8;
+    // As PrepareDerivative, and ready for every derivative up to the order
+    // (1 to maxDerivativeOrder); IsDerivativePrepared tells whether it took.
+    void PrepareDerivatives(const double *variableEntry, int order);
+    int PreparedOrder() const { return derivativePrepared ? preparedOrder : 0; }
+    // Where PreparedOrder is not 0: EvaluateBound, and every statement's
+    // derivatives up to that order; the values keep EvaluateBound's bits.
+    void EvaluateBoundToPreparedOrder(std::uint32_t &randomState);
+    // Of the last such evaluation: the k-th derivative of a statement, in
+    // the order of the statement names (k = 0 is its value).
+    double DerivativeOfOrder(std::size_t statement, int k) const
+    {
+        return orderDerivatives[statement * std::size_t(preparedOrder + 1) + std::size_t(k)];
+    }
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -204,6 +220,8 @@ private:
     template <typename T>
     T RunOn(const Program &program, const T *slot, T *top, std::uint32_t &randomState) const;
     template <typename T> void ReadBoundValues(std::vector<T> &into) const;
+    template <int order> void PrepareNested(const double *variableEntry);
+    template <int order> void EvaluateNested(std::uint32_t &randomState);
 
     // What the programs were made from: copies share the data, and any
     // change to the parser's text or table detaches it from these.
@@ -233,6 +251,12 @@ private:
     std::vector<double> firstDerivatives;
     std::vector<double> secondDerivatives;
     bool derivativePrepared = false;
+    // The slots and stack of each depth of nesting; only the prepared one
+    // holds anything.
+    NestedDualBuffersUpTo<maxDerivativeOrder> nestedRuns;
+    // Per statement its value and derivatives up to preparedOrder.
+    std::vector<double> orderDerivatives;
+    int preparedOrder = 0;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

@@ -59,3 +59,36 @@ double FormulaBinding::SecondDerivative(std::size_t statement) const
     return derivativeOrder >= 2 && statement < derivatives.size() ? derivatives[statement]
                                                                   : NotANumber();
 }
+
+bool FormulaBinding::PrepareDerivatives(const QString &variable, int order)
+{
+    CompiledFormula &compiled = parser.compiled;
+    if (!PrepareDerivative(variable))
+        return false;
+    const auto found = inputs.constFind(variable);
+    compiled.PrepareDerivatives(found == inputs.constEnd() ? nullptr : &found.value(), order);
+    return compiled.PreparedOrder() == order;
+}
+
+bool FormulaBinding::EvaluateWithDerivatives()
+{
+    nestedEvaluated = DerivativeInCharge() && parser.compiled.PreparedOrder() > 0;
+    if (!nestedEvaluated) {
+        Evaluate();
+        return false;
+    }
+    VectorState::ClearUpper();
+    CompiledFormula &compiled = parser.compiled;
+    compiled.EvaluateBoundToPreparedOrder(parser.randomState);
+    parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
+    return true;
+}
+
+double FormulaBinding::DerivativeOfOrder(std::size_t statement, int k) const
+{
+    const CompiledFormula &compiled = parser.compiled;
+    if (!nestedEvaluated || k < 0 || k > compiled.PreparedOrder() ||
+        statement >= parser.compiled.FirstDerivatives().size())
+        return NotANumber();
+    return compiled.DerivativeOfOrder(statement, k);
+}

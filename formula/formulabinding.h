@@ -56,6 +56,17 @@ public:
     double Derivative(std::size_t statement) const;
     double SecondDerivative(std::size_t statement) const;
 
+    // As PrepareDerivative, for every derivative up to the order given (1 to
+    // CompiledFormula::maxDerivativeOrder).
+    bool PrepareDerivatives(const QString &variable, int order);
+    // What Evaluate does, with the same values, and every statement's
+    // derivatives up to the prepared order. False where none is prepared or
+    // the programs are no longer in charge; every derivative is NaN then.
+    bool EvaluateWithDerivatives();
+    // Of the last such evaluation: the k-th derivative of a statement, in
+    // the order of the statement names; NaN where it had none.
+    double DerivativeOfOrder(std::size_t statement, int k) const;
+
 private:
     bool DerivativeInCharge() const
     {
@@ -71,6 +82,8 @@ private:
     ValueTable &results;
     // The order of derivatives the last evaluation gave.
     int derivativeOrder = 0;
+    // Whether the last EvaluateWithDerivatives gave them.
+    bool nestedEvaluated = false;
 };
 
 #endif // FORMULABINDING_H
