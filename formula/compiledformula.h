@@ -85,18 +85,20 @@ public:
     const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
     // Derivatives of any order up to this one, on duals nested as deep.
     static constexpr int maxDerivativeOrder = 8;
-    // As PrepareDerivative, and ready for every derivative up to the order
-    // (1 to maxDerivativeOrder); IsDerivativePrepared tells whether it took.
+    // As PrepareDerivative, and ready for every order of derivatives up to
+    // the one given (1 to maxDerivativeOrder), each on duals nested as deep.
     void PrepareDerivatives(const double *variableEntry, int order);
     int PreparedOrder() const { return derivativePrepared ? preparedOrder : 0; }
-    // Where PreparedOrder is not 0: EvaluateBound, and every statement's
-    // derivatives up to that order; the values keep EvaluateBound's bits.
-    void EvaluateBoundToPreparedOrder(std::uint32_t &randomState);
+    // Where PreparedOrder is at least the order: EvaluateBound, and every
+    // statement's derivatives up to that order; the values keep
+    // EvaluateBound's bits.
+    void EvaluateBoundToOrder(int order, std::uint32_t &randomState);
     // Of the last such evaluation: the k-th derivative of a statement, in
-    // the order of the statement names (k = 0 is its value).
+    // the order of the statement names (k = 0 is its value), for k up to
+    // the order evaluated.
     double DerivativeOfOrder(std::size_t statement, int k) const
     {
-        return orderDerivatives[statement * std::size_t(preparedOrder + 1) + std::size_t(k)];
+        return orderDerivatives[statement * std::size_t(maxDerivativeOrder + 1) + std::size_t(k)];
     }
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
@@ -251,10 +253,9 @@ private:
     std::vector<double> firstDerivatives;
     std::vector<double> secondDerivatives;
     bool derivativePrepared = false;
-    // The slots and stack of each depth of nesting; only the prepared one
-    // holds anything.
+    // The slots and stack of each depth of nesting, up to the prepared one.
     NestedDualBuffersUpTo<maxDerivativeOrder> nestedRuns;
-    // Per statement its value and derivatives up to preparedOrder.
+    // Per statement its value and derivatives, maxDerivativeOrder + 1 each.
     std::vector<double> orderDerivatives;
     int preparedOrder = 0;
 

@@ -381,7 +381,8 @@ template <int order> void CompiledFormula::EvaluateNested(std::uint32_t &randomS
     for (std::size_t i = 0; i < count; ++i) {
         const NestedDual<order> result =
             RunOn(programs[i], run.operands.data(), run.stack.data(), randomState);
-        double *const derivatives = orderDerivatives.data() + i * std::size_t(order + 1);
+        double *const derivatives =
+            orderDerivatives.data() + i * std::size_t(maxDerivativeOrder + 1);
         DerivativesOf(result, derivatives);
         *resultEntries[i] = derivatives[0];
     }
@@ -399,12 +400,13 @@ void CompiledFormula::PrepareDerivatives(const double *variableEntry, int order)
         &CompiledFormula::PrepareNested<5>, &CompiledFormula::PrepareNested<6>,
         &CompiledFormula::PrepareNested<7>, &CompiledFormula::PrepareNested<8>};
     static_assert(std::size(prepares) == std::size_t(maxDerivativeOrder));
-    (this->*prepares[order - 1])(variableEntry);
-    orderDerivatives.assign(programs.size() * std::size_t(order + 1), 0.0);
+    for (int below = 0; below < order; ++below)
+        (this->*prepares[below])(variableEntry);
+    orderDerivatives.assign(programs.size() * std::size_t(maxDerivativeOrder + 1), 0.0);
     preparedOrder = order;
 }
 
-void CompiledFormula::EvaluateBoundToPreparedOrder(std::uint32_t &randomState)
+void CompiledFormula::EvaluateBoundToOrder(int order, std::uint32_t &randomState)
 {
     using Evaluate = void (CompiledFormula::*)(std::uint32_t &);
     static constexpr Evaluate evaluates[] = {
@@ -413,5 +415,5 @@ void CompiledFormula::EvaluateBoundToPreparedOrder(std::uint32_t &randomState)
         &CompiledFormula::EvaluateNested<5>, &CompiledFormula::EvaluateNested<6>,
         &CompiledFormula::EvaluateNested<7>, &CompiledFormula::EvaluateNested<8>};
     static_assert(std::size(evaluates) == std::size_t(maxDerivativeOrder));
-    (this->*evaluates[preparedOrder - 1])(randomState);
+    (this->*evaluates[order - 1])(randomState);
 }

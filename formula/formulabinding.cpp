@@ -70,16 +70,17 @@ bool FormulaBinding::PrepareDerivatives(const QString &variable, int order)
     return compiled.PreparedOrder() == order;
 }
 
-bool FormulaBinding::EvaluateWithDerivatives()
+bool FormulaBinding::EvaluateWithDerivatives(int order)
 {
-    nestedEvaluated = DerivativeInCharge() && parser.compiled.PreparedOrder() > 0;
-    if (!nestedEvaluated) {
+    const bool prepared = order >= 1 && order <= parser.compiled.PreparedOrder();
+    nestedOrder = prepared && DerivativeInCharge() ? order : 0;
+    if (nestedOrder == 0) {
         Evaluate();
         return false;
     }
     VectorState::ClearUpper();
     CompiledFormula &compiled = parser.compiled;
-    compiled.EvaluateBoundToPreparedOrder(parser.randomState);
+    compiled.EvaluateBoundToOrder(order, parser.randomState);
     parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
     return true;
 }
@@ -87,8 +88,7 @@ bool FormulaBinding::EvaluateWithDerivatives()
 double FormulaBinding::DerivativeOfOrder(std::size_t statement, int k) const
 {
     const CompiledFormula &compiled = parser.compiled;
-    if (!nestedEvaluated || k < 0 || k > compiled.PreparedOrder() ||
-        statement >= parser.compiled.FirstDerivatives().size())
+    if (k < 0 || k > nestedOrder || statement >= compiled.FirstDerivatives().size())
         return NotANumber();
     return compiled.DerivativeOfOrder(statement, k);
 }

@@ -60,9 +60,10 @@ public:
     // CompiledFormula::maxDerivativeOrder).
     bool PrepareDerivatives(const QString &variable, int order);
     // What Evaluate does, with the same values, and every statement's
-    // derivatives up to the prepared order. False where none is prepared or
-    // the programs are no longer in charge; every derivative is NaN then.
-    bool EvaluateWithDerivatives();
+    // derivatives up to the order given, at most the prepared one. False
+    // where that is not prepared or the programs are no longer in charge;
+    // every derivative is NaN then.
+    bool EvaluateWithDerivatives(int order);
     // Of the last such evaluation: the k-th derivative of a statement, in
     // the order of the statement names; NaN where it had none.
     double DerivativeOfOrder(std::size_t statement, int k) const;
@@ -82,8 +83,8 @@ private:
     ValueTable &results;
     // The order of derivatives the last evaluation gave.
     int derivativeOrder = 0;
-    // Whether the last EvaluateWithDerivatives gave them.
-    bool nestedEvaluated = false;
+    // The order the last EvaluateWithDerivatives gave, 0 for none.
+    int nestedOrder = 0;
 };
 
 #endif // FORMULABINDING_H

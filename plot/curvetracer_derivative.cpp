@@ -41,7 +41,7 @@ QPointF CurveTracer::DerivativeWorldAt(double s)
         return {px, py};
     }
     *independent = s;
-    const bool derived = binding->EvaluateWithDerivatives();
+    const bool derived = binding->EvaluateWithDerivatives(tracedOrder);
     ++evaluations;
     if (!derived) {
         return {px, py};

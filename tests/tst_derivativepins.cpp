@@ -1,0 +1,457 @@
+#include "app/mainwindow.h"
+#include "formula/formulacheck.h"
+#include "plot/pinactions.h"
+#include "plot/pinnedcurve.h"
+#include "plot/plotlegend.h"
+#include "tests/plotsupport.h"
+#include "tests/samebits.h"
+#include "widgets/controlrange.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A 401 x 301 pixel plot area showing x from -10 to 10 and y from -7.5 to 7.5.
+ViewTransform StandardTransform()
+{
+    ViewTransform transform;
+    transform.left = 0;
+    transform.top = 0;
+    transform.right = 400;
+    transform.bottom = 300;
+    transform.horizontal = {20, 200};
+    transform.vertical = {20, 150};
+    return transform;
+}
+
+std::int64_t OrderedBits(double v)
+{
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
+}
+
+std::int64_t UlpDistance(double a, double b)
+{
+    const std::int64_t d = OrderedBits(a) - OrderedBits(b);
+    return d < 0 ? -d : d;
+}
+
+// A pin of the formula's order-th derivative over the range, checked as the
+// window checks a formula.
+std::unique_ptr<PinnedCurve> DerivativePin(const QString &formula, int order, double from,
+                                           double to, int samples = 1000)
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
+    if (!check.IsCorrect()) {
+        return nullptr;
+    }
+    PinDefinition definition;
+    definition.formula = formula;
+    definition.independent = check.independent;
+    definition.assigned = check.assigned;
+    definition.rangeMin = from;
+    definition.rangeMax = to;
+    definition.resolution = samples;
+    definition.order = order;
+    return PinnedCurve::Make(definition, 0);
+}
+
+// Whether a line of the trace runs across the pixel column (or row).
+bool LineCrosses(const CurveTrace &trace, double pixel, bool alongX = true)
+{
+    for (const QLineF &line : trace.lines) {
+        const double a = alongX ? line.x1() : line.y1();
+        const double b = alongX ? line.x2() : line.y2();
+        if (std::min(a, b) < pixel - 0.5 && std::max(a, b) > pixel + 0.5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasBreakAt(const CurveTrace &trace, double parameter)
+{
+    for (const CurveBreak &b : trace.breaks) {
+        if (b.before <= parameter && parameter <= b.after) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window with a 400 x 300 plot that shows x from -5 to 5.
+struct DerivativeWindow
+{
+    MainWindow window;
+    QStringList problems;
+
+    DerivativeWindow()
+    {
+        window.showProblem = [this](const QString &, const QString &text) { problems << text; };
+        window.resize(900, 600);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            qFatal("the window was never exposed");
+        }
+        View().SetViewRange(-5, 5, 5, -5);
+    }
+    FunctionVis &View() { return *window.VisWnd; }
+    PinActions &Pins() { return *window.pinActions; }
+    void SetFormula(const QString &formula)
+    {
+        window.FormulaEdit->setPlainText(formula);
+        QCOMPARE(window.LabelStatus->text(), QStringLiteral("correct"));
+    }
+    // Triggers «Производная» in the menu of a legend line.
+    bool PinDerivativeOfLine(int line)
+    {
+        View().repaint();
+        QMenu *menu = Pins().LegendMenu(line);
+        if (!menu) {
+            return false;
+        }
+        QAction *derivative = menu->findChild<QAction *>(QStringLiteral("pinDerivativeAction"));
+        const int before = View().pins.Count();
+        if (derivative) {
+            derivative->trigger();
+        }
+        delete menu;
+        return View().pins.Count() == before + 1;
+    }
+};
+
+} // namespace
+
+class tst_DerivativePins : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void graphDerivativesAreTheFormulas_data();
+    void graphDerivativesAreTheFormulas();
+    void breaksOfTheCurveStay_data();
+    void breaksOfTheCurveStay();
+    void slopeAlongACurve_data();
+    void slopeAlongACurve();
+    void badInputBreaksWithoutFalseLines_data();
+    void badInputBreaksWithoutFalseLines();
+    void menusPinDerivatives();
+    void derivativePinsRoundTrip();
+    void legendNamesTheDerivative_data();
+    void legendNamesTheDerivative();
+
+private:
+    QString Path(const char *name) const { return dir->filePath(QLatin1String(name)); }
+    std::unique_ptr<QTemporaryDir> dir;
+    QString previousDir;
+};
+
+void tst_DerivativePins::init()
+{
+    previousDir = QDir::currentPath();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void tst_DerivativePins::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    dir.reset();
+}
+
+enum class Reference
+{
+    CubicSlope,
+    Exp,
+    Cos,
+    Sin,
+    Double
+};
+Q_DECLARE_METATYPE(Reference)
+
+double ReferenceAt(Reference reference, double s)
+{
+    switch (reference) {
+    case Reference::CubicSlope:
+        return 3 * (s * s) - 1;
+    case Reference::Exp:
+        return std::exp(s);
+    case Reference::Cos:
+        return std::cos(s);
+    case Reference::Sin:
+        return std::sin(s);
+    case Reference::Double:
+        return 2 * s;
+    }
+    return 0;
+}
+
+// The pin's sampled values are the derivative's, to the ulp given, at the
+// samples' own parameters.
+void tst_DerivativePins::graphDerivativesAreTheFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<Reference>("reference");
+    QTest::addColumn<int>("ulps");
+    QTest::newRow("x^3-x has 3x^2-1") << "y=x^3-x" << 1 << Reference::CubicSlope << 1;
+    QTest::newRow("sin has cos to the bit") << "y=sin(x)" << 1 << Reference::Cos << 0;
+    QTest::newRow("f'' of exp is exp to the bit") << "y=exp(x)" << 2 << Reference::Exp << 0;
+    QTest::newRow("fourth of sin is sin to the bit") << "y=sin(x)" << 4 << Reference::Sin << 0;
+    QTest::newRow("graph of y: dx/dy") << "x=y^2" << 1 << Reference::Double << 0;
+}
+
+void tst_DerivativePins::graphDerivativesAreTheFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, order);
+    QFETCH(Reference, reference);
+    QFETCH(int, ulps);
+    const auto pin = DerivativePin(formula, order, -4.3, 5.7);
+    QVERIFY(pin);
+    const CurveTrace &trace = pin->TraceFor(StandardTransform());
+    const bool ofY = pin->Definition().independent == LetterY;
+    QCOMPARE(trace.samples.size(), std::size_t(1001));
+    for (const CurveSample &sample : trace.samples) {
+        const double along = ofY ? sample.y : sample.x;
+        const double value = ofY ? sample.x : sample.y;
+        QVERIFY(SameBits(along, sample.parameter));
+        const double expected = ReferenceAt(reference, sample.parameter);
+        QVERIFY2(UlpDistance(value, expected) <= ulps,
+                 qPrintable(QStringLiteral("at %1: %2, not %3")
+                                .arg(sample.parameter, 0, 'g', 17)
+                                .arg(value, 0, 'g', 17)
+                                .arg(expected, 0, 'g', 17)));
+    }
+    QVERIFY(!trace.lines.empty());
+    QVERIFY(trace.breaks.empty());
+}
+
+// Samples of a derivative cannot see the jumps of floor, nor, at the
+// second order, the corner of abs: the lower orders' breaks are its own.
+void tst_DerivativePins::breaksOfTheCurveStay_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<double>>("breaks");
+    QList<double> integers;
+    for (int i = -4; i <= 5; ++i) {
+        integers << i;
+    }
+    QTest::newRow("abs' at 0") << "y=abs(x)" << 1 << QList<double>{0};
+    QTest::newRow("abs'' at 0") << "y=abs(x)" << 2 << QList<double>{0};
+    QTest::newRow("floor' at every integer") << "y=floor(x)" << 1 << integers;
+    QTest::newRow("floor'' at every integer") << "y=floor(x)" << 2 << integers;
+    QTest::newRow("tan' at its poles") << "y=tan(x)" << 1 << QList<double>{-M_PI / 2, M_PI / 2};
+}
+
+void tst_DerivativePins::breaksOfTheCurveStay()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, order);
+    QFETCH(QList<double>, breaks);
+    // No sample falls on a break: the break is found, not met.
+    const auto pin = DerivativePin(formula, order, -4.31, 5.77);
+    QVERIFY(pin);
+    const ViewTransform transform = StandardTransform();
+    const CurveTrace &trace = pin->TraceFor(transform);
+    QVERIFY(!trace.lines.empty());
+    for (const CurveSample &sample : trace.samples) {
+        QVERIFY(std::isfinite(sample.y));
+    }
+    for (const double at : breaks) {
+        QVERIFY2(HasBreakAt(trace, at), qPrintable(QString::number(at)));
+        QVERIFY2(!LineCrosses(trace, transform.ToPixel(at, 0).x()),
+                 qPrintable(QString::number(at)));
+    }
+}
+
+// A parametric or polar curve's derivative is its slope dy/dx, against x:
+// for the unit circle -cot(t) against cos(t), with a pole where the
+// tangent stands upright.
+void tst_DerivativePins::slopeAlongACurve_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("parametric circle") << "x=cos(t);y=sin(t)";
+    QTest::newRow("polar circle") << "r=1+0*a";
+}
+
+void tst_DerivativePins::slopeAlongACurve()
+{
+    QFETCH(QString, formula);
+    const auto pin = DerivativePin(formula, 1, 0.05, 6.2);
+    QVERIFY(pin);
+    const ViewTransform transform = StandardTransform();
+    const CurveTrace &trace = pin->TraceFor(transform);
+    for (const CurveSample &sample : trace.samples) {
+        const double t = sample.parameter;
+        QVERIFY(SameBits(sample.x, std::cos(t)));
+        QVERIFY2(UlpDistance(sample.y, -std::cos(t) / std::sin(t)) <= 1,
+                 qPrintable(QString::number(t, 'g', 17)));
+    }
+    QVERIFY(HasBreakAt(trace, M_PI));
+    // Upright at t = pi: no line joins the branch going up to the one
+    // coming down.
+    const double high = transform.ToPixel(0, 5).y();
+    const double low = transform.ToPixel(0, -5).y();
+    for (const QLineF &line : trace.lines) {
+        QVERIFY(!(std::min(line.y1(), line.y2()) < high && std::max(line.y1(), line.y2()) > low));
+    }
+}
+
+// Where the derivative has no value, nothing is drawn, and no line spans a
+// parameter without one.
+void tst_DerivativePins::badInputBreaksWithoutFalseLines_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("drawsSomething");
+    QString longest = QStringLiteral("y=x");
+    while (longest.size() + 7 <= FormulaCheck::maxTracedFormulaLength) {
+        longest += QStringLiteral("+sin(x)");
+    }
+    QTest::newRow("random(1)") << "y=random(1)" << false;
+    QTest::newRow("NaN everywhere") << "y=x*(0/0)" << false;
+    QTest::newRow("x^x^x") << "y=x^x^x" << true;
+    QTest::newRow("formula at the length limit") << longest << true;
+}
+
+void tst_DerivativePins::badInputBreaksWithoutFalseLines()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, drawsSomething);
+    const ViewTransform transform = StandardTransform();
+    for (int order = 1; order <= 2; ++order) {
+        const auto pin = DerivativePin(formula, order, -3, 3, 300);
+        QVERIFY(pin);
+        const CurveTrace &trace = pin->TraceFor(transform);
+        QCOMPARE(!trace.lines.empty(), drawsSomething);
+        for (const QLineF &line : trace.lines) {
+            const double from = transform.ToWorld(line.p1()).x();
+            const double to = transform.ToWorld(line.p2()).x();
+            for (int k = 1; k < 8; ++k) {
+                const double s = from + (to - from) * k / 8;
+                const QPointF point = pin->WorldAt(s, transform);
+                QVERIFY2(std::isfinite(point.y()), qPrintable(QString::number(s, 'g', 17)));
+            }
+        }
+    }
+}
+
+// «Производная» in the plot's menu pins f' of the current curve; in a
+// legend line's menu the derivative of that line's pin, one order up.
+void tst_DerivativePins::menusPinDerivatives()
+{
+    DerivativeWindow w;
+    w.SetFormula(QStringLiteral("y=x^3-x"));
+    QAction *action = w.View().findChild<QAction *>(QStringLiteral("pinDerivativeAction"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Производная"));
+    QVERIFY(w.View().actions().contains(action));
+    action->trigger();
+    QCOMPARE(w.View().pins.Count(), 1);
+    QCOMPARE(w.View().pins.At(0).Definition().order, 1);
+    QCOMPARE(w.View().pins.At(0).Definition().formula, QStringLiteral("y=x^3-x"));
+    QVERIFY(w.PinDerivativeOfLine(0));
+    QCOMPARE(w.View().pins.At(1).Definition().order, 2);
+    QCOMPARE(w.View().pins.At(1).Definition().formula, QStringLiteral("y=x^3-x"));
+    // The current curve's line: its first derivative again.
+    w.SetFormula(QStringLiteral("y=sin(x)"));
+    QVERIFY(w.PinDerivativeOfLine(2));
+    QCOMPARE(w.View().pins.At(2).Definition().formula, QStringLiteral("y=sin(x)"));
+    QCOMPARE(w.View().pins.At(2).Definition().order, 1);
+    // A step of the history, as any pin.
+    w.window.undoAction->trigger();
+    QCOMPARE(w.View().pins.Count(), 2);
+    QVERIFY(w.problems.isEmpty());
+    // Key D on the plot.
+    QApplication::setActiveWindow(&w.window);
+    w.View().setFocus();
+    QTest::keyClick(&w.View(), Qt::Key_D);
+    QCOMPARE(w.View().pins.Count(), 3);
+    // The pin draws f'' = 6x.
+    const CurveTrace &second = w.View().pins.At(1).TraceFor(w.View().Transform());
+    for (const CurveSample &sample : second.samples) {
+        QVERIFY(Near(sample.y, 6 * sample.parameter, 1e-12));
+    }
+}
+
+void tst_DerivativePins::derivativePinsRoundTrip()
+{
+    DerivativeWindow saved;
+    saved.SetFormula(QStringLiteral("y=x^3-x"));
+    QVERIFY(saved.Pins().PinCurrent());
+    QVERIFY(saved.Pins().PinDerivative(-1));
+    QVERIFY(saved.Pins().PinDerivative(1));
+    saved.SetFormula(QStringLiteral("x=cos(t);y=sin(t)"));
+    QVERIFY(saved.Pins().PinDerivative(-1));
+    QVERIFY(saved.window.SaveStateFile(Path("derivatives.state")));
+
+    DerivativeWindow loaded;
+    QVERIFY(loaded.window.LoadStateFile(Path("derivatives.state")));
+    QVERIFY(loaded.window.loadNote.isEmpty());
+    const CurvePins &pins = loaded.View().pins;
+    QCOMPARE(pins.Count(), 4);
+    const int orders[] = {0, 1, 2, 1};
+    for (int i = 0; i < pins.Count(); ++i) {
+        const PinnedCurve &was = saved.View().pins.At(i);
+        QCOMPARE(pins.At(i).Definition().formula, was.Definition().formula);
+        QCOMPARE(pins.At(i).Definition().order, orders[i]);
+        QCOMPARE(pins.At(i).LegendText(), was.LegendText());
+    }
+    QCOMPARE(pins.At(2).LegendText(), QStringLiteral("y″ = d²/dx²(x^3-x)"));
+    // Saved again, the same bytes; the curve's own pin has no order.
+    QVERIFY(loaded.window.SaveStateFile(Path("again.state")));
+    QFile a(Path("derivatives.state"));
+    QFile b(Path("again.state"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    QCOMPARE(b.readAll(), bytes);
+    QCOMPARE(bytes.count("\"order\""), 3);
+}
+
+void tst_DerivativePins::legendNamesTheDerivative_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("legend");
+    QTest::newRow("the curve") << "y=x^3-x" << 0 << "y=x^3-x";
+    QTest::newRow("f'") << "y=x^3-x" << 1 << "y′ = d/dx(x^3-x)";
+    QTest::newRow("f''") << "y = x^3 - x" << 2 << "y″ = d²/dx²(x^3 - x)";
+    QTest::newRow("f'''") << "y=exp(x)" << 3 << "y‴ = d³/dx³(exp(x))";
+    QTest::newRow("fourth") << "y=exp(x)" << 4 << "y⁽⁴⁾ = d⁴/dx⁴(exp(x))";
+    QTest::newRow("graph of y") << "x=y^2" << 1 << "x′ = d/dy(y^2)";
+    QTest::newRow("parametric") << "x=cos(t);y=sin(t)" << 1 << "dy/dx (x=cos(t);y=sin(t))";
+    QTest::newRow("polar, second") << "r=a" << 2 << "d²y/dx² (r=a)";
+}
+
+void tst_DerivativePins::legendNamesTheDerivative()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, order);
+    QFETCH(QString, legend);
+    const auto pin = DerivativePin(formula, order, 0, 1);
+    QVERIFY(pin);
+    QCOMPARE(pin->LegendText(), legend);
+}
+
+QTEST_MAIN(tst_DerivativePins)
+#include "tst_derivativepins.moc"
