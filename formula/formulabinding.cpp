@@ -88,7 +88,8 @@ bool FormulaBinding::EvaluateWithDerivatives(int order)
 double FormulaBinding::DerivativeOfOrder(std::size_t statement, int k) const
 {
     const CompiledFormula &compiled = parser.compiled;
-    if (k < 0 || k > nestedOrder || statement >= compiled.FirstDerivatives().size())
+    if (nestedOrder == 0 || k < 0 || k > nestedOrder ||
+        statement >= compiled.FirstDerivatives().size())
         return NotANumber();
     return compiled.DerivativeOfOrder(statement, k);
 }
