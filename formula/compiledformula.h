@@ -83,8 +83,10 @@ public:
     void EvaluateBoundWithSecondDerivative(std::uint32_t &randomState);
     const std::vector<double> &FirstDerivatives() const { return firstDerivatives; }
     const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
-    // Derivatives of any order up to this one, on duals nested as deep.
-    static constexpr int maxDerivativeOrder = 8;
+    // Derivatives of any order up to this one, on duals nested as deep. A
+    // nested step costs about three of the step below it: at the eighth
+    // order a long formula's sample would take a millisecond.
+    static constexpr int maxDerivativeOrder = 4;
     // As PrepareDerivative, and ready for every order of derivatives up to
     // the one given (1 to maxDerivativeOrder), each on duals nested as deep.
     void PrepareDerivatives(const double *variableEntry, int order);

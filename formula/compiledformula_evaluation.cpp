@@ -396,9 +396,7 @@ void CompiledFormula::PrepareDerivatives(const double *variableEntry, int order)
     using Prepare = void (CompiledFormula::*)(const double *);
     static constexpr Prepare prepares[] = {
         &CompiledFormula::PrepareNested<1>, &CompiledFormula::PrepareNested<2>,
-        &CompiledFormula::PrepareNested<3>, &CompiledFormula::PrepareNested<4>,
-        &CompiledFormula::PrepareNested<5>, &CompiledFormula::PrepareNested<6>,
-        &CompiledFormula::PrepareNested<7>, &CompiledFormula::PrepareNested<8>};
+        &CompiledFormula::PrepareNested<3>, &CompiledFormula::PrepareNested<4>};
     static_assert(std::size(prepares) == std::size_t(maxDerivativeOrder));
     for (int below = 0; below < order; ++below)
         (this->*prepares[below])(variableEntry);
@@ -411,9 +409,7 @@ void CompiledFormula::EvaluateBoundToOrder(int order, std::uint32_t &randomState
     using Evaluate = void (CompiledFormula::*)(std::uint32_t &);
     static constexpr Evaluate evaluates[] = {
         &CompiledFormula::EvaluateNested<1>, &CompiledFormula::EvaluateNested<2>,
-        &CompiledFormula::EvaluateNested<3>, &CompiledFormula::EvaluateNested<4>,
-        &CompiledFormula::EvaluateNested<5>, &CompiledFormula::EvaluateNested<6>,
-        &CompiledFormula::EvaluateNested<7>, &CompiledFormula::EvaluateNested<8>};
+        &CompiledFormula::EvaluateNested<3>, &CompiledFormula::EvaluateNested<4>};
     static_assert(std::size(evaluates) == std::size_t(maxDerivativeOrder));
     (this->*evaluates[order - 1])(randomState);
 }

@@ -125,8 +125,7 @@ void DerivativePointOfMode(PlotMode mode, int order, double s, const LetterDeriv
 {
     using Point = void (*)(PlotMode, double, const LetterDerivatives &, double &, double &);
     static constexpr Point points[] = {&NestedPoint<1>, &NestedPoint<2>, &NestedPoint<3>,
-                                       &NestedPoint<4>, &NestedPoint<5>, &NestedPoint<6>,
-                                       &NestedPoint<7>, &NestedPoint<8>};
+                                       &NestedPoint<4>};
     static_assert(std::size(points) == std::size_t(CompiledFormula::maxDerivativeOrder));
     if (order < 1 || order > CompiledFormula::maxDerivativeOrder || mode == PlotMode::None) {
         x = y = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +159,9 @@ private slots:
     void derivativePinsRoundTrip();
     void legendNamesTheDerivative_data();
     void legendNamesTheDerivative();
+    void ordersBeyondTheLastAreRefused();
+    void badOrdersInAFileAreSkipped_data();
+    void badOrdersInAFileAreSkipped();
 
 private:
     QString Path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -451,6 +456,66 @@ void tst_DerivativePins::legendNamesTheDerivative()
     const auto pin = DerivativePin(formula, order, 0, 1);
     QVERIFY(pin);
     QCOMPARE(pin->LegendText(), legend);
+}
+
+void tst_DerivativePins::ordersBeyondTheLastAreRefused()
+{
+    DerivativeWindow w;
+    w.SetFormula(QStringLiteral("y=sin(x)"));
+    QVERIFY(w.Pins().PinDerivative(-1));
+    for (int pin = 0; pin + 1 < CompiledFormula::maxDerivativeOrder; ++pin) {
+        QVERIFY(w.Pins().PinDerivative(pin));
+    }
+    const int last = CompiledFormula::maxDerivativeOrder - 1;
+    QCOMPARE(w.View().pins.At(last).Definition().order, CompiledFormula::maxDerivativeOrder);
+    QVERIFY(w.problems.isEmpty());
+    QVERIFY(!w.Pins().PinDerivative(last));
+    QCOMPARE(w.View().pins.Count(), CompiledFormula::maxDerivativeOrder);
+    QCOMPARE(w.problems.size(), 1);
+    QVERIFY(w.problems.first().contains(QStringLiteral("порядка")));
+    // The highest order draws: sin to the fourth is sin.
+    const CurveTrace &trace = w.View().pins.At(last).TraceFor(w.View().Transform());
+    QVERIFY(!trace.lines.empty());
+    for (const CurveSample &sample : trace.samples) {
+        QVERIFY(Near(sample.y, std::sin(sample.parameter), 1e-15));
+    }
+}
+
+// A pin's order is a whole number from 0 to the highest; any other is a
+// pin that is not read, and is counted.
+void tst_DerivativePins::badOrdersInAFileAreSkipped_data()
+{
+    QTest::addColumn<QJsonValue>("order");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("absent is the curve") << QJsonValue(QJsonValue::Undefined) << true;
+    QTest::newRow("first") << QJsonValue(1) << true;
+    QTest::newRow("highest") << QJsonValue(CompiledFormula::maxDerivativeOrder) << true;
+    QTest::newRow("beyond the highest")
+        << QJsonValue(CompiledFormula::maxDerivativeOrder + 1) << false;
+    QTest::newRow("negative") << QJsonValue(-1) << false;
+    QTest::newRow("fraction") << QJsonValue(1.5) << false;
+    QTest::newRow("text") << QJsonValue(QStringLiteral("1")) << false;
+}
+
+void tst_DerivativePins::badOrdersInAFileAreSkipped()
+{
+    QFETCH(QJsonValue, order);
+    QFETCH(bool, read);
+    CurvePins pins;
+    QVERIFY(pins.Add(DerivativePin(QStringLiteral("y=x^2"), 0, -1, 1)->Definition()));
+    QJsonObject object = pins.ToJson().first().toObject();
+    QVERIFY(!object.contains(QStringLiteral("order")));
+    if (!order.isUndefined()) {
+        object.insert(QStringLiteral("order"), order);
+    }
+    CurvePins loaded;
+    const CurvePins::ReadResult result = loaded.ReadJson(QJsonArray{object});
+    QCOMPARE(result.skipped, read ? 0 : 1);
+    QCOMPARE(loaded.Count(), read ? 1 : 0);
+    if (read) {
+        QCOMPARE(loaded.At(0).Definition().order, order.toInt(0));
+        QCOMPARE(loaded.ToJson().first().toObject(), object);
+    }
 }
 
 QTEST_MAIN(tst_DerivativePins)
