@@ -153,6 +153,8 @@ private slots:
     void breaksOfTheCurveStay();
     void slopeAlongACurve_data();
     void slopeAlongACurve();
+    void everyModeHasItsSlope_data();
+    void everyModeHasItsSlope();
     void badInputBreaksWithoutFalseLines_data();
     void badInputBreaksWithoutFalseLines();
     void menusPinDerivatives();
@@ -320,6 +322,63 @@ void tst_DerivativePins::slopeAlongACurve()
     const double low = transform.ToPixel(0, -5).y();
     for (const QLineF &line : trace.lines) {
         QVERIFY(!(std::min(line.y1(), line.y2()) < high && std::max(line.y1(), line.y2()) > low));
+    }
+}
+
+// In every plot mode the derivative of order n is the slope of the order
+// below along the curve, as differences of its points show it: dy/dx
+// against x, or dx/dy against y where the curve is sampled along y.
+void tst_DerivativePins::everyModeHasItsSlope_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("alongY");
+    QTest::newRow("y of x") << "y=sin(x)*x" << false;
+    QTest::newRow("r of x") << "r=2+x/5" << false;
+    QTest::newRow("a of x") << "a=x/3" << false;
+    QTest::newRow("x of y") << "x=y^3" << true;
+    QTest::newRow("r of y") << "r=2+y/5" << true;
+    QTest::newRow("a of y") << "a=1+y/5" << true;
+    QTest::newRow("x of r") << "x=r/2" << false;
+    QTest::newRow("y of r") << "y=r/2" << false;
+    QTest::newRow("a of r") << "a=r" << false;
+    QTest::newRow("x of a") << "x=1+a/5" << false;
+    QTest::newRow("y of a") << "y=1+a/5" << false;
+    QTest::newRow("r of a") << "r=1+a" << false;
+    QTest::newRow("x and y of t") << "x=cos(t);y=sin(2*t)" << false;
+    QTest::newRow("x and r of t") << "x=cos(t);r=2" << false;
+    QTest::newRow("y and r of t") << "y=sin(t);r=2" << false;
+    QTest::newRow("x and a of t") << "x=1+t;a=t/2" << false;
+    QTest::newRow("y and a of t") << "y=1+t;a=t/2" << false;
+    QTest::newRow("r and a of t") << "r=1+t;a=t" << false;
+}
+
+void tst_DerivativePins::everyModeHasItsSlope()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, alongY);
+    const ViewTransform transform = StandardTransform();
+    constexpr double h = 1e-6;
+    for (int order = 1; order <= 2; ++order) {
+        const auto below = DerivativePin(formula, order - 1, 0, 2);
+        const auto pin = DerivativePin(formula, order, 0, 2);
+        QVERIFY(below && pin);
+        for (const double s : {0.3, 0.7, 1.1}) {
+            const QPointF at = below->WorldAt(s, transform);
+            const QPointF ahead = below->WorldAt(s + h, transform);
+            const QPointF behind = below->WorldAt(s - h, transform);
+            const QPointF derivative = pin->WorldAt(s, transform);
+            const double along = alongY ? derivative.y() : derivative.x();
+            const double slope = alongY ? derivative.x() : derivative.y();
+            QVERIFY(SameBits(along, alongY ? at.y() : at.x()));
+            const double expected = alongY ? (ahead.x() - behind.x()) / (ahead.y() - behind.y())
+                                           : (ahead.y() - behind.y()) / (ahead.x() - behind.x());
+            QVERIFY2(std::fabs(slope - expected) <= 1e-5 * std::max(1.0, std::fabs(expected)),
+                     qPrintable(QStringLiteral("order %1 at %2: %3, not %4")
+                                    .arg(order)
+                                    .arg(s)
+                                    .arg(slope, 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
     }
 }
 
