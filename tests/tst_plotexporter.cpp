@@ -1,6 +1,7 @@
 #include "export/plotexporter.h"
 #include "plot/curvetracer.h"
 #include "plot/functionvis.h"
+#include "plot/plotlegend.h"
 #include "tests/specialfiles.h"
 #include "widgets/ruler.h"
 
@@ -230,6 +231,8 @@ private slots:
     void pngAtOneEqualsTheScreen();
     void largerPngRedrawsAtItsScale_data();
     void largerPngRedrawsAtItsScale();
+    void bandedPngHasTheOneImagePixels_data();
+    void bandedPngHasTheOneImagePixels();
     void svgHoldsVectorLinesAndText();
     void svgCurveKeepsItsSlopes_data();
     void svgCurveKeepsItsSlopes();
@@ -326,6 +329,76 @@ void TestPlotExporter::largerPngRedrawsAtItsScale()
     // picture's own size fall inside them.
     QVERIFY2(MixedBlocks(picture, int(scale)) > 100,
              qPrintable(QString::number(MixedBlocks(picture, int(scale)))));
+}
+
+void TestPlotExporter::bandedPngHasTheOneImagePixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("bandRows");
+    QTest::newRow("1x, one row a band") << 1.0 << 1;
+    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7;
+    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13;
+    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29;
+    QTest::newRow("4x, as many rows as fit") << 4.0 << 0;
+}
+
+// A file written band by band holds the pixels of the picture drawn as one
+// image, also where a band's edge runs through the curve, a pin, the legend
+// and the rulers' labels.
+void TestPlotExporter::bandedPngHasTheOneImagePixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, bandRows);
+    ShownPlot plot;
+    plot.SetFormula("y=x^2/4-2");
+    QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
+    plot.SetFormula("y=sin(x)");
+    if (qEnvironmentVariableIsSet("NOGRID")) plot.view.b_grid(false);
+    plot.view.PinsChanged();
+    const PlotFrame frame = plot.view.ShownFrame();
+    const LegendLayout legend = LayOutLegend(frame);
+    QVERIFY(!legend.lines.empty());
+    if (bandRows > 0) {
+        // Every layer taller than a band is cut by a band's edge.
+        QVERIFY(legend.box.height() * scale > bandRows);
+        QVERIFY(plot.view.HRuler->height() * scale > bandRows);
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.png");
+    PlotExporter exporter(plot.view);
+    exporter.SetBandRows(bandRows);
+    QString reason;
+    QVERIFY2(exporter.Write(name, PictureFormat::Png, scale, reason), qPrintable(reason));
+    const QImage whole = exporter.Render(scale);
+    QImage written(name);
+    QVERIFY(!written.isNull());
+    QCOMPARE(written.dotsPerMeterX(), whole.dotsPerMeterX());
+    written = written.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(written.size(), whole.size());
+    int diffs = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (written.pixel(x, y) != whole.pixel(x, y) && diffs++ < 60) qInfo("DIFF %d %d %08x %08x", x, y, written.pixel(x,y), whole.pixel(x,y));
+        }
+    }
+    qInfo("DIFFS %d", diffs);
+    for (int y = 298; y < 309 && scale == 1; ++y) { QString row; for (int x = 322; x < 334; ++x) row += QString::number(whole.pixel(x,y) & 0xffffff, 16).rightJustified(7) ; qInfo("%d %s", y, qPrintable(row)); }
+    qInfo("legend %f %f %f %f ruler %d", legend.box.x(), legend.box.y(), legend.box.width(), legend.box.height(), plot.view.HRuler->y());
+    written.save("/tmp/wexp_written.png"); whole.save("/tmp/wexp_whole.png");
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (written.pixel(x, y) != whole.pixel(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("%1 in the file, %2 drawn whole at (%3, %4)")
+                                     .arg(written.pixel(x, y), 8, 16)
+                                     .arg(whole.pixel(x, y), 8, 16)
+                                     .arg(x)
+                                     .arg(y)));
+            }
+        }
+    }
+    VerifyCurveDrawn(written, plot, scale, qRound(scale));
 }
 
 void TestPlotExporter::svgHoldsVectorLinesAndText()
