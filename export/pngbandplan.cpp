@@ -1,6 +1,7 @@
 #include "export/pngbandplan.h"
 
 #include "plot/curvetrace.h"
+#include "plot/plotlegend.h"
 #include "plot/plotframe.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ PngBandPlan::PngBandPlan(const PlotFrame &frame, const QSize &pixels, double sca
     }
 }
 
-// The device rows each sloped line's stroke may cover, its pen included.
+// The device rows each sloped line's stroke may cover, its pen included,
+// and those of the legend's box.
 std::vector<PngBandPlan::Extent> PngBandPlan::SlopedLineExtents(const PlotFrame &frame,
                                                                 double scale)
 {
@@ -61,6 +63,11 @@ std::vector<PngBandPlan::Extent> PngBandPlan::SlopedLineExtents(const PlotFrame 
                 }
             }
         }
+    }
+    // The legend's translucent box is filled the same way.
+    if (!frame.legend.empty()) {
+        const QRectF box = LayOutLegend(frame).box;
+        extents.push_back({box.top() * scale - 2, box.bottom() * scale + 2});
     }
     return extents;
 }

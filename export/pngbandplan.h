@@ -9,11 +9,11 @@ struct PlotFrame;
 
 // Which rows each band of a PNG file written a band at a time paints, so
 // that its pixels are those of the picture painted as one image. The
-// painter starts a sloped antialiased line where it enters the image, not
-// where it begins, which shifts its coverage by a level here and there; so
-// each band is painted from above the top of every sloped curve line that
-// reaches its rows, and with rows to spare around them, within a bound on
-// the rows of its image.
+// painter cuts an antialiased sloped line or filled box at the image's edge
+// and draws the rest from the cut, which shifts its coverage by a level
+// here and there; so each band is painted over the whole of every sloped
+// curve line and the legend's box where they reach its rows, with rows to
+// spare around them, within a bound on the rows of its image.
 class PngBandPlan
 {
 public:
