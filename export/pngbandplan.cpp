@@ -1,8 +1,8 @@
 #include "export/pngbandplan.h"
 
 #include "plot/curvetrace.h"
-#include "plot/plotlegend.h"
 #include "plot/plotframe.h"
+#include "plot/plotlegend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@ constexpr int margin = 16;
 
 } // namespace
 
-PngBandPlan::PngBandPlan(const PlotFrame &frame, const QSize &pixels, double scale,
-                         int rowsPerBand, int maxImageRows)
+PngBandPlan::PngBandPlan(const PlotFrame &frame, const QSize &pixels, double scale, int rowsPerBand,
+                         int maxImageRows)
 {
     const int height = pixels.height();
     const int rows = std::clamp(rowsPerBand, 1, std::max(1, height));

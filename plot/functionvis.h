@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QDataStream;
 class QMenu;
@@ -307,6 +308,10 @@ private:
     // The last correct curve while the formula is not correct, drawn in grey.
     StaleCurve staleCurve;
     CurveTrace staleTrace;
+    // What the last picture traced of the pins and the grey curve for itself.
+    mutable std::vector<CurveTrace> picturePinTraces;
+    mutable CurveTrace pictureStaleTrace;
+    void AddPicturePins(PlotFrame &frame, CurveLines lines) const;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

@@ -237,6 +237,8 @@ private slots:
     void svgCurveKeepsItsSlopes_data();
     void svgCurveKeepsItsSlopes();
     void pdfOpensAndShowsTheCurve();
+    void failedFormulaShowsTheGreyCurve_data();
+    void failedFormulaShowsTheGreyCurve();
     void exportLeavesTheScreenAsItWas();
     void exportNeverTracesIntoTheView_data();
     void exportNeverTracesIntoTheView();
@@ -483,8 +485,11 @@ void TestPlotExporter::svgCurveKeepsItsSlopes_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<bool>("alongX");
-    QTest::newRow("graph of x, denser than its pixels") << "y=x^3-x" << true;
-    QTest::newRow("graph of y, denser than its pixels") << "x=y^3-y" << false;
+    QTest::addColumn<bool>("pinned");
+    QTest::newRow("graph of x, denser than its pixels") << "y=x^3-x" << true << false;
+    QTest::newRow("graph of y, denser than its pixels") << "x=y^3-y" << false << false;
+    QTest::newRow("a pinned graph of x") << "y=x^3-x" << true << true;
+    QTest::newRow("a pinned graph of y") << "x=y^3-y" << false << true;
 }
 
 // A picture that may be enlarged draws the curve through its samples, not
@@ -495,6 +500,7 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
 {
     QFETCH(QString, formula);
     QFETCH(bool, alongX);
+    QFETCH(bool, pinned);
     ShownPlot plot;
     plot.SetFormula(formula);
     const char *letter = alongX ? "x" : "y";
@@ -504,7 +510,14 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
     plot.view.resolution = 4000;
     plot.view.s_def();
     plot.view.repaint();
-    const std::vector<QLineF> screen = plot.view.LastTrace().lines;
+    std::vector<QLineF> screen = plot.view.LastTrace().lines;
+    if (pinned) {
+        // The pin is the curve drawn; the current one lies beyond the view.
+        QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
+        plot.SetFormula(alongX ? "y=x*0+1000" : "x=y*0+1000");
+        plot.view.PinsChanged();
+        screen = plot.view.pins.At(0).TraceFor(plot.view.Transform()).lines;
+    }
     QVERIFY(!screen.empty());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -541,6 +554,61 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
                                     .arg(end.x())
                                     .arg(end.y())));
         }
+    }
+}
+
+void TestPlotExporter::failedFormulaShowsTheGreyCurve_data()
+{
+    QTest::addColumn<PictureFormat>("format");
+    QTest::newRow("PNG") << PictureFormat::Png;
+    QTest::newRow("SVG") << PictureFormat::Svg;
+}
+
+// While the formula does not check, the screen shows the last correct curve
+// in light grey and no black curve; so does the picture.
+void TestPlotExporter::failedFormulaShowsTheGreyCurve()
+{
+    QFETCH(PictureFormat, format);
+    ShownPlot plot;
+    plot.view.b_grid(false);
+    plot.view.b_axes(false);
+    QVERIFY(!plot.view.CheckFormula("y=sin(x)+").IsCorrect());
+    plot.view.repaint();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath(format == PictureFormat::Png ? "plot.png" : "plot.svg");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, format, 1, reason), qPrintable(reason));
+    QImage drawn(plot.view.size(), QImage::Format_RGB32);
+    if (format == PictureFormat::Png) {
+        drawn = QImage(name).convertToFormat(QImage::Format_RGB32);
+    } else {
+        QSvgRenderer renderer(name);
+        QVERIFY(renderer.isValid());
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    QCOMPARE(drawn.size(), plot.view.size());
+    const QRect area = plot.view.Transform().PixelRect().toRect().adjusted(2, 2, -2, -2);
+    int grey = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            QVERIFY2(!IsDark(pixel),
+                     qPrintable(QStringLiteral("a dark pixel at (%1, %2)").arg(x).arg(y)));
+            grey += qGray(pixel) < 235 ? 1 : 0;
+        }
+    }
+    QVERIFY2(grey > 200, qPrintable(QString::number(grey)));
+    // Where the grey curve runs.
+    for (const double x : curveSamples) {
+        const QPoint pixel = plot.PixelOf(x, std::sin(x)).toPoint();
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            found = found || qGray(drawn.pixel(pixel.x(), pixel.y() + dy)) < 235;
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("no grey curve near x = %1").arg(x)));
     }
 }
 
