@@ -25,9 +25,9 @@ namespace {
 
 constexpr double pointsPerInch = 72;
 // The memory of one band of a PNG file's rows.
-constexpr qint64 bandBytes = 16 << 20;
+constexpr qint64 bandBytes = 48 << 20;
 // A band's image may grow to this, to hold the whole of the lines it shows.
-constexpr qint64 maxBandBytes = 64 << 20;
+constexpr qint64 maxBandBytes = 96 << 20;
 constexpr double metersPerInch = 0.0254;
 
 // The picture's messages are translated in the exporter's context.

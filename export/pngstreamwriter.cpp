@@ -59,6 +59,9 @@ bool PngStreamWriter::Begin(const QSize &pictureSize, int dotsPerMeter)
         png_set_pHYs(png, info, png_uint_32(dotsPerMeter), png_uint_32(dotsPerMeter),
                      PNG_RESOLUTION_METER);
     }
+    // A plot is flat areas and thin lines, which the row filters hardly
+    // shrink further, at twice the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     return true;
 }
