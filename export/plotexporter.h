@@ -32,9 +32,10 @@ public:
 
     // A raster picture held whole, as one image (the clipboard's, a frame
     // of an animation), never has more pixels than this, whatever the
-    // view's size and the scale asked for: a maximised view on a 4K screen
-    // at 4x would take well over 100 million.
-    static constexpr qint64 maxPixels = 64'000'000;
+    // view's size and the scale asked for, so that it stays well within
+    // 200 MB: 144 MB at 4 bytes a pixel. A maximised view on a 4K screen
+    // keeps its 2x.
+    static constexpr qint64 maxPixels = 36'000'000;
     // A PNG file is made a band of rows at a time, so its memory does not
     // grow with its size; this bounds its time and the file, and leaves a
     // maximised view on a 4K screen its 4x.

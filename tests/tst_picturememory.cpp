@@ -43,6 +43,7 @@ class tst_PictureMemory : public QObject
 
 private slots:
     void largestPngWithinBudget();
+    void largestWholeImageWithinBudget();
 };
 
 // A maximised plot on a 4K screen at 4x: 133 million pixels, half a
@@ -81,6 +82,29 @@ void tst_PictureMemory::largestPngWithinBudget()
     QImageReader reader(name);
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.size(), pixels);
+}
+
+// The clipboard's picture is one image: of a view as large as two 4K
+// screens side by side, capped.
+void tst_PictureMemory::largestWholeImageWithinBudget()
+{
+#ifdef FUNCPLOT_ASAN
+    QSKIP("the sanitizer's shadow memory and quarantine count into the resident set");
+#endif
+    FunctionVis view;
+    view.resize(7680, 2160);
+    view.showGrid = true;
+    view.showAxes = true;
+    QVERIFY(view.CheckFormula(QStringLiteral("y=random(1)*4-2+x*0")).IsCorrect());
+    view.resolution = 10000;
+    const QImage image = PlotExporter(view).Render(2);
+    QVERIFY(!image.isNull());
+    QVERIFY(qint64(image.width()) * image.height() <= PlotExporter::maxPixels);
+    const qint64 peak = PeakRssKb();
+    if (peak < 0)
+        QSKIP("no /proc/self/status to read the peak memory from");
+    qInfo("peak resident set %lld kB", peak);
+    QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
 
 QTEST_MAIN(tst_PictureMemory)
