@@ -102,6 +102,7 @@ void PinnedCurve::TraceInto(const ViewTransform &transform, CurveLines lines, Cu
     const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform,
                        lines);
+    tracer.SetDerivativeOrder(request.order);
     tracer.Trace(range.start, range.end, request.resolution, into);
 }
 

@@ -251,6 +251,13 @@ void tst_DerivativePins::graphDerivativesAreTheFormulas()
     }
     QVERIFY(!trace.lines.empty());
     QVERIFY(trace.breaks.empty());
+    // A vector picture traces the same derivative.
+    CurveTrace picture;
+    pin->TraceInto(StandardTransform(), CurveLines::Geometry, picture);
+    QCOMPARE(picture.samples.size(), trace.samples.size());
+    for (std::size_t i = 0; i < picture.samples.size(); ++i) {
+        QVERIFY(SameBits(picture.samples[i].y, trace.samples[i].y));
+    }
 }
 
 // Samples of a derivative cannot see the jumps of floor, nor, at the
