@@ -3,6 +3,7 @@
 #include "plot/pinactions.h"
 #include "plot/pinnedcurve.h"
 #include "plot/plotlegend.h"
+#include "plot/tracejob.h"
 #include "tests/plotsupport.h"
 #include "tests/samebits.h"
 #include "widgets/controlrange.h"
@@ -149,6 +150,7 @@ private slots:
 
     void graphDerivativesAreTheFormulas_data();
     void graphDerivativesAreTheFormulas();
+    void traceJobTracesTheOrderAskedFor();
     void breaksOfTheCurveStay_data();
     void breaksOfTheCurveStay();
     void slopeAlongACurve_data();
@@ -258,6 +260,39 @@ void tst_DerivativePins::graphDerivativesAreTheFormulas()
     for (std::size_t i = 0; i < picture.samples.size(); ++i) {
         QVERIFY(SameBits(picture.samples[i].y, trace.samples[i].y));
     }
+}
+
+// A job off the interface thread traces the derivative its request names,
+// as the pin's own tracer does, and tells two orders apart.
+void tst_DerivativePins::traceJobTracesTheOrderAskedFor()
+{
+    const auto pin = DerivativePin(QStringLiteral("y=x^3-x"), 1, -2, 2, 200);
+    QVERIFY(pin);
+    CurveRequest request;
+    request.formula = QStringLiteral("y=x^3-x");
+    request.used = LetterX;
+    request.assigned = LetterY;
+    request.inputs.insert(QStringLiteral("x"), 0);
+    request.results.insert(QStringLiteral("y"), 0);
+    request.start = -2;
+    request.end = 2;
+    request.resolution = 200;
+    request.order = 1;
+    TraceJob job;
+    job.transform = StandardTransform();
+    job.curves = {request};
+    std::vector<TracedCurve> traced;
+    const std::atomic<bool> stop{false};
+    job.Run(stop, traced);
+    QCOMPARE(traced.size(), std::size_t(1));
+    const CurveTrace &own = pin->TraceFor(StandardTransform());
+    QCOMPARE(traced[0].trace.samples.size(), own.samples.size());
+    for (std::size_t i = 0; i < own.samples.size(); ++i) {
+        QVERIFY(SameBits(traced[0].trace.samples[i].y, own.samples[i].y));
+    }
+    TraceJob curve = job;
+    curve.curves[0].order = 0;
+    QVERIFY(!curve.SameWorkAs(job));
 }
 
 // Samples of a derivative cannot see the jumps of floor, nor, at the
