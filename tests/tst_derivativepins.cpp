@@ -9,6 +9,7 @@
 #include "widgets/controlrange.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -484,6 +485,19 @@ void tst_DerivativePins::menusPinDerivatives()
     QVERIFY(w.PinDerivativeOfLine(2));
     QCOMPARE(w.View().pins.At(2).Definition().formula, QStringLiteral("y=sin(x)"));
     QCOMPARE(w.View().pins.At(2).Definition().order, 1);
+    // The right button on a legend line opens that line's menu, not the view's.
+    w.View().repaint();
+    const QPoint onLine = w.View().ShownLegend().lines[0].row.center().toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onLine, w.View().mapToGlobal(onLine));
+    QApplication::sendEvent(&w.View(), &event);
+    QMenu *legendMenu = nullptr;
+    for (QMenu *menu : w.View().findChildren<QMenu *>()) {
+        legendMenu = menu->isVisible() ? menu : legendMenu;
+    }
+    QVERIFY(legendMenu);
+    QVERIFY(legendMenu->findChild<QAction *>(QStringLiteral("pinDerivativeAction")));
+    QVERIFY(!legendMenu->actions().contains(w.Pins().unpinAllAction));
+    legendMenu->close();
     // A step of the history, as any pin.
     w.window.undoAction->trigger();
     QCOMPARE(w.View().pins.Count(), 2);
