@@ -538,6 +538,9 @@ void tst_DerivativePins::derivativePinsRoundTrip()
         QCOMPARE(pins.At(i).LegendText(), was.LegendText());
     }
     QCOMPARE(pins.At(2).LegendText(), QStringLiteral("y″ = d²/dx²(x^3-x)"));
+    QVERIFY(
+        loaded.Pins().PinToolTip(2).startsWith(QStringLiteral("y″ = d²/dx²(x^3-x)\ny=x^3-x\n")));
+    QVERIFY(loaded.Pins().PinToolTip(0).startsWith(QStringLiteral("y=x^3-x\n")));
     // Saved again, the same bytes; the curve's own pin has no order.
     QVERIFY(loaded.window.SaveStateFile(Path("again.state")));
     QFile a(Path("derivatives.state"));
