@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+std::atomic<bool> FormulaBinding::blocksEnabled{true};
+
+void FormulaBinding::SetBlocksEnabled(bool enabled)
+{
+    blocksEnabled.store(enabled, std::memory_order_relaxed);
+}
+
 FormulaBinding::FormulaBinding(FormulaParser &parser, ValueTable &inputs, ValueTable &results)
     : parser(parser), inputs(inputs), results(results)
 {
@@ -67,8 +74,8 @@ bool FormulaBinding::PrepareBlock(const QString &variable)
     blockVariable = variable;
     blockEntry = nullptr;
     CompiledFormula &compiled = parser.compiled;
-    if (parser.errorCode != 0 || !compiled.IsBoundTo(inputs, results) ||
-        !compiled.Matches(parser.text, parser.statements)) {
+    if (!blocksEnabled.load(std::memory_order_relaxed) || parser.errorCode != 0 ||
+        !compiled.IsBoundTo(inputs, results) || !compiled.Matches(parser.text, parser.statements)) {
         // Rows for the results alone, which the evaluation by name fills.
         block.Shape(0, 0, std::size_t(results.size()));
         block.Forget();

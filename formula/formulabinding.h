@@ -62,6 +62,9 @@ public:
     // False where the compiled programs are not in charge: a block is then
     // evaluated sample by sample, by name.
     bool PrepareBlock(const QString &variable);
+    // For benchmarks and tests that compare a trace by blocks with one
+    // sample by sample: while off, PrepareBlock refuses.
+    static void SetBlocksEnabled(bool enabled);
     // What Evaluate gives for each of count values (1 to SampleBlock::lanes)
     // of the prepared input in turn, to the bit and with the same draws of
     // "random", each statement's into its row; the tables end as after the
@@ -105,6 +108,7 @@ private:
     SampleBlock block;
     QString blockVariable;
     double *blockEntry = nullptr;
+    static std::atomic<bool> blocksEnabled;
 };
 
 #endif // FORMULABINDING_H
