@@ -4,6 +4,8 @@
 
 #include "formula/compiledformula.h"
 
+#include "formula/vectorstate.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -52,9 +54,12 @@ template <typename Op>
         out[i] = op(left[i], right[i]);
 }
 
-void Copy(Row out, InRow in)
+// The library's copy may use the wide registers and return with their upper
+// state in use, which would slow every maths call after it.
+void Copy(Row out, InRow in, std::size_t n = lanes)
 {
-    std::copy(in, in + lanes, out);
+    std::copy(in, in + n, out);
+    VectorState::ClearUpper();
 }
 
 struct Add
@@ -222,7 +227,7 @@ bool CompiledFormula::EvaluateBoundBlock(SampleBlock &block, const double *value
     const std::size_t variableCount = variableEntries.size();
     for (std::size_t i = 0; i < variableCount; ++i) {
         if (i == block.varyingSlot)
-            std::copy(values, values + count, block.SlotRow(i));
+            Copy(block.SlotRow(i), values, count);
         else
             std::fill_n(block.SlotRow(i), lanes, *variableEntries[i]);
     }
