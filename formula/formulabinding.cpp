@@ -99,11 +99,13 @@ bool FormulaBinding::EvaluateBlock(const double *values, std::size_t count,
         return true;
     if (!BlockInCharge())
         return EvaluateBlockByName(values, count, stop);
+    // Read first: the values may be a row of this very block.
+    const double last = values[count - 1];
     CompiledFormula &compiled = parser.compiled;
     if (!compiled.EvaluateBoundBlock(block, values, count, parser.randomState, stop))
         return false;
     if (blockEntry)
-        *blockEntry = values[count - 1];
+        *blockEntry = last;
     parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
     return true;
 }

@@ -120,6 +120,7 @@ private slots:
     void blockMatchesScalar();
     void stopLeavesTheBlockUnfinished();
     void changedTextGoesByName();
+    void resultsFedBackAsValues();
     void blockDoesNotAllocate();
 };
 
@@ -266,6 +267,30 @@ void tst_BlockEvaluation::changedTextGoesByName()
         QVERIFY(SameDouble(twins.block->BlockResults(1)[k], twins.scalarResults.last()));
     }
     QVERIFY(TableDifference(twins.blockInputs, twins.scalarInputs).isEmpty());
+}
+
+// A block of the last block's results, as an iteration x -> f(x) runs: the
+// values are read before the rows are written, the input's entry included.
+void tst_BlockEvaluation::resultsFedBackAsValues()
+{
+    ScalarAndBlock twins;
+    QVERIFY(twins.Parse(QStringLiteral("y=cos(x)*k+x/3"), QStringLiteral("x"), 2));
+    twins.blockInputs[QStringLiteral("k")] = twins.scalarInputs[QStringLiteral("k")] = 0.7;
+    QVERIFY(twins.block->PrepareBlock(QStringLiteral("x")));
+    std::vector<double> values(SampleBlock::lanes);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = SampleValue(int(k));
+    QVERIFY(twins.block->EvaluateBlock(values.data(), values.size()));
+    QVERIFY(twins.block->EvaluateBlock(twins.block->BlockResults(0), values.size()));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        twins.scalarInputs[QStringLiteral("x")] = values[k];
+        twins.scalar->Evaluate();
+        twins.scalarInputs[QStringLiteral("x")] = twins.scalarResults.first();
+        twins.scalar->Evaluate();
+        QVERIFY(SameDouble(twins.block->BlockResults(0)[k], twins.scalarResults.first()));
+    }
+    QVERIFY2(TableDifference(twins.blockInputs, twins.scalarInputs).isEmpty(),
+             qPrintable(TableDifference(twins.blockInputs, twins.scalarInputs)));
 }
 
 void tst_BlockEvaluation::blockDoesNotAllocate()
