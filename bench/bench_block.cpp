@@ -3,13 +3,16 @@
 // a time, and the floor, a hand-written loop over the block that makes the
 // same library calls (pow where the program calls pow), measured side by
 // side in one run. Every loop starts with the vector guard, as the
-// evaluation's entry points do.
+// evaluation's entry points do. Then a whole trace of 10000 samples, its
+// regular samples by blocks and one by one.
 
 #include "formula/builtinfunctions.h"
 #include "formula/formulabinding.h"
+#include "formula/formulacheck.h"
 #include "formula/formulaparser.h"
 #include "formula/sampleblock.h"
 #include "formula/vectorstate.h"
+#include "plot/curvetracer.h"
 
 #include <QString>
 
@@ -202,6 +205,52 @@ void FloorPerSample(benchmark::State &state, const BlockCase &blockCase)
     CountSamples(state);
 }
 
+// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
+ViewTransform DefaultViewTransform()
+{
+    ViewTransform transform;
+    transform.left = 0;
+    transform.top = 0;
+    transform.right = 1280;
+    transform.bottom = 800;
+    transform.horizontal = {64, 640};
+    transform.vertical = {64, 400};
+    return transform;
+}
+
+void TracePerSample(benchmark::State &state, const BlockCase &blockCase, bool blocks)
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    // The long sum is over the window's cap; a measurement may lift it.
+    const FormulaCheck check =
+        FormulaCheck::Of(blockCase.formula, parser, inputs, results, blockCase.formula.size());
+    if (!check.IsCorrect()) {
+        state.SkipWithError("formula rejected");
+        return;
+    }
+    inputs[QStringLiteral("k")] = k;
+    if (inputs.contains(QStringLiteral("b")))
+        inputs[QStringLiteral("b")] = b;
+    constexpr int samples = 10000;
+    const bool angle = blockCase.variable != QStringLiteral("x");
+    const double start = angle ? 0.0 : -10.0;
+    const double end = angle ? 6.3 : 10.0;
+    FormulaBinding::SetBlocksEnabled(blocks);
+    CurveTrace trace;
+    for (auto _ : state) {
+        CurveTracer tracer(parser, inputs, results, check.independent, check.assigned,
+                           DefaultViewTransform());
+        tracer.Trace(start, end, samples, trace);
+        benchmark::DoNotOptimize(trace.lines.data());
+    }
+    FormulaBinding::SetBlocksEnabled(true);
+    state.counters["per_sample"] =
+        benchmark::Counter(double(state.iterations()) * (samples + 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void RegisterAll()
 {
     static const std::vector<BlockCase> cases = Cases();
@@ -212,6 +261,12 @@ void RegisterAll()
                                      blockCase, Path::Scalar);
         benchmark::RegisterBenchmark(("floor/" + blockCase.name).c_str(), FloorPerSample,
                                      blockCase);
+    }
+    for (const BlockCase &blockCase : cases) {
+        benchmark::RegisterBenchmark(("trace-blocks/" + blockCase.name).c_str(), TracePerSample,
+                                     blockCase, true);
+        benchmark::RegisterBenchmark(("trace-one-by-one/" + blockCase.name).c_str(), TracePerSample,
+                                     blockCase, false);
     }
 }
 
