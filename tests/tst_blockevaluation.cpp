@@ -142,6 +142,8 @@ void tst_BlockEvaluation::blockMatchesScalar_data()
         {"slot with acc", "y=k-(x+(k*(x/(k^sin(x)))))", "x"},
         {"slot with slot, pushed or not",
          "y=(x+k)*(x-k)/(x*k)-(x/k)^(x^k)+sin(x)*(x+k)+sin(x)/(x-k)", "x"},
+        {"a lone load and a quotient of slots", "y=x;x=k/x", "x"},
+        {"a lone constant", "y=7", "x"},
         {"negation and a pushed load", "y=sin(x)*-x-(-sin(x))+--x", "x"},
         {"a deep stack", "y=sin(x)*(cos(x)*(tan(x)*(exp(x)*(x+1))))", "x"},
         {"every one-argument function",
