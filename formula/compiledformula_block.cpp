@@ -7,6 +7,7 @@
 #include "formula/vectorstate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -179,6 +180,19 @@ template <typename Function> constexpr std::size_t LanesOf(Function, std::size_t
     return IsArithmetic(Function::value) ? lanes : count;
 }
 
+// powi of an exponent that is the same in every lane, a constant or a
+// parameter: truncated once, then what ApplyBinary gives each lane.
+void PowiOfUniform(Row acc, double exponent, std::size_t count)
+{
+    int n = 0;
+    if (!TruncateExponent(exponent, n)) {
+        std::fill_n(acc, count, std::nan(""));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        acc[i] = IntegerPower(acc[i], n);
+}
+
 bool IsSet(const std::atomic<bool> *stop)
 {
     return stop && stop->load(std::memory_order_relaxed);
@@ -324,6 +338,11 @@ bool CompiledFormula::RunBlock(const Program &program, SampleBlock &block, doubl
                       [&](auto f) { Map(acc, slot, LanesOf(f, count), unary(f)); });
             break;
         case Operation::BinarySlot:
+            if (function == static_cast<std::uint8_t>(BinaryFunction::Powi) &&
+                instruction->slot != block.varyingSlot) {
+                PowiOfUniform(acc, *slot, count);
+                break;
+            }
             WithBinary(static_cast<BinaryFunction>(function),
                        [&](auto f) { WithRight(acc, slot, LanesOf(f, count), binary(f)); });
             break;
