@@ -179,6 +179,17 @@ void tst_BlockTrace::blocksTraceAsSamplesOneByOne_data()
     QTest::newRow("fast tangent") << "y=tan(1000*x)" << Parameters{} << -10.0 << 10.0 << 10000;
     QTest::newRow("log of a fast sine")
         << "y=ln(sin(1000*x))" << Parameters{} << -10.0 << 10.0 << 10000;
+    QTest::newRow("random cloud of two statements")
+        << "x=random(1)*20-10+t*0;y=random(1)*12-6" << Parameters{} << 0.0 << 1.0 << 2000;
+    QString noisySum = "y=random(1)";
+    while (noisySum.size() + 11 <= FormulaCheck::maxTracedFormulaLength)
+        noisySum += "+k*sin(x)";
+    QTest::newRow("noisy sum at the length limit")
+        << noisySum + "+x" << Parameters{{"k", 0.5}} << -10.0 << 10.0 << 2000;
+    QString slowSum = "y=sin(x)";
+    while (slowSum.size() + 22 <= FormulaCheck::maxTracedFormulaLength)
+        slowSum += "+fmod(x*1e300,1e-300)";
+    QTest::newRow("slow remainders") << slowSum << Parameters{} << -10.0 << 10.0 << 200;
     QTest::newRow("one sample") << "y=sin(x)" << Parameters{} << -10.0 << 10.0 << 1;
     QTest::newRow("no samples") << "y=sin(x)" << Parameters{} << -10.0 << 10.0 << 0;
 }
