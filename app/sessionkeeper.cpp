@@ -45,9 +45,26 @@ bool IsProcessGone(qint64 pid)
     return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A lock of unreadable content (cut as it was made, damaged on the disk)
+// names no process to ask. Any lock is written whole within moments of
+// being made, so one this old is no lock being made.
+constexpr qint64 damagedLockAgeMs = 10000;
+
 // A lock is freed only by its owner's end: a window may run for days
-// without touching its lock, so no age makes it stale. The lock of a
-// process that died without a word is taken over.
+// without touching its lock, so no age makes a readable one stale.
+bool IsLeftOver(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return host == QSysInfo::machineHostName() && IsProcessGone(pid);
+    const QDateTime made = QFileInfo(lock.fileName()).lastModified();
+    return made.isValid() && qAbs(made.msecsTo(QDateTime::currentDateTime())) > damagedLockAgeMs;
+}
+
+// The lock of a process that died without a word is taken over; the
+// removal itself fails while a running process holds the file locked.
 LockOutcome TakeLock(QLockFile &lock)
 {
     lock.setStaleLockTime(0);
@@ -55,11 +72,7 @@ LockOutcome TakeLock(QLockFile &lock)
         return LockOutcome::Taken;
     if (lock.error() != QLockFile::LockFailedError)
         return LockOutcome::Failed;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock.getLockInfo(&pid, &host, &application) && host == QSysInfo::machineHostName() &&
-        IsProcessGone(pid) && lock.removeStaleLockFile() && lock.tryLock(0))
+    if (IsLeftOver(lock) && lock.removeStaleLockFile() && lock.tryLock(0))
         return LockOutcome::Taken;
     return LockOutcome::Held;
 }
