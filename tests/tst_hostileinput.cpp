@@ -553,6 +553,8 @@ void tst_HostileInput::millionNamesLoadWithinBudget()
     QVERIFY2(first < 180 * 1024, qPrintable(QString::number(first)));
     // The old tables do not stay beside the new ones.
     QVERIFY2(second < first + first / 4, qPrintable(QString::number(second)));
+    // Nor does the whole process, the window and all, go past the budget.
+    CheckPeak();
     window->VisWnd->parameterValues.clear();
 }
 
