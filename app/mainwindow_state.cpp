@@ -159,6 +159,10 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
             *reason = why;
         return false;
     };
+    // What the history keeps of the work goes into less room before the
+    // file's bytes and tables come beside it.
+    if (history)
+        history->PackHeld();
     QByteArray content;
     QString why;
     if (!ReadStateContent(path, content, why))
