@@ -3,6 +3,7 @@
 #include "app/sessionbar.h"
 #include "export/savefile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,13 @@ LockOutcome TakeLock(QLockFile &lock)
     return LockOutcome::Held;
 }
 
+// What the keeper compares the work by: a digest, not a copy, so that work
+// of megabytes is not held twice more beside the history's.
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 SessionKeeper::SessionKeeper(const QString &folder, Capture capture, Examine examine,
@@ -100,7 +108,7 @@ QString SessionKeeper::DefaultFolder()
 
 void SessionKeeper::Start()
 {
-    keptElsewhere = capture();
+    keptElsewhere = Digest(capture());
     if (!TakeOwnFile())
         return;
     QTimer::singleShot(0, this, &SessionKeeper::LookForLeftWork);
@@ -225,13 +233,13 @@ void SessionKeeper::WritePending()
     if (!ownLock)
         return;
     const QByteArray bytes = capture();
-    if (bytes != written)
+    if (Digest(bytes) != written)
         Write(bytes);
 }
 
 void SessionKeeper::MarkKept()
 {
-    keptElsewhere = capture();
+    keptElsewhere = Digest(capture());
     changedSinceKept = false;
 }
 
@@ -243,9 +251,10 @@ void SessionKeeper::Finish()
     waiting = false;
     if (ownLock) {
         const QByteArray bytes = capture();
-        if (!changedSinceKept || bytes == keptElsewhere)
+        const QByteArray digest = Digest(bytes);
+        if (!changedSinceKept || digest == keptElsewhere)
             QFile::remove(ownFile);
-        else if (bytes != written)
+        else if (digest != written)
             Write(bytes);
     }
     ownLock.reset();
@@ -259,7 +268,7 @@ void SessionKeeper::Write(const QByteArray &bytes)
 {
     QString reason;
     if (SaveWholeFile(ownFile, bytes, reason)) {
-        written = bytes;
+        written = Digest(bytes);
         return;
     }
     SayNotKept(reason);
