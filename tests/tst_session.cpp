@@ -33,6 +33,7 @@ private slots:
     void cleanup();
     void keptWithinTheWaitAfterAChange();
     void killedProgramLeavesItsWorkAndTheNextStartOffersIt();
+    void terminatedProgramEndsAsOnAClose();
     void closingTheOfferDropsTheFile();
     void workLikeTheLoadedIsNotOffered();
     void refusedFileDoesNotBlockTheStart_data();
@@ -62,6 +63,8 @@ private:
     // A state file holding formula, as a save writes it.
     void WriteWork(const QString &fileName, const QString &formula);
     static QString FormulaIn(const QString &fileName);
+    // The program itself, in the test's home, under the offscreen platform.
+    void StartProgram(QProcess &program, const QStringList &arguments);
 
     std::unique_ptr<QTemporaryDir> home;
     QString folder;
@@ -154,11 +157,8 @@ void tst_Session::keptWithinTheWaitAfterAChange()
 }
 
 // The program itself, killed as a crash ends it, after it loaded a file.
-void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
+void tst_Session::StartProgram(QProcess &program, const QStringList &arguments)
 {
-    const QString work = Home(QStringLiteral("work.state"));
-    WriteWork(work, QStringLiteral("y=sin(x)*3"));
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home->path());
@@ -166,7 +166,15 @@ void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home(QStringLiteral("config")));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(home->path());
-    program.start(QStringLiteral(FUNCPLOT_BINARY), {work});
+    program.start(QStringLiteral(FUNCPLOT_BINARY), arguments);
+}
+
+void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
+{
+    const QString work = Home(QStringLiteral("work.state"));
+    WriteWork(work, QStringLiteral("y=sin(x)*3"));
+    QProcess program;
+    StartProgram(program, {work});
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(FormulaIn(Kept(1)), QStringLiteral("y=sin(x)*3"), 20000);
     program.kill();
@@ -195,6 +203,25 @@ void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
     QVERIFY(!window->history->Stack()->canUndo());
     window->history->Stack()->redo();
     QCOMPARE(window->Formula(), QStringLiteral("y=sin(x)*3"));
+}
+
+// A logout's SIGTERM ends the program as a close does: the work it loaded
+// is safe in its file, so nothing is left behind, not even the lock.
+void tst_Session::terminatedProgramEndsAsOnAClose()
+{
+    const QString work = Home(QStringLiteral("work.state"));
+    WriteWork(work, QStringLiteral("y=x/7"));
+    QProcess program;
+    StartProgram(program, {work});
+    QVERIFY(program.waitForStarted());
+    // Kept from the load on, which follows the lock.
+    QTRY_COMPARE_WITH_TIMEOUT(FormulaIn(Kept(1)), QStringLiteral("y=x/7"), 20000);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(KeptFiles().isEmpty());
+    QVERIFY(!QFile::exists(Kept(1) + QStringLiteral(".lock")));
 }
 
 void tst_Session::closingTheOfferDropsTheFile()
