@@ -85,7 +85,6 @@ public:
     // samples of a derivative cannot see the jumps of floor. Without the
     // compiled programs there is no derivative: no point is finite.
     void SetDerivativeOrder(int order);
-    int DerivativeOrder() const { return derivativeOrder; }
 
 private:
     struct SegmentShape;
