@@ -3,38 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-double ColumnAggregator::Column(const QPointF &point) const
+int ColumnAggregator::StartColumn(const Point &point, double across, Points &out)
 {
-    return std::floor(along == Along::X ? point.x() : point.y());
-}
-
-double ColumnAggregator::Depth(const QPointF &point) const
-{
-    return along == Along::X ? point.y() : point.x();
-}
-
-int ColumnAggregator::Add(const Point &point, Points &out)
-{
-    const Entry entry{point, taken++};
-    const double key = Column(point.pixel);
-    int given = 0;
-    if (open && key != column) {
-        given = Emit(out);
-    }
-    if (!open) {
-        open = true;
-        column = key;
-        inColumn = 0;
-        first = lowest = highest = entry;
-    }
-    ++inColumn;
-    if (Depth(point.pixel) < Depth(lowest.point.pixel)) {
-        lowest = entry;
-    }
-    if (Depth(point.pixel) > Depth(highest.point.pixel)) {
-        highest = entry;
-    }
-    last = entry;
+    const int given = open ? Emit(out) : 0;
+    open = true;
+    column = std::floor(across);
+    inColumn = 0;
+    first = lowest = highest = Entry{point, taken};
+    lowestDepth = highestDepth = Depth(point.pixel);
+    Take(point);
     return given;
 }
 

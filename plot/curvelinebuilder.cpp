@@ -68,9 +68,10 @@ void CurveLineBuilder::ContinueRun(const QPointF &pixel, int sample)
     if (sample >= 0) {
         trace->samples[static_cast<std::size_t>(sample)].aggregated = true;
     }
-    ColumnAggregator::Points out;
-    const int count = columns->Add({pixel, sample}, out);
-    EmitColumn(out, count);
+    const int count = columns->Add({pixel, sample}, columnPoints);
+    if (count > 0) {
+        EmitColumn(columnPoints, count);
+    }
 }
 
 // A column of few points is drawn through them. A denser one is drawn as
@@ -122,8 +123,7 @@ void CurveLineBuilder::EmitColumn(const ColumnAggregator::Points &points, int co
 // Draws the column being folded, if any.
 void CurveLineBuilder::FlushColumn()
 {
-    ColumnAggregator::Points out;
-    EmitColumn(out, columns->Finish(out));
+    EmitColumn(columnPoints, columns->Finish(columnPoints));
 }
 
 bool CurveLineBuilder::IsNoiseSample(int sample) const

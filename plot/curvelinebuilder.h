@@ -75,6 +75,8 @@ private:
     // A continuous run of the curve being drawn: where it was last drawn
     // to, and, for a graph, the pixel column it is folding.
     std::optional<ColumnAggregator> columns;
+    // What the aggregator gives of a column, kept to be filled again.
+    ColumnAggregator::Points columnPoints{};
     bool runOpen = false;
     bool runStarted = false;
     bool runHasLine = false;

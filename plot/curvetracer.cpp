@@ -317,22 +317,23 @@ void CurveTracer::Refine()
         if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1)) {
             continue;
         }
-        CurveRefinement refinement;
-        refinement.sample = static_cast<int>(i);
         if (usable0 && usable1) {
             if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1) ||
                 IsStepOfTheDoubles(i)) {
                 continue;
             }
+        } else if (!IsNearPlotArea(usable0 ? p0 : p1)) {
+            continue;
+        }
+        // Made only for the segments looked into: most are not.
+        CurveRefinement &refinement = refinements.emplace_back();
+        refinement.sample = static_cast<int>(i);
+        if (usable0 && usable1) {
             refinement.weight = VisibleLength(p0, p1, transform.PixelRect());
         } else {
-            if (!IsNearPlotArea(usable0 ? p0 : p1)) {
-                continue;
-            }
             refinement.weight = edgeWeight;
             refinement.finding = CurveRefinement::Finding::Edge;
         }
-        refinements.push_back(refinement);
     }
     std::sort(refinements.begin(), refinements.end(),
               [](const CurveRefinement &a, const CurveRefinement &b) {
