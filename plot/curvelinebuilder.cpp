@@ -50,7 +50,7 @@ void CurveLineBuilder::StartRun(const QPointF &pixel, int sample)
 
 // A graph's run goes through its pixel columns; any other curve's straight
 // from point to point.
-void CurveLineBuilder::ContinueRun(const QPointF &pixel, int sample)
+void CurveLineBuilder::ContinueAnyRun(const QPointF &pixel, int sample)
 {
     if (!runOpen) {
         StartRun(pixel, sample);
