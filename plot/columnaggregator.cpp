@@ -24,15 +24,15 @@ int ColumnAggregator::Finish(Points &out)
 // first and its last point, each point once.
 int ColumnAggregator::Emit(Points &out)
 {
-    std::array<Entry, mostPoints> entries{first, lowest, highest, last};
-    std::sort(entries.begin() + 1, entries.end() - 1,
-              [](const Entry &a, const Entry &b) { return a.order < b.order; });
+    const bool lowestFirst = !(highest.order < lowest.order);
+    const Entry *const entries[] = {&first, lowestFirst ? &lowest : &highest,
+                                    lowestFirst ? &highest : &lowest, &last};
     int count = 0;
     long long previous = -1;
-    for (const Entry &entry : entries) {
-        if (entry.order != previous) {
-            out[count++] = entry.point;
-            previous = entry.order;
+    for (const Entry *entry : entries) {
+        if (entry->order != previous) {
+            out[count++] = entry->point;
+            previous = entry->order;
         }
     }
     folded += inColumn - count;

@@ -226,8 +226,9 @@ void CurveLineBuilder::AddCurveSegment(const QPointF &from, const QPointF &to)
 bool CurveLineBuilder::ExtendsStraightRun(const QPointF &to) const
 {
     const QPointF start = straightRun[0];
-    const QPointF chord = to - start;
-    const double length = std::sqrt(chord.x() * chord.x() + chord.y() * chord.y());
+    const double chordX = to.x() - start.x();
+    const double chordY = to.y() - start.y();
+    const double length = std::sqrt(chordX * chordX + chordY * chordY);
     if (!(length > straightTolerance)) {
         // A run that has not yet left its start: all of it must stay there.
         for (int i = 1; i < straightRunLength; ++i) {
@@ -237,12 +238,15 @@ bool CurveLineBuilder::ExtendsStraightRun(const QPointF &to) const
         }
         return length <= straightTolerance;
     }
+    const double acrossLimit = straightTolerance * length;
+    const double alongLow = -straightTolerance * length;
+    const double alongHigh = length * length + straightTolerance * length;
     for (int i = 1; i < straightRunLength; ++i) {
-        const QPointF offset = straightRun[i] - start;
-        const double across = chord.x() * offset.y() - chord.y() * offset.x();
-        const double along = QPointF::dotProduct(chord, offset);
-        if (std::fabs(across) > straightTolerance * length || along < -straightTolerance * length ||
-            along > length * length + straightTolerance * length) {
+        const double offsetX = straightRun[i].x() - start.x();
+        const double offsetY = straightRun[i].y() - start.y();
+        const double across = chordX * offsetY - chordY * offsetX;
+        const double along = chordX * offsetX + chordY * offsetY;
+        if (std::fabs(across) > acrossLimit || along < alongLow || along > alongHigh) {
             return false;
         }
     }
