@@ -4,6 +4,7 @@
 // drawLines call, measured side by side in one run.
 
 #include "app/mainwindow.h"
+#include "formula/vectorstate.h"
 #include "plot/functionvis.h"
 #include "widgets/parameterplayer.h"
 
@@ -68,6 +69,8 @@ void FloorFrame(benchmark::State &state)
     double k = -10;
     for (auto _ : state) {
         k = k < 10 ? k + 0.1 : -10;
+        // Clean, as the view's evaluations run.
+        VectorState::ClearUpper();
         lines.clear();
         const auto pixel = [&](int i) {
             const double x = -10 + 20.0 * i / segmentCount;
