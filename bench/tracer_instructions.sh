@@ -1,7 +1,9 @@
 #!/bin/bash
 # Counts, under callgrind, the instructions of one trace (the second of a
 # case, its buffers grown by the first) and of the evaluations in it: the
-# bound evaluations of CurveTracer::WorldAt and the first sample by name.
+# regular samples' blocks (FormulaBinding::EvaluateBlock), the bound
+# evaluations of CurveTracer::WorldAt (refinement) and the first sample by
+# name.
 # The tracer's own share is the rest.
 #
 #   bash bench/tracer_instructions.sh [CASE...]     (sin, "dense poles", "random cloud")
@@ -33,6 +35,7 @@ for name in "$@"; do
     total=$(inclusive "$out" "MeasuredTrace(")
     bound=$(inclusive "$out" "CurveTracer::WorldAt(double) [")
     byName=$(inclusive "$out" "EvaluatePointByName(")
-    awk -v n="$name" -v t="$total" -v b="$bound" -v f="$byName" 'BEGIN {
-        e = b + f; printf "%-14s %12d %12d %12d %8.2f\n", n, t, e, t - e, (t - e) / e }'
+    blocks=$(inclusive "$out" "FormulaBinding::EvaluateBlock(")
+    awk -v n="$name" -v t="$total" -v b="$bound" -v f="$byName" -v k="$blocks" 'BEGIN {
+        e = b + f + k; printf "%-14s %12d %12d %12d %8.2f\n", n, t, e, t - e, (t - e) / e }'
 done
