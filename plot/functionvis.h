@@ -76,6 +76,11 @@ public:
     const ViewTransform &LastTraceTransform() const { return lastTraceTransform; }
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
+    // Whether the grey curve of a failed edit has its trace of this view.
+    bool IsStaleTracedFor(const ViewTransform &transform) const
+    {
+        return staleTraced && SameTransform(staleTraceTransform, transform);
+    }
     // Whether the curve shown is not yet traced for the view as it is.
     bool IsTracing() const { return curveWorker.IsBusy(); }
     // How long a paint or a fit waits for its trace, in milliseconds, before
@@ -262,8 +267,9 @@ private:
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
-    FitWindow::Window WholeCurveWindow(const CurveTrace &whole);
-    bool AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::vector<double> &ys);
+    FitWindow::Window WholeCurveWindow(const CurveTrace &whole,
+                                       const std::vector<TracedCurve> &wholePins);
+    bool AddWholePin(const CurveTrace &whole, std::vector<double> &xs, std::vector<double> &ys);
     bool LastTraceIsShown() const;
     void TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent = true);
     UsedMask FollowedAxisNow() const;
@@ -271,11 +277,15 @@ private:
     SampleRange WholeRange() const;
     FitWindow::Window KeepFollowedAxis(FitWindow::Window fitted, const FitWindow::View &view) const;
     void TraceLastCurve();
+    CurveRequest CurrentRequest(const SampleRange &range) const;
     TraceJob CurveJob();
     TraceJob FitJob();
+    void TraceShownCurves();
     const CurveTrace *CurveToShow();
     const CurveTrace *MovedLastTrace();
+    const CurveTrace *StaleCurveToShow();
     void TakeCurve(TraceResult &&result);
+    void TakeCurrentCurve(TracedCurve &curve, const ViewTransform &transform);
     void CurveFinished();
     void FitFinished();
     void ApplyFit(TraceResult &&result);
@@ -307,6 +317,8 @@ private:
     // The last correct curve while the formula is not correct, drawn in grey.
     StaleCurve staleCurve;
     CurveTrace staleTrace;
+    ViewTransform staleTraceTransform;
+    bool staleTraced = false;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

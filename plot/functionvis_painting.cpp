@@ -14,21 +14,18 @@ void FunctionVis::paintEvent(QPaintEvent *)
         return;
     }
     activePainter = &painter;
-    const CurveTrace *shown = formulaValid ? CurveToShow() : nullptr;
-    if (!formulaValid && staleCurve.IsKept()) {
-        staleCurve.Trace(Transform(), resolution, staleTrace);
-    }
+    const CurveTrace *shown = CurveToShow();
     FillFrame(shownFrame);
     shownFrame.curves.clear();
-    pins.AddToFrame(shownFrame);
+    pins.AddShownToFrame(shownFrame);
     if (shown) {
         AddCurrentCurve(shownFrame, *shown);
-    } else if (!formulaValid && staleCurve.IsKept()) {
-        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
+    } else if (const CurveTrace *stale = StaleCurveToShow()) {
+        shownFrame.curves.push_back({stale, StaleCurve::Pen()});
     }
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
     shownLegend = LayOutLegend(shownFrame);
-    if (formulaValid && curveWorker.IsBusy()) {
+    if (curveWorker.IsBusy()) {
         PaintBusyMark(painter, shownFrame.transform);
     }
     // The grey curve is no curve of the formula: nothing marks or traces it.

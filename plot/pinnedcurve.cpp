@@ -3,7 +3,10 @@
 #include "formula/formulacheck.h"
 #include "geometry/bitidentical.h"
 #include "plot/curvetracer.h"
+#include "plot/movedtrace.h"
 #include "plot/viewranges.h"
+
+#include <atomic>
 
 namespace {
 
@@ -17,10 +20,12 @@ bool SameView(const ViewTransform &a, const ViewTransform &b)
            BitIdentical(a.bottom, b.bottom);
 }
 
+std::atomic<unsigned long long> lastSerial{0};
+
 } // namespace
 
 PinnedCurve::PinnedCurve(const PinDefinition &request, int colourIndex)
-    : request(request), colourIndex(colourIndex)
+    : request(request), serial(++lastSerial), colourIndex(colourIndex)
 {}
 
 std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinDefinition &request, int colourIndex)
@@ -61,10 +66,60 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
-    const bool follows = request.followedAxis != 0;
-    const SampleRange range =
-        follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax};
+    const CurveRequest range = WholeRequestFor(transform);
     tracer.TraceWhole(range.start, range.end, request.resolution, whole);
+}
+
+CurveRequest PinnedCurve::Request(const SampleRange &range) const
+{
+    CurveRequest made;
+    made.formula = parser.text;
+    made.inputs = inputs;
+    made.results = results;
+    made.used = request.independent;
+    made.assigned = request.assigned;
+    made.start = range.start;
+    made.end = range.end;
+    made.resolution = request.resolution;
+    return made;
+}
+
+CurveRequest PinnedCurve::RequestFor(const ViewTransform &transform) const
+{
+    return Request(RangeFor(transform));
+}
+
+CurveRequest PinnedCurve::WholeRequestFor(const ViewTransform &transform) const
+{
+    const bool follows = request.followedAxis != 0;
+    CurveRequest made =
+        Request(follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax});
+    made.whole = true;
+    return made;
+}
+
+void PinnedCurve::TakeTrace(CurveTrace &from, const ViewTransform &transform)
+{
+    std::swap(trace, from);
+    tracedFor = transform;
+    traced = true;
+}
+
+bool PinnedCurve::IsTracedFor(const ViewTransform &transform) const
+{
+    return traced && SameView(transform, tracedFor);
+}
+
+const CurveTrace *PinnedCurve::ShownTrace(const ViewTransform &transform)
+{
+    if (!traced) {
+        return nullptr;
+    }
+    if (IsTracedFor(transform)) {
+        return &trace;
+    }
+    MoveTrace(trace, transform, movedTrace);
+    return &movedTrace;
 }
 
 SampleRange PinnedCurve::RangeFor(const ViewTransform &transform) const

@@ -7,6 +7,7 @@
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
 #include "plot/pindefinition.h"
+#include "plot/tracejob.h"
 
 #include <QPointF>
 
@@ -27,8 +28,23 @@ public:
     bool IsVisible() const { return visible; }
     void SetVisible(bool on) { visible = on; }
 
+    // Tells this pin from every other, also from one made later of the same
+    // definition: a trace job's result is handed back by it.
+    unsigned long long Serial() const { return serial; }
+
     // The trace of the view, traced again only when the view is another one.
     const CurveTrace &TraceFor(const ViewTransform &transform);
+    // What a trace job needs to trace the pin for the view, or over its
+    // whole range for a fit, as values of its own.
+    CurveRequest RequestFor(const ViewTransform &transform) const;
+    CurveRequest WholeRequestFor(const ViewTransform &transform) const;
+    // Keeps a job's trace of the view as the pin's (swapped in).
+    void TakeTrace(CurveTrace &from, const ViewTransform &transform);
+    // Whether the pin's trace is the one of this view.
+    bool IsTracedFor(const ViewTransform &transform) const;
+    // The trace of the view, or while its own is on its way the last one
+    // moved to it; null before the first trace.
+    const CurveTrace *ShownTrace(const ViewTransform &transform);
     // The whole range, as a fit sees it.
     void TraceWhole(const ViewTransform &transform, CurveTrace &whole);
     // The world point at parameter s, on the pin's own formula.
@@ -41,7 +57,10 @@ public:
 private:
     PinnedCurve(const PinDefinition &request, int colourIndex);
 
+    CurveRequest Request(const SampleRange &range) const;
+
     PinDefinition request;
+    unsigned long long serial = 0;
     int colourIndex = 0;
     bool visible = true;
     FormulaParser parser;
@@ -50,6 +69,7 @@ private:
     CurveTrace trace;
     ViewTransform tracedFor;
     bool traced = false;
+    CurveTrace movedTrace;
 };
 
 #endif // PINNEDCURVE_H

@@ -38,15 +38,33 @@ void StaleCurve::Trace(const ViewTransform &transform, int resolution, CurveTrac
         into.Clear();
         return;
     }
-    SampleRange sampled;
-    if (range.followedAxis != 0) {
-        const RangeEnds extent = ExtentAlong(range.followedAxis, transform.VisibleWindow());
-        sampled = {extent.low, extent.high};
-    } else {
-        sampled = SampleRangeFor(used, range.low, range.high, transform);
-    }
+    const SampleRange sampled = SampledFor(transform);
     CurveTracer tracer(*parser, inputs, results, used, assigned, transform);
     tracer.Trace(sampled.start, sampled.end, resolution, into);
+}
+
+SampleRange StaleCurve::SampledFor(const ViewTransform &transform) const
+{
+    if (range.followedAxis != 0) {
+        const RangeEnds extent = ExtentAlong(range.followedAxis, transform.VisibleWindow());
+        return {extent.low, extent.high};
+    }
+    return SampleRangeFor(used, range.low, range.high, transform);
+}
+
+CurveRequest StaleCurve::RequestFor(const ViewTransform &transform, int resolution) const
+{
+    const SampleRange sampled = SampledFor(transform);
+    CurveRequest request;
+    request.formula = parser->text;
+    request.inputs = inputs;
+    request.results = results;
+    request.used = used;
+    request.assigned = assigned;
+    request.start = sampled.start;
+    request.end = sampled.end;
+    request.resolution = resolution;
+    return request;
 }
 
 const QPen &StaleCurve::Pen()

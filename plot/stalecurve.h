@@ -6,6 +6,8 @@
 #include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
 #include "plot/curvetrace.h"
+#include "plot/curvetracer.h"
+#include "plot/tracejob.h"
 
 #include <QPen>
 #include <QString>
@@ -38,11 +40,16 @@ public:
     void Drop();
     bool IsKept() const { return kept; }
     void Trace(const ViewTransform &transform, int resolution, CurveTrace &into);
+    // What a trace job needs to trace the kept curve for the view, as values
+    // of its own.
+    CurveRequest RequestFor(const ViewTransform &transform, int resolution) const;
 
     // Light grey, so that it reads as no curve of the formula shown.
     static const QPen &Pen();
 
 private:
+    SampleRange SampledFor(const ViewTransform &transform) const;
+
     bool kept = false;
     std::unique_ptr<FormulaParser> parser;
     ValueTable inputs;

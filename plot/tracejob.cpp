@@ -46,7 +46,7 @@ bool CurveRequest::operator==(const CurveRequest &other) const
 {
     return formula == other.formula && used == other.used && assigned == other.assigned &&
            SameBits(start, other.start) && SameBits(end, other.end) &&
-           resolution == other.resolution && whole == other.whole &&
+           resolution == other.resolution && whole == other.whole && tag == other.tag &&
            SameInputs(inputs, other.inputs, used);
 }
 

@@ -25,6 +25,9 @@ struct CurveRequest
     int resolution = 0;
     // Over the whole range through a map of its own, for a fit.
     bool whole = false;
+    // Whose curve it is, so that the caller can hand its trace back; the
+    // job does not read it.
+    unsigned long long tag = 0;
 
     bool operator==(const CurveRequest &other) const;
     bool operator!=(const CurveRequest &other) const { return !(*this == other); }
