@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,44 @@ std::string SlowFormula()
 
 const std::string slowFormula = SlowFormula();
 const std::string fastFormula = "y=sin(x)";
+
+// A sum of a term repeated up to the length limit.
+QString SumTo(const QString &start, const QString &term)
+{
+    QString formula = start;
+    while (formula.size() + term.size() <= FormulaCheck::maxTracedFormulaLength) {
+        formula += term;
+    }
+    return formula;
+}
+
+// Eight pins that are hard on the tracer: noise, waves far narrower than a
+// pixel, poles closer than a pixel, and the slow sums.
+std::vector<PinDefinition> HostilePins()
+{
+    const QStringList formulas = {
+        "y=random(1)",
+        "y=sin(1000000*x)",
+        "y=tan(1000*x)",
+        QString::fromStdString(slowFormula),
+        SumTo("y=0", "+fmod(1e308,x*1e-300)"),
+        SumTo("y=0", "+x^x^x"),
+        "y=tan(1000*x)+random(1)",
+        "y=sin(1000000*x)*random(1)",
+    };
+    std::vector<PinDefinition> pins;
+    for (const QString &formula : formulas) {
+        PinDefinition pin;
+        pin.formula = formula;
+        pin.independent = LetterX;
+        pin.assigned = LetterY;
+        pin.rangeMin = -10;
+        pin.rangeMax = 10;
+        pin.resolution = segmentCount;
+        pins.push_back(pin);
+    }
+    return pins;
+}
 
 std::unique_ptr<FunctionVis> ShownView(const std::string &formula)
 {
@@ -72,6 +111,34 @@ void BM_KeyDuringTrace(benchmark::State &state, const std::string &formula)
     state.counters["tracing"] = view->IsTracing() ? 1 : 0;
 }
 
+// The same with a fast current curve and eight hostile pins, which the
+// worker traces with it; with the argument 1 every paint waits for the
+// whole trace, as the pins were traced before the worker took them.
+void BM_KeyWithHostilePins(benchmark::State &state)
+{
+    const std::unique_ptr<FunctionVis> view = ShownView(fastFormula);
+    if (state.range(0) == 1) {
+        view->traceWait = 600000;
+    }
+    for (const PinDefinition &pin : HostilePins()) {
+        if (!view->pins.Add(pin)) {
+            qFatal("pin refused: %s", qPrintable(pin.formula));
+        }
+    }
+    view->PinsChanged();
+    int key = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::postEvent(
+            view.get(), new QKeyEvent(QEvent::KeyPress, key++ % 2 ? Qt::Key_Left : Qt::Key_Right,
+                                      Qt::NoModifier));
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::KeyPress);
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["tracing"] = view->IsTracing() ? 1 : 0;
+}
+
 // From the start of the view's destruction to its end, its trace under way.
 void BM_CloseDuringTrace(benchmark::State &state, const std::string &formula)
 {
@@ -95,6 +162,7 @@ BENCHMARK_CAPTURE(BM_KeyDuringTrace, fast, fastFormula)
 BENCHMARK_CAPTURE(BM_KeyDuringTrace, slow, slowFormula)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyWithHostilePins)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CloseDuringTrace, fast, fastFormula)
     ->UseManualTime()
     ->Iterations(10)
