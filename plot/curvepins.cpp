@@ -197,10 +197,12 @@ void CurvePins::Remove(int index)
 void CurvePins::AddToFrame(PlotFrame &frame)
 {
     frame.pins.clear();
+    frame.pinDetails.clear();
     for (int i = 0; i < Count(); ++i) {
         PinnedCurve &pin = At(i);
         if (pin.IsVisible()) {
             frame.pins.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
+            frame.pinDetails.push_back({pin.Definition().independent, pin.Definition().formula, i});
         }
     }
     AddLegend(frame);
@@ -209,11 +211,13 @@ void CurvePins::AddToFrame(PlotFrame &frame)
 void CurvePins::AddShownToFrame(PlotFrame &frame)
 {
     frame.pins.clear();
+    frame.pinDetails.clear();
     for (int i = 0; i < Count(); ++i) {
         PinnedCurve &pin = At(i);
         const CurveTrace *shown = pin.IsVisible() ? pin.ShownTrace(frame.transform) : nullptr;
         if (shown) {
             frame.pins.push_back({shown, PenOf(pin.ColourIndex())});
+            frame.pinDetails.push_back({pin.Definition().independent, pin.Definition().formula, i});
         }
     }
     AddLegend(frame);

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QDataStream;
@@ -105,6 +106,10 @@ public:
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
+    // Whether the trace worker also looks for the current curve's special
+    // points and where it meets the visible pins, for the overlay: the
+    // frame of each paint carries what it found for that view.
+    void SetPointSearch(bool on);
 
     // The curves kept beside the current one, drawn behind it. Mutable as
     // their traces are caches of the view, which a const picture fills too.
@@ -286,6 +291,7 @@ private:
     const CurveTrace *StaleCurveToShow();
     void TakeCurve(TraceResult &&result);
     void TakeCurrentCurve(TracedCurve &curve, const ViewTransform &transform);
+    void TakeFoundPoints(FoundPoints &&found);
     void CurveFinished();
     void FitFinished();
     void ApplyFit(TraceResult &&result);
@@ -337,6 +343,10 @@ private:
     TraceJob fitJob;
     // The last trace moved to the view, while a new one is on its way.
     CurveTrace movedTrace;
+    bool pointSearch = false;
+    // What the last finished job's search found, never changed once made:
+    // the next job reads it while the view keeps it.
+    std::shared_ptr<const FoundPoints> lastFound;
     // The window a load gave and the view it made: saved as given while the
     // view is still that one, so that a file loaded and saved again keeps
     // every byte (the window computed back from the view may differ in the

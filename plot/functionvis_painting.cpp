@@ -23,6 +23,9 @@ void FunctionVis::paintEvent(QPaintEvent *)
     } else if (const CurveTrace *stale = StaleCurveToShow()) {
         shownFrame.curves.push_back({stale, StaleCurve::Pen()});
     }
+    shownFrame.pointsSearched = pointSearch && formulaValid;
+    // Points of another view or trace are no points of this one.
+    shownFrame.found = shownFrame.pointsSearched && lastTraceCurrent ? lastFound.get() : nullptr;
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
     shownLegend = LayOutLegend(shownFrame);
     if (curveWorker.IsBusy()) {
@@ -48,6 +51,7 @@ void FunctionVis::FillFrame(PlotFrame &frame) const
     frame.assignedMask = assignedMask;
     frame.resolution = resolution;
     frame.evaluate = nullptr;
+    frame.formula = QString();
     frame.font = font();
     frame.fontDevice = this;
     frame.grid = showGrid;
@@ -82,6 +86,7 @@ PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace, CurveLines lines) cons
 void FunctionVis::AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const
 {
     frame.curves.push_back({&trace, CurvePen()});
+    frame.formula = CurrentFormulaText();
     if (!frame.legend.empty()) {
         frame.legend.push_back({QColor(Qt::black), CurrentFormulaText(), true, -1});
     }
@@ -98,6 +103,7 @@ void FunctionVis::PinsChanged()
 {
     shownFrame.curves.clear();
     shownFrame.pins.clear();
+    shownFrame.pinDetails.clear();
     shownFrame.legend.clear();
     shownLegend = LegendLayout();
     repaint();
@@ -124,10 +130,14 @@ void FunctionVis::PaintOverlay(QPainter &painter)
         };
         shownFrame.evaluate = [made](double s) { return made().WorldAt(s); };
         shownFrame.slope = [made](double s) { return made().SlopeAt(s); };
+        shownFrame.evaluatePin = [this](std::size_t index, double s) {
+            return pins.At(shownFrame.pinDetails[index].index).WorldAt(s, shownFrame.transform);
+        };
     }
     overlay->PaintOver(painter, shownFrame);
     shownFrame.evaluate = nullptr;
     shownFrame.slope = nullptr;
+    shownFrame.evaluatePin = nullptr;
     if (tracer && !lastTrace.samples.empty() && tracer->Evaluations() > 0) {
         tracer->WorldAt(lastTrace.samples.back().parameter);
     }

@@ -280,6 +280,12 @@ TraceJob FunctionVis::CurveJob()
         job.curves.push_back(std::move(stale));
     }
     pins.AddRequests(job, pinTagBase, false);
+    if (formulaValid && pointSearch) {
+        job.search.wanted = true;
+        job.search.extremaOf = usedMask == LetterY ? CurveAxis::X : CurveAxis::Y;
+        job.search.parametric = usedMask != LetterX && usedMask != LetterY;
+        job.previous = lastFound;
+    }
     return job;
 }
 
@@ -374,8 +380,32 @@ void FunctionVis::TakeCurve(TraceResult &&result)
             pin->TakeTrace(curve.trace, result.transform);
         }
     }
+    TakeFoundPoints(std::move(result.found));
     lastTraceJob = curveJob;
     curveWorker.Recycle(std::move(result.curves));
+}
+
+// The meetings get the pins' formulas as the user wrote them.
+void FunctionVis::TakeFoundPoints(FoundPoints &&found)
+{
+    if (!found.valid) {
+        lastFound.reset();
+        return;
+    }
+    for (CurveMeeting &meeting : found.meetings) {
+        if (const PinnedCurve *pin = pins.WithSerial(meeting.tag - pinTagBase)) {
+            meeting.formula = pin->Definition().formula;
+        }
+    }
+    lastFound = std::make_shared<const FoundPoints>(std::move(found));
+}
+
+void FunctionVis::SetPointSearch(bool on)
+{
+    pointSearch = on;
+    if (!on) {
+        lastFound.reset();
+    }
 }
 
 // Keeps the trace as the last one, and its tables' values as a trace on

@@ -52,7 +52,18 @@ bool CurveRequest::operator==(const CurveRequest &other) const
 
 bool TraceJob::SameWorkAs(const TraceJob &other) const
 {
-    return SameTransform(transform, other.transform) && curves == other.curves;
+    return SameTransform(transform, other.transform) && curves == other.curves &&
+           search == other.search;
+}
+
+void TraceJob::Search(const std::atomic<bool> &stop, const std::vector<TracedCurve> &traced,
+                      FoundPoints &found) const
+{
+    std::vector<const CurveTrace *> traces;
+    for (std::size_t i = 0; i < traced.size() && i < curves.size(); ++i) {
+        traces.push_back(&traced[i].trace);
+    }
+    SearchPoints(search, curves, traces, transform, stop, previous.get(), found);
 }
 
 void TraceJob::Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &traced) const
