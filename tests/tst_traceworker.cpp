@@ -1,5 +1,6 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
+#include "plot/exploremode.h"
 #include "plot/functionvis.h"
 #include "plot/movedtrace.h"
 #include "plot/tracejob.h"
@@ -159,6 +160,7 @@ private slots:
     void slowPinShowsItsLastTraceMoved();
     void fitWithASlowPinWaitsForIt();
     void keyIsHandledBeforeASlowGreyCurveArrives();
+    void keyIsHandledBeforeASlowSearchArrives();
     void movedTraceLiesOnTheCurve();
 };
 
@@ -475,6 +477,46 @@ void tst_TraceWorker::keyIsHandledBeforeASlowGreyCurveArrives()
     QCOMPARE(log, QStringList({"key", "trace"}));
     QVERIFY(view.IsStaleTracedFor(view.Transform()));
     QVERIFY(!view.IsTracing());
+}
+
+// With the explore mode on, its points are searched in the worker after
+// the trace: the points of an old view are not shown on a new one, a key
+// posted during the search goes first, and the points that arrive are
+// the ones of the view as the key left it.
+void tst_TraceWorker::keyIsHandledBeforeASlowSearchArrives()
+{
+    ShownView shown(SlowFormula(), 10000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    auto *explore = new ExploreMode(view);
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    explore->SetOn(true);
+    QVERIFY(arrived.wait(120000));
+    QVERIFY(view.ShownFrame().found);
+    QVERIFY(!explore->Overlay().Points().empty());
+
+    view.s_left();
+    QVERIFY(view.IsTracing());
+    QVERIFY(!view.ShownFrame().found);
+    QVERIFY(explore->Overlay().Points().empty());
+
+    QStringList log;
+    KeyLog keyLog(log);
+    view.installEventFilter(&keyLog);
+    connect(&view, &FunctionVis::TraceArrived, this, [&] { log << "trace"; });
+    arrived.clear();
+    PostKey(view, Qt::Key_Up);
+    QVERIFY(arrived.wait(120000));
+    QCOMPARE(log, QStringList({"key", "trace"}));
+    const FoundPoints *found = view.ShownFrame().found;
+    QVERIFY(found);
+    QVERIFY(SameTransform(found->transform, view.Transform()));
+    // The zeros of sin(x) across the view.
+    int zeros = 0;
+    for (const SpecialPoint &point : explore->Overlay().Points()) {
+        zeros += point.kind == SpecialPointKind::XAxisCrossing ? 1 : 0;
+    }
+    QVERIFY2(zeros >= 6, qPrintable(QString::number(zeros)));
 }
 
 void tst_TraceWorker::movedTraceLiesOnTheCurve()
