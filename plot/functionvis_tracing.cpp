@@ -376,6 +376,8 @@ void FunctionVis::TakeCurve(TraceResult &&result)
             std::swap(staleTrace, curve.trace);
             staleTraceTransform = result.transform;
             staleTraced = true;
+        } else if (curveJob.curves[i].traced) {
+            continue;
         } else if (PinnedCurve *pin = pins.WithSerial(tag - pinTagBase)) {
             pin->TakeTrace(curve.trace, result.transform);
         }

@@ -53,14 +53,16 @@ std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinDefinition &request, int
 const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
 {
     if (traced && SameView(transform, tracedFor)) {
-        return trace;
+        return *trace;
     }
     const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
-    tracer.Trace(range.start, range.end, request.resolution, trace);
+    auto fresh = std::make_shared<CurveTrace>();
+    tracer.Trace(range.start, range.end, request.resolution, *fresh);
+    trace = std::move(fresh);
     tracedFor = transform;
     traced = true;
-    return trace;
+    return *trace;
 }
 
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
@@ -86,7 +88,13 @@ CurveRequest PinnedCurve::Request(const SampleRange &range) const
 
 CurveRequest PinnedCurve::RequestFor(const ViewTransform &transform) const
 {
-    return Request(RangeFor(transform));
+    CurveRequest made = Request(RangeFor(transform));
+    // Traced for the view already: the job reads that trace rather than
+    // tracing the pin again.
+    if (IsTracedFor(transform)) {
+        made.traced = trace;
+    }
+    return made;
 }
 
 CurveRequest PinnedCurve::WholeRequestFor(const ViewTransform &transform) const
@@ -100,7 +108,7 @@ CurveRequest PinnedCurve::WholeRequestFor(const ViewTransform &transform) const
 
 void PinnedCurve::TakeTrace(CurveTrace &from, const ViewTransform &transform)
 {
-    std::swap(trace, from);
+    trace = std::make_shared<const CurveTrace>(std::move(from));
     tracedFor = transform;
     traced = true;
 }
@@ -116,9 +124,9 @@ const CurveTrace *PinnedCurve::ShownTrace(const ViewTransform &transform)
         return nullptr;
     }
     if (IsTracedFor(transform)) {
-        return &trace;
+        return trace.get();
     }
-    MoveTrace(trace, transform, movedTrace);
+    MoveTrace(*trace, transform, movedTrace);
     return &movedTrace;
 }
 

@@ -38,7 +38,7 @@ public:
     // whole range for a fit, as values of its own.
     CurveRequest RequestFor(const ViewTransform &transform) const;
     CurveRequest WholeRequestFor(const ViewTransform &transform) const;
-    // Keeps a job's trace of the view as the pin's (swapped in).
+    // Keeps a job's trace of the view as the pin's (moved in).
     void TakeTrace(CurveTrace &from, const ViewTransform &transform);
     // Whether the pin's trace is the one of this view.
     bool IsTracedFor(const ViewTransform &transform) const;
@@ -66,7 +66,8 @@ private:
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    CurveTrace trace;
+    // Shared with the jobs that read it, never changed once made.
+    std::shared_ptr<const CurveTrace> trace = std::make_shared<const CurveTrace>();
     ViewTransform tracedFor;
     bool traced = false;
     CurveTrace movedTrace;

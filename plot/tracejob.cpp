@@ -61,7 +61,7 @@ void TraceJob::Search(const std::atomic<bool> &stop, const std::vector<TracedCur
 {
     std::vector<const CurveTrace *> traces;
     for (std::size_t i = 0; i < traced.size() && i < curves.size(); ++i) {
-        traces.push_back(&traced[i].trace);
+        traces.push_back(curves[i].traced ? curves[i].traced.get() : &traced[i].trace);
     }
     SearchPoints(search, curves, traces, transform, stop, previous.get(), found);
 }
@@ -70,7 +70,9 @@ void TraceJob::Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &trac
 {
     traced.resize(curves.size());
     for (std::size_t i = 0; i < curves.size() && !stop.load(std::memory_order_relaxed); ++i) {
-        RunOne(curves[i], stop, traced[i]);
+        if (!curves[i].traced) {
+            RunOne(curves[i], stop, traced[i]);
+        }
     }
 }
 

@@ -30,6 +30,11 @@ struct CurveRequest
     // Whose curve it is, so that the caller can hand its trace back; the
     // job does not read it.
     unsigned long long tag = 0;
+    // A trace of this request made already, shared and never changed: the
+    // job reads it (for its search) rather than tracing again, and hands
+    // nothing back for it. Null to trace. Requests alike but for it do the
+    // same work.
+    std::shared_ptr<const CurveTrace> traced;
 
     bool operator==(const CurveRequest &other) const;
     bool operator!=(const CurveRequest &other) const { return !(*this == other); }
@@ -65,7 +70,7 @@ public:
     // once stop is set; what it leaves then is unfinished.
     void Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &traced) const;
 
-    // The points the search asks for, on the traces Run made.
+    // The points the search asks for, on the traces Run made (or was given).
     void Search(const std::atomic<bool> &stop, const std::vector<TracedCurve> &traced,
                 FoundPoints &found) const;
 

@@ -158,6 +158,7 @@ private slots:
     void closingDoesNotWaitForTheTrace();
     void keyIsHandledBeforeASlowPinArrives();
     void slowPinShowsItsLastTraceMoved();
+    void slowPinIsNotTracedAgainForTheSameView();
     void fitWithASlowPinWaitsForIt();
     void keyIsHandledBeforeASlowGreyCurveArrives();
     void keyIsHandledBeforeASlowSearchArrives();
@@ -430,6 +431,28 @@ void tst_TraceWorker::slowPinShowsItsLastTraceMoved()
     QVERIFY(!view.pins.At(0).IsTracedFor(view.Transform()));
     QVERIFY(MiddleRowHas(view, CurvePins::Colour(view.pins.At(0).ColourIndex())));
     QVERIFY(arrived.wait(120000));
+}
+
+// A pin is a function traced again for every new view, but not for a
+// repaint of the same one: the fast current curve is, the slow pin keeps
+// its trace, and the window is not kept waiting for it.
+void tst_TraceWorker::slowPinIsNotTracedAgainForTheSameView()
+{
+    ShownView shown("y=x+k", 1000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QVERIFY(view.pins.Add(SlowPin()));
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    view.PinsChanged();
+    QVERIFY(arrived.wait(120000));
+    const CurveTrace *kept = view.ShownFrame().pins.front().trace;
+
+    // A new value of the current curve's parameter: it is traced again.
+    view.inputValues["k"] = 1;
+    view.repaint();
+    QVERIFY(!view.IsTracing());
+    QCOMPARE(view.ShownFrame().pins.front().trace, kept);
+    QVERIFY(view.pins.At(0).IsTracedFor(view.Transform()));
 }
 
 // The fit takes the visible pins' whole ranges from the worker too: the
