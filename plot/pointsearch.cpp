@@ -15,6 +15,10 @@
 
 namespace {
 
+// Evaluations of each curve that the meetings with one other curve may
+// take: a few dozen per meeting of a view that still shows them apart.
+constexpr long long meetingBudget = 16384;
+
 // FNV-1a over the bytes of what the points are found from.
 class KeyFold
 {
@@ -73,8 +77,8 @@ class Evaluator
 {
 public:
     Evaluator(const CurveRequest &request, const ViewTransform &transform,
-              const std::atomic<bool> &stop)
-        : inputs(request.inputs), results(request.results), stop(stop)
+              const std::atomic<bool> &stop, long long budget = -1)
+        : inputs(request.inputs), results(request.results), stop(stop), budget(budget)
     {
         if (parser.Parse(request.formula, inputs, results) == FormulaParser::noError) {
             tracer.emplace(parser, inputs, results, request.used, request.assigned, transform);
@@ -87,9 +91,11 @@ public:
     {
         return [this](double s) {
             constexpr double none = std::numeric_limits<double>::quiet_NaN();
-            return tracer && !Stopped() ? tracer->WorldAt(s) : QPointF(none, none);
+            return tracer && !Stopped() && Spend() ? tracer->WorldAt(s) : QPointF(none, none);
         };
     }
+    // Whether a budget was given and is spent.
+    bool Exhausted() const { return budget == 0; }
     CurveSlope Slope()
     {
         return [this](double s) {
@@ -100,11 +106,24 @@ public:
 
 private:
     bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+    bool Spend()
+    {
+        if (budget < 0) {
+            return true;
+        }
+        if (budget == 0) {
+            return false;
+        }
+        --budget;
+        return true;
+    }
 
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
     const std::atomic<bool> &stop;
+    // Evaluations left; -1 for no bound.
+    long long budget;
     std::optional<CurveTracer> tracer;
 };
 
@@ -182,9 +201,15 @@ void SearchPoints(const PointSearchRequest &search, const std::vector<CurveReque
     found.points =
         FindSpecialPoints(traces.front()->samples, traces.front()->breaks, first.World(), special);
     for (std::size_t i = 1; i < traces.size() && !stop.load(std::memory_order_relaxed); ++i) {
-        Evaluator other(curves[i], transform, stop);
-        for (const QPointF &world : MeetingsOf(curves.front(), *traces.front(), first, curves[i],
-                                               *traces[i], other, transform)) {
+        Evaluator firstAgain(curves.front(), transform, stop, meetingBudget);
+        Evaluator other(curves[i], transform, stop, meetingBudget);
+        const std::vector<QPointF> meetings = MeetingsOf(
+            curves.front(), *traces.front(), firstAgain, curves[i], *traces[i], other, transform);
+        // Meetings beyond the budget are those of noise: none is shown.
+        if (firstAgain.Exhausted() || other.Exhausted()) {
+            continue;
+        }
+        for (const QPointF &world : meetings) {
             if (special.window.Contains(world)) {
                 found.meetings.push_back({world, curves[i].tag, QString(),
                                           BothGraphsOfOneVariable(curves.front(), curves[i])});
