@@ -30,6 +30,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDataStream;
 class QMenu;
@@ -299,6 +300,7 @@ private:
     void AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const;
     void PaintOverlay(QPainter &painter);
     void TraceOwnCurve(CurveTrace &trace, CurveLines lines) const;
+    void AddPicturePins(PlotFrame &frame, CurveLines lines) const;
 
     // The text of the last check, as the user wrote it.
     QString checkedFormula;
@@ -325,6 +327,9 @@ private:
     CurveTrace staleTrace;
     ViewTransform staleTraceTransform;
     bool staleTraced = false;
+    // What the last picture traced of the pins and the grey curve for itself.
+    mutable std::vector<CurveTrace> picturePinTraces;
+    mutable CurveTrace pictureStaleTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

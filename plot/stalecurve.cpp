@@ -43,6 +43,24 @@ void StaleCurve::Trace(const ViewTransform &transform, int resolution, CurveTrac
     tracer.Trace(sampled.start, sampled.end, resolution, into);
 }
 
+void StaleCurve::TraceOwn(const ViewTransform &transform, int resolution, CurveLines lines,
+                          CurveTrace &into) const
+{
+    FormulaParser own;
+    ValueTable ownInputs = inputs;
+    ValueTable ownResults = results;
+    if (!kept || own.Parse(parser->text, ownInputs, ownResults) != FormulaParser::noError) {
+        into.Clear();
+        return;
+    }
+    // Parsing reset the values the curve was drawn with.
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
+        ownInputs.insert(it.key(), it.value());
+    const SampleRange sampled = SampledFor(transform);
+    CurveTracer tracer(own, ownInputs, ownResults, used, assigned, transform, lines);
+    tracer.Trace(sampled.start, sampled.end, resolution, into);
+}
+
 SampleRange StaleCurve::SampledFor(const ViewTransform &transform) const
 {
     if (range.followedAxis != 0) {

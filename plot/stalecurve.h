@@ -5,6 +5,7 @@
 #include "formula/valuetable.h"
 #include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
+#include "plot/curvelinebuilder.h"
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
 #include "plot/tracejob.h"
@@ -43,6 +44,10 @@ public:
     // What a trace job needs to trace the kept curve for the view, as values
     // of its own.
     CurveRequest RequestFor(const ViewTransform &transform, int resolution) const;
+    // The same on a parser and tables of its own, with lines of a kind, for
+    // a picture, which leaves what the screen traces as it was.
+    void TraceOwn(const ViewTransform &transform, int resolution, CurveLines lines,
+                  CurveTrace &into) const;
 
     // Light grey, so that it reads as no curve of the formula shown.
     static const QPen &Pen();
