@@ -254,7 +254,7 @@ void ExploreMode::StepTrace(int direction)
 void ExploreMode::StepCurve(int direction)
 {
     const std::size_t curves = 1 + view.ShownFrame().pins.size();
-    tracedCurve = (tracedCurve + curves + std::size_t(direction + int(curves))) % curves;
+    tracedCurve = (tracedCurve + std::size_t(int(curves) + direction)) % curves;
     const Reading &reading = overlay.TracePoint();
     if (reading.valid) {
         request.kind = TraceRequest::Kind::Mouse;
