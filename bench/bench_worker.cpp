@@ -5,6 +5,7 @@
 // A shown 1280 x 800 view at N = 10000, the world from -10 to 10.
 
 #include "formula/formulacheck.h"
+#include "plot/exploremode.h"
 #include "plot/functionvis.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThreadPool>
 
 #include <memory>
@@ -139,6 +141,37 @@ void BM_KeyWithHostilePins(benchmark::State &state)
     state.counters["tracing"] = view->IsTracing() ? 1 : 0;
 }
 
+// A mouse move in the explore mode over the slow curve at N = 1000, a pixel
+// across the view each time, from posting it to the end of its handling;
+// the view is panned by a pixel too, so that the points are searched anew.
+// With the argument 1 the paint waits for the trace and the search, as
+// they ran on the interface thread before.
+void BM_ExploreMoveOverSlowCurve(benchmark::State &state)
+{
+    const std::unique_ptr<FunctionVis> view = ShownView(slowFormula);
+    view->resolution = 1000;
+    if (state.range(0) == 1) {
+        view->traceWait = 600000;
+    }
+    auto *explore = new ExploreMode(*view);
+    explore->SetOn(true);
+    QPointF at = view->Transform().Centre();
+    double direction = 1;
+    for (auto _ : state) {
+        at.rx() += direction;
+        view->ChangeH(view->scaleX, view->offsetX + direction);
+        direction = -direction;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::postEvent(view.get(),
+                                    new QMouseEvent(QEvent::MouseMove, at, view->mapToGlobal(at),
+                                                    Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::MouseMove);
+        view->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
 // From the start of the view's destruction to its end, its trace under way.
 void BM_CloseDuringTrace(benchmark::State &state, const std::string &formula)
 {
@@ -163,6 +196,11 @@ BENCHMARK_CAPTURE(BM_KeyDuringTrace, slow, slowFormula)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyWithHostilePins)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExploreMoveOverSlowCurve)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CloseDuringTrace, fast, fastFormula)
     ->UseManualTime()
     ->Iterations(10)
