@@ -42,6 +42,8 @@ public:
     explicit Scene(int pins, int order = 0) : image(viewSize, QImage::Format_ARGB32_Premultiplied)
     {
         view.resize(viewSize);
+        // Every paint waits for its whole trace, pins and all.
+        view.traceWait = 600000;
         view.show();
         QApplication::processEvents();
         if (!view.CheckFormula(QStringLiteral("y=k*sin(x)+b")).IsCorrect())

@@ -5,6 +5,7 @@
 // A shown 1280 x 800 view at N = 10000, the world from -10 to 10.
 
 #include "formula/formulacheck.h"
+#include "plot/exploremode.h"
 #include "plot/functionvis.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +13,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThreadPool>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,44 @@ std::string SlowFormula()
 
 const std::string slowFormula = SlowFormula();
 const std::string fastFormula = "y=sin(x)";
+
+// A sum of a term repeated up to the length limit.
+QString SumTo(const QString &start, const QString &term)
+{
+    QString formula = start;
+    while (formula.size() + term.size() <= FormulaCheck::maxTracedFormulaLength) {
+        formula += term;
+    }
+    return formula;
+}
+
+// Eight pins that are hard on the tracer: noise, waves far narrower than a
+// pixel, poles closer than a pixel, and the slow sums.
+std::vector<PinDefinition> HostilePins()
+{
+    const QStringList formulas = {
+        "y=random(1)",
+        "y=sin(1000000*x)",
+        "y=tan(1000*x)",
+        QString::fromStdString(slowFormula),
+        SumTo("y=0", "+fmod(1e308,x*1e-300)"),
+        SumTo("y=0", "+x^x^x"),
+        "y=tan(1000*x)+random(1)",
+        "y=sin(1000000*x)*random(1)",
+    };
+    std::vector<PinDefinition> pins;
+    for (const QString &formula : formulas) {
+        PinDefinition pin;
+        pin.formula = formula;
+        pin.independent = LetterX;
+        pin.assigned = LetterY;
+        pin.rangeMin = -10;
+        pin.rangeMax = 10;
+        pin.resolution = segmentCount;
+        pins.push_back(pin);
+    }
+    return pins;
+}
 
 std::unique_ptr<FunctionVis> ShownView(const std::string &formula)
 {
@@ -72,6 +113,65 @@ void BM_KeyDuringTrace(benchmark::State &state, const std::string &formula)
     state.counters["tracing"] = view->IsTracing() ? 1 : 0;
 }
 
+// The same with a fast current curve and eight hostile pins, which the
+// worker traces with it; with the argument 1 every paint waits for the
+// whole trace, as the pins were traced before the worker took them.
+void BM_KeyWithHostilePins(benchmark::State &state)
+{
+    const std::unique_ptr<FunctionVis> view = ShownView(fastFormula);
+    if (state.range(0) == 1) {
+        view->traceWait = 600000;
+    }
+    for (const PinDefinition &pin : HostilePins()) {
+        if (!view->pins.Add(pin)) {
+            qFatal("pin refused: %s", qPrintable(pin.formula));
+        }
+    }
+    view->PinsChanged();
+    int key = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::postEvent(
+            view.get(), new QKeyEvent(QEvent::KeyPress, key++ % 2 ? Qt::Key_Left : Qt::Key_Right,
+                                      Qt::NoModifier));
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::KeyPress);
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["tracing"] = view->IsTracing() ? 1 : 0;
+}
+
+// A mouse move in the explore mode over the slow curve at N = 1000, a pixel
+// across the view each time, from posting it to the end of its handling;
+// the view is panned by a pixel too, so that the points are searched anew.
+// With the argument 1 the paint waits for the trace and the search, as
+// they ran on the interface thread before.
+void BM_ExploreMoveOverSlowCurve(benchmark::State &state)
+{
+    const std::unique_ptr<FunctionVis> view = ShownView(slowFormula);
+    view->resolution = 1000;
+    if (state.range(0) == 1) {
+        view->traceWait = 600000;
+    }
+    auto *explore = new ExploreMode(*view);
+    explore->SetOn(true);
+    QPointF at = view->Transform().Centre();
+    double direction = 1;
+    for (auto _ : state) {
+        at.rx() += direction;
+        view->ChangeH(view->scaleX, view->offsetX + direction);
+        direction = -direction;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::postEvent(view.get(),
+                                    new QMouseEvent(QEvent::MouseMove, at, view->mapToGlobal(at),
+                                                    Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents(view.get(), QEvent::MouseMove);
+        view->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
 // From the start of the view's destruction to its end, its trace under way.
 void BM_CloseDuringTrace(benchmark::State &state, const std::string &formula)
 {
@@ -93,6 +193,12 @@ BENCHMARK_CAPTURE(BM_KeyDuringTrace, fast, fastFormula)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeyDuringTrace, slow, slowFormula)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyWithHostilePins)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExploreMoveOverSlowCurve)
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CloseDuringTrace, fast, fastFormula)

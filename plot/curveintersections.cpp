@@ -15,6 +15,8 @@ namespace {
 // Beyond this many meetings a view shows noise, not points.
 constexpr std::size_t maxMeetings = 256;
 constexpr int maxBisections = 1100;
+// Crossings nearer than this part of the view are one meeting.
+constexpr double sameMeeting = 1e-9;
 
 double Difference(const CurveEvaluation &first, const CurveEvaluation &second, double s,
                   bool alongY)
@@ -260,7 +262,14 @@ std::vector<QPointF> OfCurves(const CurveEvaluation &first, const CurveTrace &fi
                     break;
                 }
             }
-            meetings.push_back(found);
+            // A crossing at a sample lies on the segments on both sides of
+            // it: one meeting, found again.
+            const bool again = std::any_of(meetings.begin(), meetings.end(), [&](const QPointF &m) {
+                return std::hypot(m.x() - found.x(), m.y() - found.y()) <= sameMeeting * viewSize;
+            });
+            if (!again) {
+                meetings.push_back(found);
+            }
             if (meetings.size() > maxMeetings) {
                 meetings.clear();
                 return meetings;

@@ -2,6 +2,7 @@
 
 #include "formula/compiledformula.h"
 #include "plot/plotframe.h"
+#include "plot/tracejob.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -208,15 +209,62 @@ void CurvePins::Remove(int index)
 
 void CurvePins::AddToFrame(PlotFrame &frame)
 {
-    frame.legend.clear();
     frame.pins.clear();
+    frame.pinDetails.clear();
     for (int i = 0; i < Count(); ++i) {
         PinnedCurve &pin = At(i);
         if (pin.IsVisible()) {
             frame.pins.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
+            frame.pinDetails.push_back({pin.Definition().independent, pin.Definition().formula, i});
         }
+    }
+    AddLegend(frame);
+}
+
+void CurvePins::AddShownToFrame(PlotFrame &frame)
+{
+    frame.pins.clear();
+    frame.pinDetails.clear();
+    for (int i = 0; i < Count(); ++i) {
+        PinnedCurve &pin = At(i);
+        const CurveTrace *shown = pin.IsVisible() ? pin.ShownTrace(frame.transform) : nullptr;
+        if (shown) {
+            frame.pins.push_back({shown, PenOf(pin.ColourIndex())});
+            frame.pinDetails.push_back({pin.Definition().independent, pin.Definition().formula, i});
+        }
+    }
+    AddLegend(frame);
+}
+
+void CurvePins::AddLegend(PlotFrame &frame) const
+{
+    frame.legend.clear();
+    for (int i = 0; i < Count(); ++i) {
+        const PinnedCurve &pin = At(i);
         frame.legend.push_back({Colour(pin.ColourIndex()), pin.LegendText(), pin.IsVisible(), i});
     }
+}
+
+void CurvePins::AddRequests(TraceJob &job, unsigned long long tagBase, bool whole) const
+{
+    for (const auto &pin : pins) {
+        if (pin->IsVisible()) {
+            CurveRequest request =
+                whole ? pin->WholeRequestFor(job.transform) : pin->RequestFor(job.transform);
+            request.tag = tagBase + pin->Serial();
+            job.curves.push_back(std::move(request));
+        }
+    }
+}
+
+PinnedCurve *CurvePins::WithSerial(unsigned long long serial)
+{
+    for (const auto &pin : pins) {
+        if (pin->Serial() == serial) {
+            return pin.get();
+        }
+    }
+    return nullptr;
 }
 
 QJsonArray CurvePins::ToJson() const

@@ -93,12 +93,14 @@ void ExploreMode::SetOn(bool on)
     }
     // Moves without a button reach the view only while the mode wants them.
     view.setMouseTracking(on);
+    view.SetPointSearch(on);
     if (on) {
         view.setCursor(Qt::CrossCursor);
     } else {
         view.unsetCursor();
     }
     request = TraceRequest();
+    tracedCurve = 0;
     drag = Drag::None;
     overlay.zoomBox = QRectF();
     view.repaint();
@@ -214,6 +216,12 @@ bool ExploreMode::Key(const QKeyEvent &event)
     case Qt::Key_Right:
         StepTrace(1);
         return true;
+    case Qt::Key_PageDown:
+        StepCurve(1);
+        return true;
+    case Qt::Key_PageUp:
+        StepCurve(-1);
+        return true;
     default:
         return false;
     }
@@ -241,6 +249,20 @@ void ExploreMode::StepTrace(int direction)
     view.repaint();
 }
 
+// To the next curve in a direction, round: the current one, then the
+// visible pins. The point read moves to the curve at the same place.
+void ExploreMode::StepCurve(int direction)
+{
+    const std::size_t curves = 1 + view.ShownFrame().pins.size();
+    tracedCurve = (tracedCurve + std::size_t(int(curves) + direction)) % curves;
+    const Reading &reading = overlay.TracePoint();
+    if (reading.valid) {
+        request.kind = TraceRequest::Kind::Mouse;
+        request.pixel = reading.pixel;
+    }
+    view.repaint();
+}
+
 void ExploreMode::CopyReading() const
 {
     const Reading &reading = overlay.TracePoint();
@@ -249,14 +271,26 @@ void ExploreMode::CopyReading() const
     }
 }
 
-ExploreScene ExploreMode::Scene(const PlotFrame &frame)
+ExploreScene ExploreMode::Scene(const PlotFrame &frame) const
 {
     ExploreScene scene;
     scene.curve = frame.curves.empty() ? nullptr : frame.curves.front().trace;
     scene.evaluate = frame.evaluate;
     scene.slope = frame.slope;
     scene.transform = frame.transform;
-    switch (frame.usedMask) {
+    scene.searched = frame.pointsSearched;
+    scene.found = frame.found;
+    scene.formula = frame.formula;
+    UsedMask used = frame.usedMask;
+    if (tracedCurve > 0 && tracedCurve <= frame.pins.size() && frame.evaluatePin) {
+        scene.curve = frame.pins[tracedCurve - 1].trace;
+        const auto evaluatePin = frame.evaluatePin;
+        const std::size_t index = tracedCurve - 1;
+        scene.evaluate = [evaluatePin, index](double s) { return evaluatePin(index, s); };
+        scene.slope = nullptr;
+        used = frame.pinDetails[tracedCurve - 1].used;
+    }
+    switch (used) {
     case LetterX:
         scene.form = TraceForm::GraphOfX;
         break;
@@ -267,7 +301,7 @@ ExploreScene ExploreMode::Scene(const PlotFrame &frame)
         scene.form = TraceForm::Curve;
         break;
     }
-    scene.parameterName = VariableLetterName(frame.usedMask);
+    scene.parameterName = VariableLetterName(used);
     scene.font = frame.font;
     return scene;
 }

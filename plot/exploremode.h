@@ -18,7 +18,8 @@ struct PlotFrame;
 // E; Escape leaves it). While it is on, the view reads values off the
 // curve: a trace point follows the mouse, with its coordinates in a box,
 // the special points are dots, a left drag pans, Shift and a left drag
-// zooms into a box, and the wheel zooms about the mouse. While it is off,
+// zooms into a box, the wheel zooms about the mouse, and Page Up and Page
+// Down move the trace point from curve to curve. While it is off,
 // none of its handlers takes an event and nothing is traced for it, so the
 // view behaves and looks as if it did not exist. It sits on the view from
 // outside, as its child: it filters the view's events, asks for pans and
@@ -65,12 +66,16 @@ private:
     void StepTrace(int direction);
     void CopyReading() const;
     void ZoomIntoBox();
-    static ExploreScene Scene(const PlotFrame &frame);
+    void StepCurve(int direction);
+    ExploreScene Scene(const PlotFrame &frame) const;
 
     FunctionVis &view;
     ExploreOverlay overlay;
     TraceRequest request;
     Drag drag = Drag::None;
+    // The curve the trace point reads: 0 the current one, k the frame's
+    // k-th pin.
+    std::size_t tracedCurve = 0;
     QPointF dragFrom;
 };
 

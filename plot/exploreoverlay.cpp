@@ -33,6 +33,7 @@ constexpr int doubleDigits = 17;
 const QColor crossingColour(0, 90, 200);
 const QColor extremumColour(200, 70, 0);
 const QColor breakColour(130, 0, 170);
+const QColor meetingColour(0, 130, 60);
 const QColor traceColour(200, 0, 0);
 const QColor boxBorderColour(120, 120, 120);
 const QColor boxFillColour(255, 255, 240, 235);
@@ -179,6 +180,13 @@ void ExploreOverlay::Update(const ExploreScene &scene, const TraceRequest &reque
 
 void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
 {
+    if (scene.searched) {
+        TakeFoundPoints(scene);
+        return;
+    }
+    meetings.clear();
+    meetingPixels.clear();
+    taken = false;
     const WorldWindow window = scene.transform.VisibleWindow();
     if (!scene.curve) {
         points.clear();
@@ -207,6 +215,32 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
     }
 }
 
+// The worker's points, copied only when they are new: a hover repaints
+// the same ones.
+void ExploreOverlay::TakeFoundPoints(const ExploreScene &scene)
+{
+    foundFromSamples.clear();
+    foundFromBreaks.clear();
+    if (!scene.found) {
+        points.clear();
+        meetings.clear();
+        taken = false;
+    } else if (!taken || takenKey != scene.found->key) {
+        points = scene.found->points;
+        meetings = scene.found->meetings;
+        takenKey = scene.found->key;
+        taken = true;
+    }
+    pointPixels.clear();
+    for (const SpecialPoint &point : points) {
+        pointPixels.push_back(ToPixel(scene, point.world));
+    }
+    meetingPixels.clear();
+    for (const CurveMeeting &meeting : meetings) {
+        meetingPixels.push_back(ToPixel(scene, meeting.world));
+    }
+}
+
 bool ExploreOverlay::PointsAreCurrent(const ExploreScene &scene, const WorldWindow &window) const
 {
     return foundIn == window && foundFor == scene.form &&
@@ -224,6 +258,11 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
             nearest = static_cast<int>(i);
             nearestDistance = distance;
         }
+    }
+    // A meeting nearer than any special point is read instead.
+    constexpr double reachIncluded = 1e-9;
+    if (ReadMeeting(scene, mouse, nearest < 0 ? hoverReach + reachIncluded : nearestDistance)) {
+        return true;
     }
     if (nearest < 0) {
         return false;
@@ -254,6 +293,46 @@ bool ExploreOverlay::ReadSpecialPoint(const ExploreScene &scene, const QPointF &
         const qsizetype lineEnd = reading.text.indexOf(QLatin1Char('\n'));
         reading.text.replace(0, lineEnd, names.join(QStringLiteral(", ")));
     }
+    return true;
+}
+
+// The point where the curves meet and both their formulas.
+bool ExploreOverlay::ReadMeeting(const ExploreScene &scene, const QPointF &mouse, double reach)
+{
+    int nearest = -1;
+    for (std::size_t i = 0; i < meetings.size(); ++i) {
+        const double distance = EuclideanDistance(meetingPixels[i], mouse);
+        if (distance < reach) {
+            nearest = static_cast<int>(i);
+            reach = distance;
+        }
+    }
+    if (nearest < 0) {
+        return false;
+    }
+    constexpr int lastBitDigits = 15;
+    // Crossing segments are narrowed to a 1e-12 part of the view.
+    constexpr double narrowedPart = 1e-12;
+    const CurveMeeting &meeting = meetings[std::size_t(nearest)];
+    const QSizeF pixel = PixelSize(scene);
+    const WorldWindow window = scene.transform.VisibleWindow();
+    const double narrowed = narrowedPart * std::max(std::fabs(window.right - window.left),
+                                                    std::fabs(window.top - window.bottom));
+    const double x = meeting.world.x();
+    const double y = meeting.world.y();
+    const QString xText = meeting.toLastBit
+                              ? Precise(x, lastBitDigits)
+                              : TextAtResolution(x, std::min(narrowed, pixel.width()));
+    const QString yText = meeting.toLastBit
+                              ? Precise(y, lastBitDigits)
+                              : TextAtResolution(y, std::min(narrowed, pixel.height()));
+    reading.valid = true;
+    reading.point = {std::numeric_limits<double>::quiet_NaN(), meeting.world};
+    reading.pixel = meetingPixels[std::size_t(nearest)];
+    reading.text = QStringList({tr("пересечение"), Line(QStringLiteral("x"), xText),
+                                Line(QStringLiteral("y"), yText), scene.formula, meeting.formula})
+                       .join(QLatin1Char('\n'));
+    reading.copyText = Exact(x) + QStringLiteral(", ") + Exact(y);
     return true;
 }
 
@@ -458,9 +537,10 @@ const QImage &ExploreOverlay::DotSprite(DotStyle style, qreal pixelRatio)
     sprite.fill(Qt::transparent);
     QPainter painter(&sprite);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QColor colour = style == DotStyle::Break
-                              ? breakColour
-                              : (style == DotStyle::Crossing ? crossingColour : extremumColour);
+    const QColor colour = style == DotStyle::Break      ? breakColour
+                          : style == DotStyle::Meeting  ? meetingColour
+                          : style == DotStyle::Crossing ? crossingColour
+                                                        : extremumColour;
     painter.setPen(QPen(colour, 1.5));
     painter.setBrush(style == DotStyle::Break ? QBrush(Qt::white) : QBrush(colour));
     painter.drawEllipse(QPointF(dotSide / 2, dotSide / 2), dotRadius, dotRadius);
@@ -481,6 +561,10 @@ void ExploreOverlay::Paint(QPainter &painter)
             isBreak ? DotStyle::Break : (isCrossing ? DotStyle::Crossing : DotStyle::Extremum);
         painter.drawImage(pointPixels[i] - QPointF(dotSide / 2, dotSide / 2),
                           DotSprite(style, ratio));
+    }
+    for (const QPointF &pixel : meetingPixels) {
+        painter.drawImage(pixel - QPointF(dotSide / 2, dotSide / 2),
+                          DotSprite(DotStyle::Meeting, ratio));
     }
     if (reading.valid) {
         painter.setPen(QPen(traceColour, 1.5));

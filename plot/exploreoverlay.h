@@ -3,6 +3,7 @@
 
 #include "geometry/viewtransform.h"
 #include "plot/curvetracer.h"
+#include "plot/pointsearch.h"
 #include "plot/specialpoints.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,14 @@ struct ExploreScene
     // The independent variable's letter, shown for curves that are no graph.
     QString parameterName;
     QFont font;
+    // Whether the special points and meetings come found from the trace
+    // worker rather than from the curve here; what it found for this view,
+    // null while it is on its way. The points are of the current curve,
+    // whichever curve the trace point reads.
+    bool searched = false;
+    const FoundPoints *found = nullptr;
+    // The current curve's formula as the user wrote it, for the meetings.
+    QString formula;
 };
 
 // The point read off the curve and the box that shows it.
@@ -90,6 +99,8 @@ public:
     void Paint(QPainter &painter);
 
     const std::vector<SpecialPoint> &Points() const { return points; }
+    // Where the current curve meets the visible pins.
+    const std::vector<CurveMeeting> &Meetings() const { return meetings; }
     const Reading &TracePoint() const { return reading; }
     // The sample next to a parameter value in a direction (+1 or -1) that
     // has a point, as a parameter; false past the ends. From a parameter
@@ -104,12 +115,15 @@ private:
     {
         Crossing,
         Extremum,
-        Break
+        Break,
+        Meeting
     };
     const QImage &DotSprite(DotStyle style, qreal pixelRatio);
     void UpdatePoints(const ExploreScene &scene);
     bool PointsAreCurrent(const ExploreScene &scene, const WorldWindow &window) const;
+    void TakeFoundPoints(const ExploreScene &scene);
     bool ReadSpecialPoint(const ExploreScene &scene, const QPointF &mouse);
+    bool ReadMeeting(const ExploreScene &scene, const QPointF &mouse, double reach);
     bool ReadTrace(const ExploreScene &scene, const TraceRequest &request, CurvePoint &point) const;
     bool NearestOnCurve(const ExploreScene &scene, const QPointF &mouse, CurvePoint &point) const;
     void PlaceBox(const ExploreScene &scene);
@@ -117,6 +131,11 @@ private:
 
     std::vector<SpecialPoint> points;
     std::vector<QPointF> pointPixels;
+    std::vector<CurveMeeting> meetings;
+    std::vector<QPointF> meetingPixels;
+    // The key of the worker's points last taken.
+    std::uint64_t takenKey = 0;
+    bool taken = false;
     Reading reading;
     QFont font;
 
@@ -127,7 +146,7 @@ private:
     WorldWindow foundIn;
     TraceForm foundFor = TraceForm::GraphOfX;
 
-    std::array<QImage, 3> dotSprites;
+    std::array<QImage, 4> dotSprites;
     qreal spriteRatio = 0;
 
     // The box's text as last measured and laid out.

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     const ViewTransform &LastTraceTransform() const { return lastTraceTransform; }
     // The trace of the whole curve the last fit chose its window from.
     const CurveTrace &FitTrace() const { return fitTrace; }
+    // Whether the grey curve of a failed edit has its trace of this view.
+    bool IsStaleTracedFor(const ViewTransform &transform) const
+    {
+        return staleTraced && SameTransform(staleTraceTransform, transform);
+    }
     // Whether the curve shown is not yet traced for the view as it is.
     bool IsTracing() const { return curveWorker.IsBusy(); }
     // Repaints at once what a change of the curve alone changes: all of the
@@ -105,6 +111,10 @@ public:
     // Draws over every screen paint; null for nothing. Held until the
     // overlay is destroyed.
     void SetOverlay(PlotOverlay *overlay);
+    // Whether the trace worker also looks for the current curve's special
+    // points and where it meets the visible pins, for the overlay: the
+    // frame of each paint carries what it found for that view.
+    void SetPointSearch(bool on);
 
     // The curves kept beside the current one, drawn behind it. Mutable as
     // their traces are caches of the view, which a const picture fills too.
@@ -267,8 +277,9 @@ private:
     void ApplyViewIfShowable(double newScaleX, double newScaleY, double newOffsetX,
                              double newOffsetY);
     void ApplyDefaultView();
-    FitWindow::Window WholeCurveWindow(const CurveTrace &whole);
-    bool AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::vector<double> &ys);
+    FitWindow::Window WholeCurveWindow(const CurveTrace &whole,
+                                       const std::vector<TracedCurve> &wholePins);
+    bool AddWholePin(const CurveTrace &whole, std::vector<double> &xs, std::vector<double> &ys);
     bool LastTraceIsShown() const;
     void TakePlotMode(UsedMask independent, AssignedMask assigned, bool readsIndependent = true);
     UsedMask FollowedAxisNow() const;
@@ -276,11 +287,16 @@ private:
     SampleRange WholeRange() const;
     FitWindow::Window KeepFollowedAxis(FitWindow::Window fitted, const FitWindow::View &view) const;
     void TraceLastCurve();
+    CurveRequest CurrentRequest(const SampleRange &range) const;
     TraceJob CurveJob();
     TraceJob FitJob();
+    void TraceShownCurves();
     const CurveTrace *CurveToShow();
     const CurveTrace *MovedLastTrace();
+    const CurveTrace *StaleCurveToShow();
     void TakeCurve(TraceResult &&result);
+    void TakeCurrentCurve(TracedCurve &curve, const ViewTransform &transform);
+    void TakeFoundPoints(FoundPoints &&found);
     void CurveFinished();
     void FitFinished();
     void ApplyFit(TraceResult &&result);
@@ -313,6 +329,8 @@ private:
     // The last correct curve while the formula is not correct, drawn in grey.
     StaleCurve staleCurve;
     CurveTrace staleTrace;
+    ViewTransform staleTraceTransform;
+    bool staleTraced = false;
     // What the last picture traced of the pins and the grey curve for itself.
     mutable std::vector<CurveTrace> picturePinTraces;
     mutable CurveTrace pictureStaleTrace;
@@ -334,6 +352,10 @@ private:
     TraceJob fitJob;
     // The last trace moved to the view, while a new one is on its way.
     CurveTrace movedTrace;
+    bool pointSearch = false;
+    // What the last finished job's search found, never changed once made:
+    // the next job reads it while the view keeps it.
+    std::shared_ptr<const FoundPoints> lastFound;
     // The window a load gave and the view it made: saved as given while the
     // view is still that one, so that a file loaded and saved again keeps
     // every byte (the window computed back from the view may differ in the

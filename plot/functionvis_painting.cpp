@@ -14,21 +14,21 @@ void FunctionVis::paintEvent(QPaintEvent *)
         return;
     }
     activePainter = &painter;
-    const CurveTrace *shown = formulaValid ? CurveToShow() : nullptr;
-    if (!formulaValid && staleCurve.IsKept()) {
-        staleCurve.Trace(Transform(), resolution, staleTrace);
-    }
+    const CurveTrace *shown = CurveToShow();
     FillFrame(shownFrame);
     shownFrame.curves.clear();
-    pins.AddToFrame(shownFrame);
+    pins.AddShownToFrame(shownFrame);
     if (shown) {
         AddCurrentCurve(shownFrame, *shown);
-    } else if (!formulaValid && staleCurve.IsKept()) {
-        shownFrame.curves.push_back({&staleTrace, StaleCurve::Pen()});
+    } else if (const CurveTrace *stale = StaleCurveToShow()) {
+        shownFrame.curves.push_back({stale, StaleCurve::Pen()});
     }
+    shownFrame.pointsSearched = pointSearch && formulaValid;
+    // Points of another view or trace are no points of this one.
+    shownFrame.found = shownFrame.pointsSearched && lastTraceCurrent ? lastFound.get() : nullptr;
     renderer.Paint(painter, shownFrame, PlotRenderer::Target::Screen);
     shownLegend = LayOutLegend(shownFrame);
-    if (formulaValid && curveWorker.IsBusy()) {
+    if (curveWorker.IsBusy()) {
         PaintBusyMark(painter, shownFrame.transform);
     }
     // The grey curve is no curve of the formula: nothing marks or traces it.
@@ -61,6 +61,7 @@ void FunctionVis::FillFrame(PlotFrame &frame) const
     frame.assignedMask = assignedMask;
     frame.resolution = resolution;
     frame.evaluate = nullptr;
+    frame.formula = QString();
     frame.font = font();
     frame.fontDevice = this;
     frame.grid = showGrid;
@@ -120,6 +121,7 @@ void FunctionVis::AddPicturePins(PlotFrame &frame, CurveLines lines) const
 void FunctionVis::AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const
 {
     frame.curves.push_back({&trace, CurvePen()});
+    frame.formula = CurrentFormulaText();
     if (!frame.legend.empty()) {
         frame.legend.push_back({QColor(Qt::black), CurrentFormulaText(), true, -1});
     }
@@ -136,6 +138,7 @@ void FunctionVis::PinsChanged()
 {
     shownFrame.curves.clear();
     shownFrame.pins.clear();
+    shownFrame.pinDetails.clear();
     shownFrame.legend.clear();
     shownLegend = LegendLayout();
     repaint();
@@ -162,10 +165,14 @@ void FunctionVis::PaintOverlay(QPainter &painter)
         };
         shownFrame.evaluate = [made](double s) { return made().WorldAt(s); };
         shownFrame.slope = [made](double s) { return made().SlopeAt(s); };
+        shownFrame.evaluatePin = [this](std::size_t index, double s) {
+            return pins.At(shownFrame.pinDetails[index].index).WorldAt(s, shownFrame.transform);
+        };
     }
     overlay->PaintOver(painter, shownFrame);
     shownFrame.evaluate = nullptr;
     shownFrame.slope = nullptr;
+    shownFrame.evaluatePin = nullptr;
     if (tracer && !lastTrace.samples.empty() && tracer->Evaluations() > 0) {
         tracer->WorldAt(lastTrace.samples.back().parameter);
     }

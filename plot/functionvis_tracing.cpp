@@ -32,6 +32,12 @@ void Put(ValueTable &table, const QString &name, double value)
     }
 }
 
+// Whose curve a request is: the job hands each trace back by it.
+constexpr unsigned long long currentCurveTag = 0;
+constexpr unsigned long long staleCurveTag = 1;
+// A pin's tag is its serial past this.
+constexpr unsigned long long pinTagBase = 2;
+
 } // namespace
 
 const QPen &FunctionVis::CurvePen()
@@ -70,6 +76,11 @@ FormulaCheck FunctionVis::CheckFormula(const QString &text, qsizetype lengthCap)
         staleCurve.Drop();
     } else if (shownValid) {
         staleCurve.Keep(shownText, shownInputs, shownResults, usedMask, assignedMask, shownRange);
+        // The grey curve is the one just shown: until its own trace comes,
+        // the last trace stands for it.
+        staleTrace = lastTrace;
+        staleTraceTransform = lastTraceTransform;
+        staleTraced = lastTraceValid;
     }
     return check;
 }
@@ -147,7 +158,8 @@ void FunctionVis::TraceLastCurve()
 
 // The window that shows the whole curve, from its trace over the
 // independent variable's whole range through a map of its own.
-FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole)
+FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole,
+                                                const std::vector<TracedCurve> &wholePins)
 {
     const bool pole =
         std::any_of(whole.breaks.begin(), whole.breaks.end(),
@@ -161,10 +173,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole)
         }
     }
     bool pinPole = false;
-    for (int i = 0; i < pins.Count(); ++i) {
-        if (pins.At(i).IsVisible()) {
-            pinPole = AddWholePin(pins.At(i), xs, ys) || pinPole;
-        }
+    // The job's first curve is the current one; the visible pins follow.
+    for (std::size_t i = 1; i < wholePins.size(); ++i) {
+        pinPole = AddWholePin(wholePins[i].trace, xs, ys) || pinPole;
     }
     FitWindow::View view;
     view.window = VisibleWindow();
@@ -178,10 +189,9 @@ FitWindow::Window FunctionVis::WholeCurveWindow(const CurveTrace &whole)
 
 // A pin's whole range beside the current curve's, for the fit; whether it
 // has a pole.
-bool FunctionVis::AddWholePin(PinnedCurve &pin, std::vector<double> &xs, std::vector<double> &ys)
+bool FunctionVis::AddWholePin(const CurveTrace &whole, std::vector<double> &xs,
+                              std::vector<double> &ys)
 {
-    CurveTrace whole;
-    pin.TraceWhole(Transform(), whole);
     for (const CurveSample &sample : whole.samples) {
         if (IsFinitePair(sample.x, sample.y)) {
             xs.push_back(sample.x);
@@ -238,31 +248,10 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace, CurveLines lines) const
     tracer.Trace(range.start, range.end, resolution, trace);
 }
 
-// The curve and its sample range as the view shows them now, as a job of
-// its own values.
-TraceJob FunctionVis::CurveJob()
+// The curve and its sample range as the view shows them now, as a request
+// of its own values.
+CurveRequest FunctionVis::CurrentRequest(const SampleRange &range) const
 {
-    ComputeSampleRange();
-    TraceJob job;
-    job.transform = Transform();
-    CurveRequest request;
-    request.formula = parser.text;
-    request.inputs = inputValues;
-    request.results = resultValues;
-    request.used = usedMask;
-    request.assigned = assignedMask;
-    request.start = sampleStart;
-    request.end = sampleEnd;
-    request.resolution = resolution;
-    job.curves.push_back(std::move(request));
-    return job;
-}
-
-TraceJob FunctionVis::FitJob()
-{
-    const SampleRange range = WholeRange();
-    TraceJob job;
-    job.transform = Transform();
     CurveRequest request;
     request.formula = parser.text;
     request.inputs = inputValues;
@@ -272,21 +261,60 @@ TraceJob FunctionVis::FitJob()
     request.start = range.start;
     request.end = range.end;
     request.resolution = resolution;
-    request.whole = true;
-    job.curves.push_back(std::move(request));
+    request.tag = currentCurveTag;
+    return request;
+}
+
+// What the view shows now: the current curve (or the grey one of a formula
+// that does not check) and the visible pins, behind it.
+TraceJob FunctionVis::CurveJob()
+{
+    TraceJob job;
+    job.transform = Transform();
+    if (formulaValid) {
+        ComputeSampleRange();
+        job.curves.push_back(CurrentRequest({sampleStart, sampleEnd}));
+    } else if (staleCurve.IsKept()) {
+        CurveRequest stale = staleCurve.RequestFor(job.transform, resolution);
+        stale.tag = staleCurveTag;
+        job.curves.push_back(std::move(stale));
+    }
+    pins.AddRequests(job, pinTagBase, false);
+    if (formulaValid && pointSearch) {
+        job.search.wanted = true;
+        job.search.extremaOf = usedMask == LetterY ? CurveAxis::X : CurveAxis::Y;
+        job.search.parametric = usedMask != LetterX && usedMask != LetterY;
+        job.previous = lastFound;
+    }
     return job;
 }
 
-// The trace the paint under way draws: the new one where it is done within
-// the wait, else the last one moved to the view; null for none.
-const CurveTrace *FunctionVis::CurveToShow()
+TraceJob FunctionVis::FitJob()
+{
+    TraceJob job;
+    job.transform = Transform();
+    CurveRequest request = CurrentRequest(WholeRange());
+    request.whole = true;
+    job.curves.push_back(std::move(request));
+    pins.AddRequests(job, pinTagBase, true);
+    return job;
+}
+
+// Has the worker trace what the view shows and waits a frame's time for
+// it; what arrives in time is taken at once.
+void FunctionVis::TraceShownCurves()
 {
     TraceJob job = CurveJob();
-    // A slow curve is not traced again for the same view: a mouse move
-    // over it would keep the worker busy for nothing.
-    if (lastTraceArrivedLate && lastTraceValid && job.SameWorkAs(lastTraceJob)) {
-        lastTraceCurrent = true;
-        return &lastTrace;
+    lastTraceCurrent = false;
+    if (job.curves.empty()) {
+        curveWorker.Stop();
+        return;
+    }
+    // Slow curves are not traced again for the same view: a mouse move over
+    // them would keep the worker busy for nothing.
+    if (lastTraceArrivedLate && (lastTraceValid || !formulaValid) && job.SameWorkAs(lastTraceJob)) {
+        lastTraceCurrent = formulaValid;
+        return;
     }
     if (!curveWorker.IsBusy() || !job.SameWorkAs(curveJob)) {
         curveJob = job;
@@ -294,12 +322,20 @@ const CurveTrace *FunctionVis::CurveToShow()
         if (curveWorker.WaitFor(traceWait)) {
             TakeCurve(*curveWorker.Take());
             lastTraceArrivedLate = false;
-            lastTraceCurrent = true;
-            return &lastTrace;
+            lastTraceCurrent = formulaValid;
         }
     }
-    lastTraceCurrent = false;
-    return MovedLastTrace();
+}
+
+// The trace the paint under way draws: the new one where it is done within
+// the wait, else the last one moved to the view; null for none.
+const CurveTrace *FunctionVis::CurveToShow()
+{
+    TraceShownCurves();
+    if (!formulaValid) {
+        return nullptr;
+    }
+    return lastTraceCurrent ? &lastTrace : MovedLastTrace();
 }
 
 const CurveTrace *FunctionVis::MovedLastTrace()
@@ -314,26 +350,83 @@ const CurveTrace *FunctionVis::MovedLastTrace()
     return &movedTrace;
 }
 
-// Keeps the result's trace as the last one, and its tables' values as a
-// trace on the view's own tables would have left them; the parameters the
-// user may have changed meanwhile stay.
+// The grey curve as the paint draws it: its trace of the view, or the last
+// one moved to it; null for none.
+const CurveTrace *FunctionVis::StaleCurveToShow()
+{
+    if (formulaValid || !staleCurve.IsKept() || !staleTraced) {
+        return nullptr;
+    }
+    if (SameTransform(staleTraceTransform, Transform())) {
+        return &staleTrace;
+    }
+    MoveTrace(staleTrace, Transform(), movedTrace);
+    return &movedTrace;
+}
+
+// Hands every trace of the result to the curve it was traced for.
 void FunctionVis::TakeCurve(TraceResult &&result)
 {
-    TracedCurve &curve = result.curves.front();
+    for (std::size_t i = 0; i < result.curves.size() && i < curveJob.curves.size(); ++i) {
+        const unsigned long long tag = curveJob.curves[i].tag;
+        TracedCurve &curve = result.curves[i];
+        if (tag == currentCurveTag) {
+            TakeCurrentCurve(curve, result.transform);
+        } else if (tag == staleCurveTag) {
+            std::swap(staleTrace, curve.trace);
+            staleTraceTransform = result.transform;
+            staleTraced = true;
+        } else if (curveJob.curves[i].traced) {
+            continue;
+        } else if (PinnedCurve *pin = pins.WithSerial(tag - pinTagBase)) {
+            pin->TakeTrace(curve.trace, result.transform);
+        }
+    }
+    TakeFoundPoints(std::move(result.found));
+    lastTraceJob = curveJob;
+    curveWorker.Recycle(std::move(result.curves));
+}
+
+// The meetings get the pins' formulas as the user wrote them.
+void FunctionVis::TakeFoundPoints(FoundPoints &&found)
+{
+    if (!found.valid) {
+        lastFound.reset();
+        return;
+    }
+    for (CurveMeeting &meeting : found.meetings) {
+        if (const PinnedCurve *pin = pins.WithSerial(meeting.tag - pinTagBase)) {
+            meeting.formula = pin->Definition().formula;
+        }
+    }
+    lastFound = std::make_shared<const FoundPoints>(std::move(found));
+}
+
+void FunctionVis::SetPointSearch(bool on)
+{
+    pointSearch = on;
+    if (!on) {
+        lastFound.reset();
+    }
+}
+
+// Keeps the trace as the last one, and its tables' values as a trace on
+// the view's own tables would have left them; the parameters the user may
+// have changed meanwhile stay.
+void FunctionVis::TakeCurrentCurve(TracedCurve &curve, const ViewTransform &transform)
+{
     std::swap(lastTrace, curve.trace);
     const QString &letter = VariableLetterName(curveJob.curves.front().used);
     Put(inputValues, letter, curve.inputs.value(letter));
     for (auto it = curve.results.cbegin(); it != curve.results.cend(); ++it) {
         Put(resultValues, it.key(), it.value());
     }
-    lastTraceTransform = result.transform;
-    lastTraceJob = curveJob;
+    lastTraceTransform = transform;
     lastTraceValid = true;
     boxMinX = lastTrace.box.minX;
     boxMaxX = lastTrace.box.maxX;
     boxMinY = lastTrace.box.minY;
     boxMaxY = lastTrace.box.maxY;
-    curveWorker.Recycle(std::move(result.curves));
 }
 
 void FunctionVis::CurveFinished()
@@ -365,7 +458,7 @@ void FunctionVis::FitFinished()
 void FunctionVis::ApplyFit(TraceResult &&result)
 {
     std::swap(fitTrace, result.curves.front().trace);
-    const FitWindow::Window window = WholeCurveWindow(fitTrace);
+    const FitWindow::Window window = WholeCurveWindow(fitTrace, result.curves);
     if (window.usable) {
         ShowWindow(window.window);
     }

@@ -3,9 +3,12 @@
 #include "formula/formulacheck.h"
 #include "geometry/bitidentical.h"
 #include "plot/curvetracer.h"
+#include "plot/movedtrace.h"
 #include "plot/viewranges.h"
 
 #include <QRegularExpression>
+
+#include <atomic>
 
 namespace {
 
@@ -55,10 +58,12 @@ QString BodyOf(const QString &formula, QChar letter)
     return match.hasMatch() && match.captured(1) == letter ? match.captured(2) : formula;
 }
 
+std::atomic<unsigned long long> lastSerial{0};
+
 } // namespace
 
 PinnedCurve::PinnedCurve(const PinDefinition &request, int colourIndex)
-    : request(request), colourIndex(colourIndex)
+    : request(request), serial(++lastSerial), colourIndex(colourIndex)
 {}
 
 std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinDefinition &request, int colourIndex)
@@ -86,15 +91,17 @@ std::unique_ptr<PinnedCurve> PinnedCurve::Make(const PinDefinition &request, int
 const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
 {
     if (traced && SameView(transform, tracedFor)) {
-        return trace;
+        return *trace;
     }
     const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
     tracer.SetDerivativeOrder(request.order);
-    tracer.Trace(range.start, range.end, request.resolution, trace);
+    auto fresh = std::make_shared<CurveTrace>();
+    tracer.Trace(range.start, range.end, request.resolution, *fresh);
+    trace = std::move(fresh);
     tracedFor = transform;
     traced = true;
-    return trace;
+    return *trace;
 }
 
 void PinnedCurve::TraceInto(const ViewTransform &transform, CurveLines lines, CurveTrace &into)
@@ -110,10 +117,67 @@ void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
     tracer.SetDerivativeOrder(request.order);
-    const bool follows = request.followedAxis != 0;
-    const SampleRange range =
-        follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax};
+    const CurveRequest range = WholeRequestFor(transform);
     tracer.TraceWhole(range.start, range.end, request.resolution, whole);
+}
+
+CurveRequest PinnedCurve::Request(const SampleRange &range) const
+{
+    CurveRequest made;
+    made.formula = parser.text;
+    made.inputs = inputs;
+    made.results = results;
+    made.used = request.independent;
+    made.assigned = request.assigned;
+    made.start = range.start;
+    made.end = range.end;
+    made.resolution = request.resolution;
+    made.order = request.order;
+    return made;
+}
+
+CurveRequest PinnedCurve::RequestFor(const ViewTransform &transform) const
+{
+    CurveRequest made = Request(RangeFor(transform));
+    // Traced for the view already: the job reads that trace rather than
+    // tracing the pin again.
+    if (IsTracedFor(transform)) {
+        made.traced = trace;
+    }
+    return made;
+}
+
+CurveRequest PinnedCurve::WholeRequestFor(const ViewTransform &transform) const
+{
+    const bool follows = request.followedAxis != 0;
+    CurveRequest made =
+        Request(follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax});
+    made.whole = true;
+    return made;
+}
+
+void PinnedCurve::TakeTrace(CurveTrace &from, const ViewTransform &transform)
+{
+    trace = std::make_shared<const CurveTrace>(std::move(from));
+    tracedFor = transform;
+    traced = true;
+}
+
+bool PinnedCurve::IsTracedFor(const ViewTransform &transform) const
+{
+    return traced && SameView(transform, tracedFor);
+}
+
+const CurveTrace *PinnedCurve::ShownTrace(const ViewTransform &transform)
+{
+    if (!traced) {
+        return nullptr;
+    }
+    if (IsTracedFor(transform)) {
+        return trace.get();
+    }
+    MoveTrace(*trace, transform, movedTrace);
+    return &movedTrace;
 }
 
 SampleRange PinnedCurve::RangeFor(const ViewTransform &transform) const

@@ -7,6 +7,7 @@
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
 #include "plot/pindefinition.h"
+#include "plot/tracejob.h"
 
 #include <QPointF>
 
@@ -29,8 +30,23 @@ public:
     QString LegendText() const;
     void SetVisible(bool on) { visible = on; }
 
+    // Tells this pin from every other, also from one made later of the same
+    // definition: a trace job's result is handed back by it.
+    unsigned long long Serial() const { return serial; }
+
     // The trace of the view, traced again only when the view is another one.
     const CurveTrace &TraceFor(const ViewTransform &transform);
+    // What a trace job needs to trace the pin for the view, or over its
+    // whole range for a fit, as values of its own.
+    CurveRequest RequestFor(const ViewTransform &transform) const;
+    CurveRequest WholeRequestFor(const ViewTransform &transform) const;
+    // Keeps a job's trace of the view as the pin's (moved in).
+    void TakeTrace(CurveTrace &from, const ViewTransform &transform);
+    // Whether the pin's trace is the one of this view.
+    bool IsTracedFor(const ViewTransform &transform) const;
+    // The trace of the view, or while its own is on its way the last one
+    // moved to it; null before the first trace.
+    const CurveTrace *ShownTrace(const ViewTransform &transform);
     // The trace of the view with lines of a kind, without the cache: a
     // vector picture keeps the pin's slopes, as the current curve's.
     void TraceInto(const ViewTransform &transform, CurveLines lines, CurveTrace &into);
@@ -46,15 +62,20 @@ public:
 private:
     PinnedCurve(const PinDefinition &request, int colourIndex);
 
+    CurveRequest Request(const SampleRange &range) const;
+
     PinDefinition request;
+    unsigned long long serial = 0;
     int colourIndex = 0;
     bool visible = true;
     FormulaParser parser;
     ValueTable inputs;
     ValueTable results;
-    CurveTrace trace;
+    // Shared with the jobs that read it, never changed once made.
+    std::shared_ptr<const CurveTrace> trace = std::make_shared<const CurveTrace>();
     ViewTransform tracedFor;
     bool traced = false;
+    CurveTrace movedTrace;
 };
 
 #endif // PINNEDCURVE_H

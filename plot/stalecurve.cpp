@@ -70,6 +70,21 @@ SampleRange StaleCurve::SampledFor(const ViewTransform &transform) const
     return SampleRangeFor(used, range.low, range.high, transform);
 }
 
+CurveRequest StaleCurve::RequestFor(const ViewTransform &transform, int resolution) const
+{
+    const SampleRange sampled = SampledFor(transform);
+    CurveRequest request;
+    request.formula = parser->text;
+    request.inputs = inputs;
+    request.results = results;
+    request.used = used;
+    request.assigned = assigned;
+    request.start = sampled.start;
+    request.end = sampled.end;
+    request.resolution = resolution;
+    return request;
+}
+
 const QPen &StaleCurve::Pen()
 {
     static const QPen pen = [] {

@@ -8,6 +8,7 @@
 #include "plot/curvelinebuilder.h"
 #include "plot/curvetrace.h"
 #include "plot/curvetracer.h"
+#include "plot/tracejob.h"
 
 #include <QPen>
 #include <QString>
@@ -40,6 +41,9 @@ public:
     void Drop();
     bool IsKept() const { return kept; }
     void Trace(const ViewTransform &transform, int resolution, CurveTrace &into);
+    // What a trace job needs to trace the kept curve for the view, as values
+    // of its own.
+    CurveRequest RequestFor(const ViewTransform &transform, int resolution) const;
     // The same on a parser and tables of its own, with lines of a kind, for
     // a picture, which leaves what the screen traces as it was.
     void TraceOwn(const ViewTransform &transform, int resolution, CurveLines lines,

@@ -47,19 +47,32 @@ bool CurveRequest::operator==(const CurveRequest &other) const
     return formula == other.formula && used == other.used && assigned == other.assigned &&
            SameBits(start, other.start) && SameBits(end, other.end) &&
            resolution == other.resolution && whole == other.whole && order == other.order &&
-           SameInputs(inputs, other.inputs, used);
+           tag == other.tag && SameInputs(inputs, other.inputs, used);
 }
 
 bool TraceJob::SameWorkAs(const TraceJob &other) const
 {
-    return SameTransform(transform, other.transform) && curves == other.curves;
+    return SameTransform(transform, other.transform) && curves == other.curves &&
+           search == other.search;
+}
+
+void TraceJob::Search(const std::atomic<bool> &stop, const std::vector<TracedCurve> &traced,
+                      FoundPoints &found) const
+{
+    std::vector<const CurveTrace *> traces;
+    for (std::size_t i = 0; i < traced.size() && i < curves.size(); ++i) {
+        traces.push_back(curves[i].traced ? curves[i].traced.get() : &traced[i].trace);
+    }
+    SearchPoints(search, curves, traces, transform, stop, previous.get(), found);
 }
 
 void TraceJob::Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &traced) const
 {
     traced.resize(curves.size());
     for (std::size_t i = 0; i < curves.size() && !stop.load(std::memory_order_relaxed); ++i) {
-        RunOne(curves[i], stop, traced[i]);
+        if (!curves[i].traced) {
+            RunOne(curves[i], stop, traced[i]);
+        }
     }
 }
 

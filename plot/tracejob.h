@@ -5,10 +5,12 @@
 #include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
 #include "plot/curvetrace.h"
+#include "plot/pointsearch.h"
 
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 // One curve a job traces: everything its tracer reads, as values of its own.
@@ -27,6 +29,14 @@ struct CurveRequest
     bool whole = false;
     // The derivative traced in place of the curve; 0 for the curve.
     int order = 0;
+    // Whose curve it is, so that the caller can hand its trace back; the
+    // job does not read it.
+    unsigned long long tag = 0;
+    // A trace of this request made already, shared and never changed: the
+    // job reads it (for its search) rather than tracing again, and hands
+    // nothing back for it. Null to trace. Requests alike but for it do the
+    // same work.
+    std::shared_ptr<const CurveTrace> traced;
 
     bool operator==(const CurveRequest &other) const;
     bool operator!=(const CurveRequest &other) const { return !(*this == other); }
@@ -51,13 +61,23 @@ public:
     std::vector<CurveRequest> curves;
     // Which request of its caller this job answers.
     unsigned long long generation = 0;
+    // The points looked for once the curves are traced; the last search's
+    // result, shared and never changed, whose points are kept where the
+    // traces are the same.
+    PointSearchRequest search;
+    std::shared_ptr<const FoundPoints> previous;
 
     // One finished trace per curve, in the order of the curves, into the
     // given buffers (reused, resized to fit). Stops within one evaluation
     // once stop is set; what it leaves then is unfinished.
     void Run(const std::atomic<bool> &stop, std::vector<TracedCurve> &traced) const;
 
-    // Whether a job traces the same curves through the same transform.
+    // The points the search asks for, on the traces Run made (or was given).
+    void Search(const std::atomic<bool> &stop, const std::vector<TracedCurve> &traced,
+                FoundPoints &found) const;
+
+    // Whether a job traces the same curves through the same transform and
+    // looks for the same points.
     bool SameWorkAs(const TraceJob &other) const;
 
 private:

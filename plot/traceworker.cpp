@@ -94,6 +94,7 @@ unsigned long long TraceWorker::Start(TraceJob job)
             done.transform = job.transform;
             done.curves = channel->TakeSpare();
             job.Run(*stop, done.curves);
+            job.Search(*stop, done.curves, done.found);
             channel->Deliver(std::move(done), *stop);
         });
     return generation;

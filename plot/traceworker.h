@@ -16,6 +16,8 @@ struct TraceResult
     unsigned long long generation = 0;
     ViewTransform transform;
     std::vector<TracedCurve> curves;
+    // What the job's point search found; not valid where none was asked.
+    FoundPoints found;
 };
 
 // Runs trace jobs on the thread pool, one request at a time: a new job

@@ -1,5 +1,6 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
+#include "plot/exploremode.h"
 #include "plot/functionvis.h"
 #include "plot/movedtrace.h"
 #include "plot/tracejob.h"
@@ -84,6 +85,39 @@ void PostKey(QWidget &to, Qt::Key key)
     QCoreApplication::postEvent(&to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
 }
 
+// A pin of the slow formula over -10 to 10 at 10000 samples.
+PinDefinition SlowPin()
+{
+    PinDefinition pin;
+    pin.formula = SlowFormula();
+    pin.independent = LetterX;
+    pin.assigned = LetterY;
+    pin.rangeMin = -10;
+    pin.rangeMax = 10;
+    pin.resolution = 10000;
+    return pin;
+}
+
+// Whether the picture has a pixel nearer the colour than white and black
+// in the plot's middle row, where sin(x) crosses it.
+bool MiddleRowHas(FunctionVis &view, const QColor &colour)
+{
+    const QImage image = view.grab().toImage();
+    const int middle = qRound((view.plotTop + view.plotBottom) / 2);
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    for (int x = int(view.plotLeft); x <= int(view.plotRight); ++x) {
+        const QColor pixel(image.pixel(x, middle));
+        if (distance(pixel, colour) < distance(pixel, Qt::white) &&
+            distance(pixel, colour) < distance(pixel, Qt::black)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A job of one curve as the view would make it, over the world -10 to 10.
 TraceJob JobOf(const QString &formula, bool whole, FormulaParser &parser, ValueTable &inputs,
                ValueTable &results, FormulaCheck &check)
@@ -122,6 +156,12 @@ private slots:
     void slowFitIsAppliedWhenTheViewStays();
     void fastCurveIsTracedWithinThePaint();
     void closingDoesNotWaitForTheTrace();
+    void keyIsHandledBeforeASlowPinArrives();
+    void slowPinShowsItsLastTraceMoved();
+    void slowPinIsNotTracedAgainForTheSameView();
+    void fitWithASlowPinWaitsForIt();
+    void keyIsHandledBeforeASlowGreyCurveArrives();
+    void keyIsHandledBeforeASlowSearchArrives();
     void movedTraceLiesOnTheCurve();
 };
 
@@ -338,6 +378,168 @@ void tst_TraceWorker::closingDoesNotWaitForTheTrace()
     QVERIFY(shown->view.IsTracing());
     delete shown;
     QVERIFY(QThreadPool::globalInstance()->waitForDone(120000));
+}
+
+// A pin is traced in the worker like the curve: the key goes first, and
+// the pin's trace that arrives is the one of the panned view.
+void tst_TraceWorker::keyIsHandledBeforeASlowPinArrives()
+{
+    ShownView shown("y=x", 1000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QVERIFY(view.pins.Add(SlowPin()));
+    view.PinsChanged();
+    QVERIFY(view.IsTracing());
+
+    QStringList log;
+    KeyLog keyLog(log);
+    view.installEventFilter(&keyLog);
+    const ViewTransform before = view.Transform();
+    bool pannedBeforeArrival = false;
+    connect(&view, &FunctionVis::TraceArrived, this, [&] {
+        log << "trace";
+        pannedBeforeArrival = !SameTransform(view.Transform(), before);
+    });
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    PostKey(view, Qt::Key_Right);
+
+    QVERIFY(arrived.wait(120000));
+    QCOMPARE(log, QStringList({"key", "trace"}));
+    QVERIFY(pannedBeforeArrival);
+    QVERIFY(view.pins.At(0).IsTracedFor(view.Transform()));
+    QVERIFY(!view.IsTracing());
+    // The current curve came with the pin, for the same view.
+    QVERIFY(SameTransform(view.LastTraceTransform(), view.Transform()));
+    QCOMPARE(view.ShownFrame().pins.size(), std::size_t(1));
+    QCOMPARE(view.ShownFrame().pins.front().trace->samples.size(), std::size_t(10001));
+}
+
+// While a pin's new trace is on its way, it is drawn as its last trace
+// moved to the view, in its colour.
+void tst_TraceWorker::slowPinShowsItsLastTraceMoved()
+{
+    ShownView shown("y=x", 1000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QVERIFY(view.pins.Add(SlowPin()));
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    view.PinsChanged();
+    QVERIFY(arrived.wait(120000));
+
+    view.s_left();
+    QVERIFY(view.IsTracing());
+    QVERIFY(!view.pins.At(0).IsTracedFor(view.Transform()));
+    QVERIFY(MiddleRowHas(view, CurvePins::Colour(view.pins.At(0).ColourIndex())));
+    QVERIFY(arrived.wait(120000));
+}
+
+// A pin is a function traced again for every new view, but not for a
+// repaint of the same one: the fast current curve is, the slow pin keeps
+// its trace, and the window is not kept waiting for it.
+void tst_TraceWorker::slowPinIsNotTracedAgainForTheSameView()
+{
+    ShownView shown("y=x+k", 1000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QVERIFY(view.pins.Add(SlowPin()));
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    view.PinsChanged();
+    QVERIFY(arrived.wait(120000));
+    const CurveTrace *kept = view.ShownFrame().pins.front().trace;
+
+    // A new value of the current curve's parameter: it is traced again.
+    view.inputValues["k"] = 1;
+    view.repaint();
+    QVERIFY(!view.IsTracing());
+    QCOMPARE(view.ShownFrame().pins.front().trace, kept);
+    QVERIFY(view.pins.At(0).IsTracedFor(view.Transform()));
+}
+
+// The fit takes the visible pins' whole ranges from the worker too: the
+// press returns before the slow pin is traced, and the window then shows
+// the pin's sin(x) beside y = 0.
+void tst_TraceWorker::fitWithASlowPinWaitsForIt()
+{
+    ShownView shown("y=0", 100);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QVERIFY(view.pins.Add(SlowPin()));
+    QSignalSpy ended(&view, &FunctionVis::FitEnded);
+    view.s_opt();
+    QVERIFY(ended.isEmpty());
+
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.first().first().toBool(), true);
+    const WorldWindow world = VisibleWorld(view);
+    QVERIFY2(Near(world.top, 1.1, 0.01), qPrintable(QString::number(world.top)));
+    QVERIFY2(Near(world.bottom, -1.1, 0.01), qPrintable(QString::number(world.bottom)));
+}
+
+// The grey curve of a failed edit is traced in the worker too.
+void tst_TraceWorker::keyIsHandledBeforeASlowGreyCurveArrives()
+{
+    ShownView shown(SlowFormula(), 10000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    view.repaint();
+    QVERIFY(arrived.wait(120000));
+    arrived.clear();
+    QVERIFY(!view.CheckFormula("y=sin(").IsCorrect());
+    view.s_right();
+    QVERIFY(view.IsTracing());
+    // Until then the grey curve is its last trace, moved to the view.
+    QVERIFY(MiddleRowHas(view, StaleCurve::Pen().color()));
+
+    QStringList log;
+    KeyLog keyLog(log);
+    view.installEventFilter(&keyLog);
+    connect(&view, &FunctionVis::TraceArrived, this, [&] { log << "trace"; });
+    PostKey(view, Qt::Key_Right);
+    QVERIFY(arrived.wait(120000));
+    QCOMPARE(log, QStringList({"key", "trace"}));
+    QVERIFY(view.IsStaleTracedFor(view.Transform()));
+    QVERIFY(!view.IsTracing());
+}
+
+// With the explore mode on, its points are searched in the worker after
+// the trace: the points of an old view are not shown on a new one, a key
+// posted during the search goes first, and the points that arrive are
+// the ones of the view as the key left it.
+void tst_TraceWorker::keyIsHandledBeforeASlowSearchArrives()
+{
+    ShownView shown(SlowFormula(), 10000);
+    QVERIFY(shown.exposed && shown.ok);
+    FunctionVis &view = shown.view;
+    auto *explore = new ExploreMode(view);
+    QSignalSpy arrived(&view, &FunctionVis::TraceArrived);
+    explore->SetOn(true);
+    QVERIFY(arrived.wait(120000));
+    QVERIFY(view.ShownFrame().found);
+    QVERIFY(!explore->Overlay().Points().empty());
+
+    view.s_left();
+    QVERIFY(view.IsTracing());
+    QVERIFY(!view.ShownFrame().found);
+    QVERIFY(explore->Overlay().Points().empty());
+
+    QStringList log;
+    KeyLog keyLog(log);
+    view.installEventFilter(&keyLog);
+    connect(&view, &FunctionVis::TraceArrived, this, [&] { log << "trace"; });
+    arrived.clear();
+    PostKey(view, Qt::Key_Up);
+    QVERIFY(arrived.wait(120000));
+    QCOMPARE(log, QStringList({"key", "trace"}));
+    const FoundPoints *found = view.ShownFrame().found;
+    QVERIFY(found);
+    QVERIFY(SameTransform(found->transform, view.Transform()));
+    // The zeros of sin(x) across the view.
+    int zeros = 0;
+    for (const SpecialPoint &point : explore->Overlay().Points()) {
+        zeros += point.kind == SpecialPointKind::XAxisCrossing ? 1 : 0;
+    }
+    QVERIFY2(zeros >= 6, qPrintable(QString::number(zeros)));
 }
 
 void tst_TraceWorker::movedTraceLiesOnTheCurve()

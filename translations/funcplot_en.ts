@@ -158,6 +158,10 @@ Replace it?</translation>
         <source>разрыв</source>
         <translation>jump</translation>
     </message>
+    <message>
+        <source>пересечение</source>
+        <translation>meeting</translation>
+    </message>
 </context>
 <context>
     <name>FunctionVis</name>
