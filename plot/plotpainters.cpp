@@ -2,6 +2,7 @@
 
 #include "plot/axislinepainter.h"
 #include "plot/curvetracer.h"
+#include "plot/rasterlinefill.h"
 #include "widgets/tickmarks.h"
 
 #include <QBrush>
@@ -231,12 +232,33 @@ void FillBands(QPainter &painter, const std::vector<QLineF> &bands, const QPen &
     }
 }
 
+// The lines the pixels can take are filled into them, in the order of the
+// curve; the runs between them are stroked.
+void DrawLines(QPainter &painter, const std::vector<QLineF> &lines, const QPen &pen)
+{
+    RasterLineFill fill(painter, pen);
+    if (!fill.IsUsable()) {
+        StrokeLines(painter, lines.data(), lines.size());
+        return;
+    }
+    std::size_t strokedFrom = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!fill.Takes(lines[i])) {
+            continue;
+        }
+        StrokeLines(painter, lines.data() + strokedFrom, i - strokedFrom);
+        fill.Fill(lines[i]);
+        strokedFrom = i + 1;
+    }
+    StrokeLines(painter, lines.data() + strokedFrom, lines.size() - strokedFrom);
+}
+
 } // namespace
 
 void PaintCurve(QPainter &painter, const CurveTrace &trace, const QPen &pen)
 {
     painter.setPen(pen);
-    StrokeLines(painter, trace.lines.data(), trace.lines.size());
+    DrawLines(painter, trace.lines, pen);
     if (trace.bands.empty()) {
         return;
     }

@@ -12,8 +12,9 @@
 
 namespace {
 
-// A filled band rounds its edges to pixels as its stroke did.
-constexpr int antialiasingLevel = 0;
+// A filled band rounds its edges to pixels as its stroke did; a dot filled
+// into the pixels may round its coverage one level otherwise.
+constexpr int antialiasingLevel = 1;
 
 // A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
 ViewTransform DefaultViewTransform()
