@@ -267,6 +267,7 @@ ExploreScene ExploreMode::Scene(const PlotFrame &frame)
         scene.form = TraceForm::Curve;
         break;
     }
+    scene.polar = frame.usedMask == LetterA && frame.assignedMask == LetterR;
     scene.parameterName = VariableLetterName(frame.usedMask);
     scene.font = frame.font;
     return scene;

@@ -191,6 +191,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        search.extremaOf = scene.polar ? CurveAxis::Radius : search.extremaOf;
         search.parametric = scene.form == TraceForm::Curve;
         search.pixel = PixelSize(scene);
         search.slope = scene.slope;

@@ -2,6 +2,7 @@
 
 #include "geometry/bitidentical.h"
 #include "plot/polebisection.h"
+#include "plot/signbisection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,13 @@ constexpr int resolvedSpacing = 4;
 constexpr double resolvedPixels = 3;
 
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
+// A distance from the origin computed from x and y carries their rounding:
+// steps this small against it are no turn (a circle is flat).
+constexpr double flatRadius = 1e-12;
 
 double Coordinate(const QPointF &point, CurveAxis axis)
 {
-    return axis == CurveAxis::X ? point.x() : point.y();
+    return CoordinateOf(point, axis);
 }
 
 int Sign(double v)
@@ -74,10 +78,7 @@ public:
     bool Joined(int i) const { return i + 1 < count && joined[i + 1] != 0; }
     QPointF World(int i) const { return {samples[i].x, samples[i].y}; }
     CurvePoint Point(int i) const { return {samples[i].parameter, World(i)}; }
-    double Value(int i, CurveAxis axis) const
-    {
-        return axis == CurveAxis::X ? samples[i].x : samples[i].y;
-    }
+    double Value(int i, CurveAxis axis) const { return CoordinateOf(World(i), axis); }
     // -1 when no sample has a point.
     int FirstFinite() const { return firstFinite; }
     int LastFinite() const { return lastFinite; }
@@ -124,7 +125,7 @@ bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const Special
         return true;
     }
     const QSizeF &pixel = search.pixel;
-    if (search.parametric) {
+    if (search.parametric || axis == CurveAxis::Radius) {
         if (!(pixel.width() > 0) || !(pixel.height() > 0)) {
             return false;
         }
@@ -194,6 +195,9 @@ struct TurnCandidate
     int first;
     int last;
     bool maximum;
+    // A closed curve's turn where its last sample meets its first: first is
+    // the last but one sample, last the second.
+    bool seam = false;
 };
 
 // The candidates of a whole trace, gathered in one pass over its samples.
@@ -222,6 +226,46 @@ void CheckCrossing(const SampleRuns &runs, int i, bool joinedBefore, bool joined
     }
 }
 
+// Which way one coordinate goes from sample i to the next.
+int StepSign(const SampleRuns &runs, int i, CurveAxis axis)
+{
+    const double from = runs.Value(i, axis);
+    const double to = runs.Value(i + 1, axis);
+    if (axis == CurveAxis::Radius && std::fabs(to - from) <= flatRadius * std::max(from, to)) {
+        return 0;
+    }
+    return Sign(to - from);
+}
+
+// Whether the curve ends where it began (a whole turn of a parametric or
+// polar curve), closer than a small part of a pixel.
+bool IsClosed(const SampleRuns &runs, const QSizeF &pixel)
+{
+    const int last = runs.Count() - 1;
+    if (last < 3 || !runs.Joined(0) || !runs.Joined(last - 1)) {
+        return false;
+    }
+    const QPointF begin = runs.World(0);
+    const QPointF end = runs.World(last);
+    const auto meets = [](double a, double b, double size) {
+        const double tolerance = size > 0 ? 1e-3 * size : 1e-9 * (1 + std::fabs(a));
+        return std::fabs(a - b) <= tolerance;
+    };
+    return meets(begin.x(), end.x(), pixel.width()) && meets(begin.y(), end.y(), pixel.height());
+}
+
+// On a closed curve the way into its last sample goes on out of its first:
+// a turn there is one the samples' ends hide.
+void AddSeamTurn(const SampleRuns &runs, CurveAxis axis, std::vector<TurnCandidate> &turns)
+{
+    const int last = runs.Count() - 1;
+    const int into = StepSign(runs, last - 1, axis);
+    const int out = StepSign(runs, 0, axis);
+    if (into != 0 && out != 0 && into != out) {
+        turns.insert(turns.begin(), {0, last - 1, 1, into > 0, true});
+    }
+}
+
 Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
 {
     Candidates found;
@@ -240,7 +284,7 @@ Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
             flatFrom = -1;
             continue;
         }
-        const int step = Sign(runs.Value(i + 1, extremaOf) - runs.Value(i, extremaOf));
+        const int step = StepSign(runs, i, extremaOf);
         if (step == 0) {
             flatFrom = flatFrom < 0 ? i : flatFrom;
             continue;
@@ -303,6 +347,38 @@ bool FindTurn(const CurveEvaluation &curve, const CurveSlope &slope, CurveAxis a
     return GoldenSectionExtremum(curve, axis, maximum, a, b, budget, found);
 }
 
+// The turn at a closed curve's seam, on whichever side of it it lies: the
+// parameter does not run on across the seam, so each side is searched alone.
+bool FindSeamTurn(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
+                  bool maximum, int &budget, CurvePoint &found)
+{
+    const int last = runs.Count() - 1;
+    const double sign = maximum ? 1 : -1;
+    bool any = false;
+    for (const auto &[from, to] : {std::pair(0, 1), std::pair(last - 1, last)}) {
+        CurvePoint side;
+        if (GoldenSectionExtremum(curve, axis, maximum, runs.Point(from).parameter,
+                                  runs.Point(to).parameter, budget, side) &&
+            (!any || sign * Coordinate(side.world, axis) > sign * Coordinate(found.world, axis))) {
+            found = side;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Where a polar curve comes nearest the origin by reaching it (a rose
+// between its petals, a cardioid's cusp), it passes through the origin
+// rather than turns: within a pixel of it.
+bool IsOnTheOrigin(const QPointF &world, const SpecialPointSearch &search)
+{
+    const QSizeF &pixel = search.pixel;
+    if (pixel.width() > 0 && pixel.height() > 0) {
+        return std::hypot(world.x() / pixel.width(), world.y() / pixel.height()) < 1;
+    }
+    return std::hypot(world.x(), world.y()) <= sqrtEpsilon;
+}
+
 void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidates,
               const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
               int &budget, std::vector<SpecialPoint> &points)
@@ -320,8 +396,14 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
         }
         CurvePoint found;
         bool toLastBit = false;
-        if (!FindTurn(curve, slope, axis, candidate.maximum, runs.Point(candidate.first).parameter,
-                      runs.Point(candidate.last).parameter, budget, found, toLastBit)) {
+        const bool turned =
+            candidate.seam
+                ? FindSeamTurn(runs, curve, axis, candidate.maximum, budget, found)
+                : FindTurn(curve, slope, axis, candidate.maximum,
+                           runs.Point(candidate.first).parameter,
+                           runs.Point(candidate.last).parameter, budget, found, toLastBit);
+        if (!turned || (axis == CurveAxis::Radius && !candidate.maximum &&
+                        IsOnTheOrigin(found.world, search))) {
             continue;
         }
         // A search that ends no further out than the bracket's ends found
@@ -527,40 +609,29 @@ void AddEdgesOnAxes(const std::vector<CurveBreak> &breaks, const CurveEvaluation
 bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
                     int &budget, CurvePoint &found)
 {
-    double fa = Coordinate(a.world, axis);
-    double fb = Coordinate(b.world, axis);
+    const double fa = Coordinate(a.world, axis);
+    const double fb = Coordinate(b.world, axis);
     if (!(Sign(fa) * Sign(fb) < 0)) {
         return false;
     }
     const double startSize = std::min(std::fabs(fa), std::fabs(fb));
-    for (int k = 0; k < maxBisections && budget > 0; ++k) {
-        const double sm = Middle(a.parameter, b.parameter);
-        if (sm == a.parameter || sm == b.parameter) {
-            break;
+    const auto judge = [](const CurvePoint &middle, double value) {
+        if (!IsFinitePoint(middle.world)) {
+            return BisectionStep::Fail;
         }
-        const CurvePoint m{sm, curve(sm)};
-        --budget;
-        const double fm = Coordinate(m.world, axis);
-        if (!IsFinitePoint(m.world)) {
-            return false;
-        }
-        if (fm == 0) {
-            found = m;
-            return true;
-        }
-        if (Sign(fm) == Sign(fa)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-            fb = fm;
-        }
+        return value == 0 ? BisectionStep::Found : BisectionStep::Halve;
+    };
+    const BisectionEnd end = HalveSignChange(curve, axis, a, b, budget, judge, found);
+    if (end != BisectionEnd::Narrowed) {
+        return end == BisectionEnd::Found;
     }
     // Toward a zero the values shrink; toward a pole they grow.
-    if (std::min(std::fabs(fa), std::fabs(fb)) > startSize) {
+    const double sizeA = std::fabs(Coordinate(a.world, axis));
+    const double sizeB = std::fabs(Coordinate(b.world, axis));
+    if (std::min(sizeA, sizeB) > startSize) {
         return false;
     }
-    found = std::fabs(fa) <= std::fabs(fb) ? a : b;
+    found = sizeA <= sizeB ? a : b;
     return true;
 }
 
@@ -673,11 +744,19 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     const Candidates candidates = ScanSamples(runs, search.extremaOf);
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
-    AddTurns(runs, candidates.turns, curve, search.extremaOf, search, budget, points);
-    if (search.parametric) {
-        // Such a curve turns in both coordinates.
+    const bool closed = search.parametric && IsClosed(runs, search.pixel);
+    const auto addTurnsOf = [&](CurveAxis axis, std::vector<TurnCandidate> turns) {
+        if (closed) {
+            AddSeamTurn(runs, axis, turns);
+        }
+        AddTurns(runs, turns, curve, axis, search, budget, points);
+    };
+    addTurnsOf(search.extremaOf, candidates.turns);
+    if (search.parametric && search.extremaOf != CurveAxis::Radius) {
+        // Such a curve turns in both coordinates; a polar one has its
+        // extrema in the distance from the origin alone.
         const CurveAxis other = search.extremaOf == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
-        AddTurns(runs, ScanSamples(runs, other).turns, curve, other, search, budget, points);
+        addTurnsOf(other, ScanSamples(runs, other).turns);
     }
     AddEdgesOnAxes(breaks, curve, search, budget, points);
     return points;

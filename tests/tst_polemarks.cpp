@@ -1,6 +1,7 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/specialpoints.h"
+#include "tests/tracesupport.h"
 
 #include <QTest>
 
@@ -10,20 +11,6 @@
 namespace {
 
 const double pi = std::acos(-1.0);
-
-// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25, as
-// the default view of a large window does.
-ViewTransform DefaultViewTransform()
-{
-    ViewTransform transform;
-    transform.left = 0;
-    transform.top = 0;
-    transform.right = 1280;
-    transform.bottom = 800;
-    transform.horizontal = {64, 640};
-    transform.vertical = {64, 400};
-    return transform;
-}
 
 // The poles a graph's trace over the default view marks, by position.
 std::vector<double> PolesOf(const QString &formula, int samples)
