@@ -63,12 +63,13 @@ QList<PictureChoice> PictureActions::Choices() const
         PictureChoice choice;
         choice.format = PictureFormat::Png;
         choice.scale = scale;
-        if (exporter.CappedScale(scale) < scale) {
-            const QSize pixels = exporter.PixelSize(scale);
+        // A file is written a band at a time, so its cap is the file's.
+        if (exporter.CappedScale(scale, PlotExporter::maxFilePixels) < scale) {
+            const QSize pixels = exporter.PixelSize(scale, PlotExporter::maxFilePixels);
             choice.filter =
                 tr("Рисунок PNG, %1×, но не больше %2 мегапикселей: %3 × %4 точек (*.png)")
                     .arg(scale)
-                    .arg(PlotExporter::maxPixels / megapixel)
+                    .arg(PlotExporter::maxFilePixels / megapixel)
                     .arg(pixels.width())
                     .arg(pixels.height());
         } else {

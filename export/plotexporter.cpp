@@ -1,5 +1,7 @@
 #include "export/plotexporter.h"
 
+#include "export/pngbandplan.h"
+#include "export/pngstreamwriter.h"
 #include "export/savefile.h"
 #include "plot/curvetracer.h"
 #include "plot/functionvis.h"
@@ -8,7 +10,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -16,11 +17,17 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr double pointsPerInch = 72;
+// The memory of one band of a PNG file's rows.
+constexpr qint64 bandBytes = 48 << 20;
+// A band's image may grow to this, to hold the whole of the lines it shows.
+constexpr qint64 maxBandBytes = 96 << 20;
 constexpr double metersPerInch = 0.0254;
 
 // The picture's messages are translated in the exporter's context.
@@ -48,16 +55,16 @@ CurveLines LinesFor(const QPainter &painter)
 
 PlotExporter::PlotExporter(const FunctionVis &view) : view(view) {}
 
-double PlotExporter::CappedScale(const QSize &size, double scale)
+double PlotExporter::CappedScale(const QSize &size, double scale, qint64 limit)
 {
     if (!(scale > 0) || !std::isfinite(scale)) {
         scale = 1;
     }
     const double pixels = static_cast<double>(size.width()) * size.height();
-    if (!(pixels > 0) || pixels * scale * scale <= static_cast<double>(maxPixels)) {
+    if (!(pixels > 0) || pixels * scale * scale <= static_cast<double>(limit)) {
         return scale;
     }
-    return std::sqrt(static_cast<double>(maxPixels) / pixels);
+    return std::sqrt(static_cast<double>(limit) / pixels);
 }
 
 QSize PlotExporter::PictureSize() const
@@ -65,10 +72,10 @@ QSize PlotExporter::PictureSize() const
     return view.size();
 }
 
-QSize PlotExporter::PixelSize(double scale) const
+QSize PlotExporter::PixelSize(double scale, qint64 limit) const
 {
     const QSize size = PictureSize();
-    const double capped = CappedScale(size, scale);
+    const double capped = CappedScale(size, scale, limit);
     return QSize(static_cast<int>(std::floor(size.width() * capped)),
                  static_cast<int>(std::floor(size.height() * capped)));
 }
@@ -80,13 +87,17 @@ int PlotExporter::Resolution() const
 
 void PlotExporter::Paint(QPainter &painter) const
 {
+    CurveTrace ownTrace;
+    PaintFrame(painter, view.PictureFrame(ownTrace, LinesFor(painter)));
+}
+
+void PlotExporter::PaintFrame(QPainter &painter, const PlotFrame &frame) const
+{
     const QRect whole(QPoint(0, 0), PictureSize());
     // Around the white plot area the screen shows the window's background.
     painter.fillRect(whole, view.palette().window());
     painter.save();
     painter.setClipRect(whole);
-    CurveTrace ownTrace;
-    const PlotFrame frame = view.PictureFrame(ownTrace, LinesFor(painter));
     PlotRenderer().Paint(painter, frame, PlotRenderer::Target::Picture);
     painter.restore();
     PaintRulers(painter);
@@ -111,6 +122,20 @@ void PlotExporter::CoverCorner(QPainter &painter) const
     painter.fillRect(view.LockButton->geometry(), view.palette().window());
 }
 
+// The picture's rows from `top` down at a scale, as many as the image has:
+// the whole picture, or one band of it, painted shifted by whole pixels.
+void PlotExporter::PaintBand(QImage &band, const PlotFrame &frame, int top, double scale) const
+{
+    band.setDevicePixelRatio(scale);
+    // The fonts take the pixel size they have on the screen.
+    const int screenDots = DotsPerMeter(Resolution());
+    band.setDotsPerMeterX(screenDots);
+    band.setDotsPerMeterY(screenDots);
+    QPainter painter(&band);
+    painter.translate(0, -top / scale);
+    PaintFrame(painter, frame);
+}
+
 QImage PlotExporter::Render(double scale) const
 {
     const QSize pixels = PixelSize(scale);
@@ -122,16 +147,10 @@ QImage PlotExporter::Render(double scale) const
         return image;
     }
     const double capped = CappedScale(scale);
-    image.setDevicePixelRatio(capped);
-    // The fonts take the pixel size they have on the screen.
-    const int screenDots = DotsPerMeter(Resolution());
-    image.setDotsPerMeterX(screenDots);
-    image.setDotsPerMeterY(screenDots);
-    {
-        QPainter painter(&image);
-        Paint(painter);
-    }
+    CurveTrace ownTrace;
+    PaintBand(image, view.PictureFrame(ownTrace, CurveLines::PixelColumns), 0, capped);
     // The finished picture prints at the size the screen shows it.
+    const int screenDots = DotsPerMeter(Resolution());
     image.setDevicePixelRatio(1);
     image.setDotsPerMeterX(qRound(screenDots * capped));
     image.setDotsPerMeterY(qRound(screenDots * capped));
@@ -144,6 +163,14 @@ bool PlotExporter::Write(const QString &fileName, PictureFormat format, double s
     if (PictureSize().isEmpty()) {
         reason = Text::tr("Рисунок пуст: у графика нет размера.");
         return false;
+    }
+    if (format == PictureFormat::Png) {
+        // Written as it is made: a large picture is never held whole, as
+        // pixels or encoded.
+        return SaveWholeFileFrom(
+            fileName,
+            [this, scale](QIODevice &file, QString &why) { return WritePng(file, scale, why); },
+            reason);
     }
     // Encoded whole first: the encoders ignore a device that takes only part
     // of what they write, which a nearly full disk does.
@@ -168,19 +195,45 @@ bool PlotExporter::WriteTo(QIODevice &device, PictureFormat format, double scale
     return false;
 }
 
+// The frame is traced once and every band paints it again, shifted, so
+// that the file holds the pixels of the picture painted as one image.
 bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason) const
 {
-    const QImage image = Render(scale);
-    if (image.isNull()) {
-        const QSize pixels = PixelSize(scale);
+    const QSize pixels = PixelSize(scale, maxFilePixels);
+    const double capped = CappedScale(scale, maxFilePixels);
+    if (pixels.isEmpty()) {
+        reason = Text::tr("Рисунок пуст: у графика нет размера.");
+        return false;
+    }
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    const qint64 rowsThatFit = bandRows > 0 ? bandRows : bandBytes / qMax<qint64>(1, rowBytes);
+    const int rows = static_cast<int>(std::clamp<qint64>(rowsThatFit, 1, pixels.height()));
+    const int maxImageRows =
+        static_cast<int>(std::clamp<qint64>(maxBandBytes / qMax<qint64>(1, rowBytes), 1, INT_MAX));
+    CurveTrace ownTrace;
+    const PlotFrame frame = view.PictureFrame(ownTrace, CurveLines::PixelColumns);
+    const PngBandPlan plan(frame, pixels, capped, rows, maxImageRows);
+    QImage band(pixels.width(), plan.ImageRows(), QImage::Format_RGB32);
+    if (band.isNull()) {
         reason = Text::tr("Не хватает памяти для рисунка %1 × %2 точек.")
                      .arg(pixels.width())
                      .arg(pixels.height());
         return false;
     }
-    QImageWriter writer(&device, "png");
-    if (!writer.write(image)) {
-        reason = writer.errorString();
+    PngStreamWriter png(device);
+    if (!png.Begin(pixels, qRound(DotsPerMeter(Resolution()) * capped))) {
+        reason = png.ErrorString();
+        return false;
+    }
+    for (const PngBandPlan::Band &each : plan.Bands()) {
+        PaintBand(band, frame, each.paintedTop, capped);
+        if (!png.WriteRows(band, each.top - each.paintedTop, each.rows)) {
+            reason = png.ErrorString();
+            return false;
+        }
+    }
+    if (!png.Finish()) {
+        reason = png.ErrorString();
         return false;
     }
     return true;

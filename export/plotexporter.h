@@ -9,6 +9,7 @@
 class FunctionVis;
 class QIODevice;
 class QPainter;
+struct PlotFrame;
 
 enum class PictureFormat
 {
@@ -29,27 +30,41 @@ class PlotExporter
 public:
     explicit PlotExporter(const FunctionVis &view);
 
-    // A raster picture never has more pixels than this, whatever the view's
-    // size and the scale asked for: a maximised view on a 4K screen at 4x
-    // would take well over 100 million.
-    static constexpr qint64 maxPixels = 64'000'000;
+    // A raster picture held whole, as one image (the clipboard's, a frame
+    // of an animation), never has more pixels than this, whatever the
+    // view's size and the scale asked for, so that it stays well within
+    // 200 MB: 144 MB at 4 bytes a pixel. A maximised view on a 4K screen
+    // keeps its 2x.
+    static constexpr qint64 maxPixels = 36'000'000;
+    // A PNG file is made a band of rows at a time, so its memory does not
+    // grow with its size; this bounds its time and the file, and leaves a
+    // maximised view on a 4K screen its 4x.
+    static constexpr qint64 maxFilePixels = 150'000'000;
 
     // The largest scale up to the one asked for at which a picture of the
-    // given size stays within maxPixels.
-    static double CappedScale(const QSize &size, double scale);
+    // given size stays within the limit.
+    static double CappedScale(const QSize &size, double scale, qint64 limit = maxPixels);
 
     QSize PictureSize() const;
-    double CappedScale(double scale) const { return CappedScale(PictureSize(), scale); }
+    double CappedScale(double scale, qint64 limit = maxPixels) const
+    {
+        return CappedScale(PictureSize(), scale, limit);
+    }
     // The pixel size of a raster picture at a scale, after the cap.
-    QSize PixelSize(double scale) const;
+    QSize PixelSize(double scale, qint64 limit = maxPixels) const;
+
+    // A PNG file's bands of rows: as many as fit a few megabytes by default;
+    // a test takes narrow ones, so that their edges cross every layer.
+    void SetBandRows(int rows) { bandRows = rows; }
 
     // Paints the whole picture in the view's coordinates.
     void Paint(QPainter &painter) const;
     // The picture as an image at a scale, after the cap; null when there is
     // nothing to draw or no memory for it.
     QImage Render(double scale) const;
-    // Writes the picture in a format (the scale counts for PNG only). On
-    // failure nothing is left under the name and the reason is given.
+    // Writes the picture in a format (the scale counts for PNG only, capped
+    // at maxFilePixels). On failure nothing is left under the name and the
+    // reason is given.
     bool Write(const QString &fileName, PictureFormat format, double scale, QString &reason) const;
 
 private:
@@ -57,11 +72,14 @@ private:
     bool WritePng(QIODevice &device, double scale, QString &reason) const;
     bool WriteSvg(QIODevice &device, QString &reason) const;
     bool WritePdf(QIODevice &device, QString &reason) const;
+    void PaintFrame(QPainter &painter, const PlotFrame &frame) const;
+    void PaintBand(QImage &band, const PlotFrame &frame, int top, double scale) const;
     void PaintRulers(QPainter &painter) const;
     void CoverCorner(QPainter &painter) const;
     int Resolution() const;
 
     const FunctionVis &view;
+    int bandRows = 0;
 };
 
 #endif // PLOTEXPORTER_H

@@ -19,10 +19,17 @@ bool WriteWhole(QIODevice &device, const QByteArray &bytes)
     return true;
 }
 
+bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
+{
+    return SaveWholeFileFrom(
+        fileName, [&bytes](QIODevice &device, QString &) { return WriteWhole(device, bytes); },
+        reason);
+}
+
 // Unbuffered, so that a full disk fails the write itself: commit() does not
 // tell whether its own flush of a buffer reached the disk, and would let the
 // short file replace the old one.
-bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
+bool SaveWholeFileFrom(const QString &fileName, const DeviceWriter &write, QString &reason)
 {
     // The new file would take the place of a pipe, device or socket of
     // that name, and the reader or driver behind it would be cut off.
@@ -37,10 +44,15 @@ bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &re
         reason = file.errorString();
         return false;
     }
-    if (!WriteWhole(file, bytes) || !file.flush()) {
-        reason = file.error() != QFileDevice::NoError
-                     ? file.errorString()
-                     : QCoreApplication::translate("SaveWholeFile", "Файл записан не целиком.");
+    QString writerReason;
+    if (!write(file, writerReason) || !file.flush()) {
+        if (file.error() != QFileDevice::NoError) {
+            reason = file.errorString();
+        } else if (!writerReason.isEmpty()) {
+            reason = writerReason;
+        } else {
+            reason = QCoreApplication::translate("SaveWholeFile", "Файл записан не целиком.");
+        }
         file.cancelWriting();
         return false;
     }

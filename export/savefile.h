@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // Writes bytes under a file name so that the name holds either its old
@@ -12,6 +14,13 @@ class QIODevice;
 // reason and leave the old file as it was. Only a regular file or a new
 // name is written: a pipe, device or socket under the name is refused.
 bool SaveWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason);
+
+// The same for bytes made while they are written, so that they need not be
+// held all at once: the writer puts them on the device and says whether it
+// could, with its reason where it could not. A failure of the device itself
+// is reported with the system's reason.
+using DeviceWriter = std::function<bool(QIODevice &device, QString &reason)>;
+bool SaveWholeFileFrom(const QString &fileName, const DeviceWriter &write, QString &reason);
 
 // Writes all of the bytes, going on after a short write; false when the
 // device stops taking them.

@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QDataStream;
 class QMenu;
@@ -283,6 +284,7 @@ private:
     void AddCurrentCurve(PlotFrame &frame, const CurveTrace &trace) const;
     void PaintOverlay(QPainter &painter);
     void TraceOwnCurve(CurveTrace &trace, CurveLines lines) const;
+    void AddPicturePins(PlotFrame &frame, CurveLines lines) const;
 
     // The text of the last check, as the user wrote it.
     QString checkedFormula;
@@ -307,6 +309,9 @@ private:
     // The last correct curve while the formula is not correct, drawn in grey.
     StaleCurve staleCurve;
     CurveTrace staleTrace;
+    // What the last picture traced of the pins and the grey curve for itself.
+    mutable std::vector<CurveTrace> picturePinTraces;
+    mutable CurveTrace pictureStaleTrace;
     // The map the last trace was drawn through; a picture of the same view
     // draws that trace again.
     ViewTransform lastTraceTransform;

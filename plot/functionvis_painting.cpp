@@ -67,8 +67,13 @@ PlotFrame FunctionVis::Frame() const
 PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace, CurveLines lines) const
 {
     PlotFrame frame = Frame();
-    pins.AddToFrame(frame);
+    AddPicturePins(frame, lines);
     if (!formulaValid) {
+        // The last correct curve in grey, as the screen shows it.
+        if (staleCurve.IsKept()) {
+            staleCurve.TraceOwn(frame.transform, resolution, lines, pictureStaleTrace);
+            frame.curves.push_back({&pictureStaleTrace, StaleCurve::Pen()});
+        }
         return frame;
     }
     const bool hasColumns = usedMask == LetterX || usedMask == LetterY;
@@ -79,6 +84,26 @@ PlotFrame FunctionVis::PictureFrame(CurveTrace &ownTrace, CurveLines lines) cons
         AddCurrentCurve(frame, ownTrace);
     }
     return frame;
+}
+
+// A picture that keeps the curves' geometry traces the pins so too; the
+// screen's traces are column strokes.
+void FunctionVis::AddPicturePins(PlotFrame &frame, CurveLines lines) const
+{
+    pins.AddToFrame(frame);
+    if (lines != CurveLines::Geometry) {
+        return;
+    }
+    picturePinTraces.resize(frame.pins.size());
+    std::size_t shown = 0;
+    for (int i = 0; i < pins.Count() && shown < frame.pins.size(); ++i) {
+        PinnedCurve &pin = pins.At(i);
+        if (pin.IsVisible()) {
+            pin.TraceInto(frame.transform, lines, picturePinTraces[shown]);
+            frame.pins[shown].trace = &picturePinTraces[shown];
+            ++shown;
+        }
+    }
 }
 
 // Last, over the pins; in the legend only beside a pin.

@@ -58,6 +58,14 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
     return trace;
 }
 
+void PinnedCurve::TraceInto(const ViewTransform &transform, CurveLines lines, CurveTrace &into)
+{
+    const SampleRange range = RangeFor(transform);
+    CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform,
+                       lines);
+    tracer.Trace(range.start, range.end, request.resolution, into);
+}
+
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);

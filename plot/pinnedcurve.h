@@ -29,6 +29,9 @@ public:
 
     // The trace of the view, traced again only when the view is another one.
     const CurveTrace &TraceFor(const ViewTransform &transform);
+    // The trace of the view with lines of a kind, without the cache: a
+    // vector picture keeps the pin's slopes, as the current curve's.
+    void TraceInto(const ViewTransform &transform, CurveLines lines, CurveTrace &into);
     // The whole range, as a fit sees it.
     void TraceWhole(const ViewTransform &transform, CurveTrace &whole);
     // The world point at parameter s, on the pin's own formula.

@@ -38,15 +38,36 @@ void StaleCurve::Trace(const ViewTransform &transform, int resolution, CurveTrac
         into.Clear();
         return;
     }
-    SampleRange sampled;
-    if (range.followedAxis != 0) {
-        const RangeEnds extent = ExtentAlong(range.followedAxis, transform.VisibleWindow());
-        sampled = {extent.low, extent.high};
-    } else {
-        sampled = SampleRangeFor(used, range.low, range.high, transform);
-    }
+    const SampleRange sampled = SampledFor(transform);
     CurveTracer tracer(*parser, inputs, results, used, assigned, transform);
     tracer.Trace(sampled.start, sampled.end, resolution, into);
+}
+
+void StaleCurve::TraceOwn(const ViewTransform &transform, int resolution, CurveLines lines,
+                          CurveTrace &into) const
+{
+    FormulaParser own;
+    ValueTable ownInputs = inputs;
+    ValueTable ownResults = results;
+    if (!kept || own.Parse(parser->text, ownInputs, ownResults) != FormulaParser::noError) {
+        into.Clear();
+        return;
+    }
+    // Parsing reset the values the curve was drawn with.
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
+        ownInputs.insert(it.key(), it.value());
+    const SampleRange sampled = SampledFor(transform);
+    CurveTracer tracer(own, ownInputs, ownResults, used, assigned, transform, lines);
+    tracer.Trace(sampled.start, sampled.end, resolution, into);
+}
+
+SampleRange StaleCurve::SampledFor(const ViewTransform &transform) const
+{
+    if (range.followedAxis != 0) {
+        const RangeEnds extent = ExtentAlong(range.followedAxis, transform.VisibleWindow());
+        return {extent.low, extent.high};
+    }
+    return SampleRangeFor(used, range.low, range.high, transform);
 }
 
 const QPen &StaleCurve::Pen()

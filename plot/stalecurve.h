@@ -5,7 +5,9 @@
 #include "formula/valuetable.h"
 #include "formula/variableletters.h"
 #include "geometry/viewtransform.h"
+#include "plot/curvelinebuilder.h"
 #include "plot/curvetrace.h"
+#include "plot/curvetracer.h"
 
 #include <QPen>
 #include <QString>
@@ -38,11 +40,17 @@ public:
     void Drop();
     bool IsKept() const { return kept; }
     void Trace(const ViewTransform &transform, int resolution, CurveTrace &into);
+    // The same on a parser and tables of its own, with lines of a kind, for
+    // a picture, which leaves what the screen traces as it was.
+    void TraceOwn(const ViewTransform &transform, int resolution, CurveLines lines,
+                  CurveTrace &into) const;
 
     // Light grey, so that it reads as no curve of the formula shown.
     static const QPen &Pen();
 
 private:
+    SampleRange SampledFor(const ViewTransform &transform) const;
+
     bool kept = false;
     std::unique_ptr<FormulaParser> parser;
     ValueTable inputs;

@@ -200,12 +200,12 @@ void TestPictureActions::dialogOffersEveryType()
     QCOMPARE(plot.filterOffered, plot.filtersAsked.first());
 
     // A view too large for a scale names the cap in that type.
-    plot.view.resize(3000, 2000);
+    plot.view.resize(4000, 3000);
     plot.actions->saveAction->trigger();
     QCOMPARE(plot.filtersAsked.value(0), QStringLiteral("Рисунок PNG, 2× (*.png)"));
     QCOMPARE(plot.filtersAsked.value(2),
-             QStringLiteral("Рисунок PNG, 4×, но не больше 64 мегапикселей: "
-                            "9797 × 6531 точек (*.png)"));
+             QStringLiteral("Рисунок PNG, 4×, но не больше 150 мегапикселей: "
+                            "14142 × 10606 точек (*.png)"));
     QVERIFY(plot.failures.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "export/plotexporter.h"
 #include "plot/curvetracer.h"
 #include "plot/functionvis.h"
+#include "plot/plotlegend.h"
 #include "tests/specialfiles.h"
 #include "widgets/ruler.h"
 
@@ -230,10 +231,14 @@ private slots:
     void pngAtOneEqualsTheScreen();
     void largerPngRedrawsAtItsScale_data();
     void largerPngRedrawsAtItsScale();
+    void bandedPngHasTheOneImagePixels_data();
+    void bandedPngHasTheOneImagePixels();
     void svgHoldsVectorLinesAndText();
     void svgCurveKeepsItsSlopes_data();
     void svgCurveKeepsItsSlopes();
     void pdfOpensAndShowsTheCurve();
+    void failedFormulaShowsTheGreyCurve_data();
+    void failedFormulaShowsTheGreyCurve();
     void exportLeavesTheScreenAsItWas();
     void exportNeverTracesIntoTheView_data();
     void exportNeverTracesIntoTheView();
@@ -328,6 +333,76 @@ void TestPlotExporter::largerPngRedrawsAtItsScale()
              qPrintable(QString::number(MixedBlocks(picture, int(scale)))));
 }
 
+void TestPlotExporter::bandedPngHasTheOneImagePixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("bandRows");
+    QTest::newRow("1x, one row a band") << 1.0 << 1;
+    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7;
+    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13;
+    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29;
+    QTest::newRow("4x, as many rows as fit") << 4.0 << 0;
+}
+
+// A file written band by band holds the pixels of the picture drawn as one
+// image, also where a band's edge runs through the curve, a pin, the legend
+// and the rulers' labels.
+void TestPlotExporter::bandedPngHasTheOneImagePixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, bandRows);
+    ShownPlot plot;
+    plot.SetFormula("y=x^2/4-2");
+    QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
+    plot.SetFormula("y=sin(x)");
+    plot.view.PinsChanged();
+    const PlotFrame frame = plot.view.ShownFrame();
+    const LegendLayout legend = LayOutLegend(frame);
+    QVERIFY(!legend.lines.empty());
+    if (bandRows > 0) {
+        // Every layer taller than a band is cut by a band's edge.
+        QVERIFY(legend.box.height() * scale > bandRows);
+        QVERIFY(plot.view.HRuler->height() * scale > bandRows);
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.png");
+    PlotExporter exporter(plot.view);
+    exporter.SetBandRows(bandRows);
+    QString reason;
+    QVERIFY2(exporter.Write(name, PictureFormat::Png, scale, reason), qPrintable(reason));
+    const QImage whole = exporter.Render(scale);
+    QImage written(name);
+    QVERIFY(!written.isNull());
+    QCOMPARE(written.dotsPerMeterX(), whole.dotsPerMeterX());
+    written = written.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(written.size(), whole.size());
+    int differing = 0;
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const int distance = ChannelDistance(written.pixel(x, y), whole.pixel(x, y));
+            differing += distance > 0 ? 1 : 0;
+            if (distance > worst) {
+                worst = distance;
+                worstAt = QPoint(x, y);
+            }
+        }
+    }
+    // The painter cuts a one-pixel grid line at a band's edge and may give
+    // it one level less where the legend's edge crosses it; everything else,
+    // the curves above all, is the same to the bit.
+    QVERIFY2(worst <= 1 && differing <= 8,
+             qPrintable(QStringLiteral("%1 pixels differ, %2 levels at (%3, %4)")
+                            .arg(differing)
+                            .arg(worst)
+                            .arg(worstAt.x())
+                            .arg(worstAt.y())));
+    VerifyCurveDrawn(written, plot, scale, qRound(scale));
+}
+
 void TestPlotExporter::svgHoldsVectorLinesAndText()
 {
     ShownPlot plot;
@@ -410,8 +485,11 @@ void TestPlotExporter::svgCurveKeepsItsSlopes_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<bool>("alongX");
-    QTest::newRow("graph of x, denser than its pixels") << "y=x^3-x" << true;
-    QTest::newRow("graph of y, denser than its pixels") << "x=y^3-y" << false;
+    QTest::addColumn<bool>("pinned");
+    QTest::newRow("graph of x, denser than its pixels") << "y=x^3-x" << true << false;
+    QTest::newRow("graph of y, denser than its pixels") << "x=y^3-y" << false << false;
+    QTest::newRow("a pinned graph of x") << "y=x^3-x" << true << true;
+    QTest::newRow("a pinned graph of y") << "x=y^3-y" << false << true;
 }
 
 // A picture that may be enlarged draws the curve through its samples, not
@@ -422,6 +500,7 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
 {
     QFETCH(QString, formula);
     QFETCH(bool, alongX);
+    QFETCH(bool, pinned);
     ShownPlot plot;
     plot.SetFormula(formula);
     const char *letter = alongX ? "x" : "y";
@@ -431,7 +510,14 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
     plot.view.resolution = 4000;
     plot.view.s_def();
     plot.view.repaint();
-    const std::vector<QLineF> screen = plot.view.LastTrace().lines;
+    std::vector<QLineF> screen = plot.view.LastTrace().lines;
+    if (pinned) {
+        // The pin is the curve drawn; the current one lies beyond the view.
+        QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
+        plot.SetFormula(alongX ? "y=x*0+1000" : "x=y*0+1000");
+        plot.view.PinsChanged();
+        screen = plot.view.pins.At(0).TraceFor(plot.view.Transform()).lines;
+    }
     QVERIFY(!screen.empty());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -468,6 +554,61 @@ void TestPlotExporter::svgCurveKeepsItsSlopes()
                                     .arg(end.x())
                                     .arg(end.y())));
         }
+    }
+}
+
+void TestPlotExporter::failedFormulaShowsTheGreyCurve_data()
+{
+    QTest::addColumn<PictureFormat>("format");
+    QTest::newRow("PNG") << PictureFormat::Png;
+    QTest::newRow("SVG") << PictureFormat::Svg;
+}
+
+// While the formula does not check, the screen shows the last correct curve
+// in light grey and no black curve; so does the picture.
+void TestPlotExporter::failedFormulaShowsTheGreyCurve()
+{
+    QFETCH(PictureFormat, format);
+    ShownPlot plot;
+    plot.view.b_grid(false);
+    plot.view.b_axes(false);
+    QVERIFY(!plot.view.CheckFormula("y=sin(x)+").IsCorrect());
+    plot.view.repaint();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath(format == PictureFormat::Png ? "plot.png" : "plot.svg");
+    QString reason;
+    QVERIFY2(PlotExporter(plot.view).Write(name, format, 1, reason), qPrintable(reason));
+    QImage drawn(plot.view.size(), QImage::Format_RGB32);
+    if (format == PictureFormat::Png) {
+        drawn = QImage(name).convertToFormat(QImage::Format_RGB32);
+    } else {
+        QSvgRenderer renderer(name);
+        QVERIFY(renderer.isValid());
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    QCOMPARE(drawn.size(), plot.view.size());
+    const QRect area = plot.view.Transform().PixelRect().toRect().adjusted(2, 2, -2, -2);
+    int grey = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            QVERIFY2(!IsDark(pixel),
+                     qPrintable(QStringLiteral("a dark pixel at (%1, %2)").arg(x).arg(y)));
+            grey += qGray(pixel) < 235 ? 1 : 0;
+        }
+    }
+    QVERIFY2(grey > 200, qPrintable(QString::number(grey)));
+    // Where the grey curve runs.
+    for (const double x : curveSamples) {
+        const QPoint pixel = plot.PixelOf(x, std::sin(x)).toPoint();
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            found = found || qGray(drawn.pixel(pixel.x(), pixel.y() + dy)) < 235;
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("no grey curve near x = %1").arg(x)));
     }
 }
 

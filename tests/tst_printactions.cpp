@@ -172,7 +172,9 @@ void tst_PrintActions::pageHoldsTheCurveAsVectorLines()
         return int(QString::fromLatin1(ContentStreams(pdf)).count(lineTo));
     };
     const int withCurve = printedLines();
-    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=t")).status != FormulaCheck::Status::Correct);
+    // A failed formula would show the last curve in grey; one beyond the view
+    // draws none.
+    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=x*0+1e6")).IsCorrect());
     const int withoutCurve = printedLines();
     QCOMPARE(plot.dialogs, 2);
     QVERIFY(plot.failures.isEmpty());

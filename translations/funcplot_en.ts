@@ -745,6 +745,13 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PngStreamWriter</name>
+    <message>
+        <source>Не удалось записать рисунок PNG (%1).</source>
+        <translation>The PNG picture could not be written (%1).</translation>
+    </message>
+</context>
+<context>
     <name>PrintActions</name>
     <message>
         <source>Печать...</source>

@@ -737,6 +737,13 @@
     </message>
 </context>
 <context>
+    <name>PngStreamWriter</name>
+    <message>
+        <source>Не удалось записать рисунок PNG (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PrintActions</name>
     <message>
         <source>Печать...</source>
