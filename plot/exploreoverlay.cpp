@@ -286,10 +286,11 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     case SpecialPointKind::Maximum:
         kind = point.kind == SpecialPointKind::Minimum ? tr("минимум") : tr("максимум");
         {
-            // Found on the slope's zero, where it stands is known to the bit.
+            // Found on the slope's zero, where it stands is known to the bit;
+            // the extreme coordinate always is (a radius is neither).
             const int whereDigits = point.toLastBit ? crossingDigits : extremumDigits;
-            x = Precise(point.world.x(), graphOfY ? crossingDigits : whereDigits);
-            y = Precise(point.world.y(), graphOfY ? whereDigits : crossingDigits);
+            x = Precise(point.world.x(), point.axis == CurveAxis::X ? crossingDigits : whereDigits);
+            y = Precise(point.world.y(), point.axis == CurveAxis::Y ? crossingDigits : whereDigits);
         }
         break;
     case SpecialPointKind::Pole:

@@ -30,11 +30,6 @@ const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
 // steps this small against it are no turn (a circle is flat).
 constexpr double flatRadius = 1e-12;
 
-double Coordinate(const QPointF &point, CurveAxis axis)
-{
-    return CoordinateOf(point, axis);
-}
-
 int Sign(double v)
 {
     return (v > 0) - (v < 0);
@@ -359,7 +354,8 @@ bool FindSeamTurn(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxi
         CurvePoint side;
         if (GoldenSectionExtremum(curve, axis, maximum, runs.Point(from).parameter,
                                   runs.Point(to).parameter, budget, side) &&
-            (!any || sign * Coordinate(side.world, axis) > sign * Coordinate(found.world, axis))) {
+            (!any ||
+             sign * CoordinateOf(side.world, axis) > sign * CoordinateOf(found.world, axis))) {
             found = side;
             any = true;
         }
@@ -409,7 +405,7 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
         // A search that ends no further out than the bracket's ends found
         // the side of a slope, not a turn.
         const double sign = candidate.maximum ? 1 : -1;
-        const double value = sign * Coordinate(found.world, axis);
+        const double value = sign * CoordinateOf(found.world, axis);
         if (value < sign * runs.Value(candidate.first, axis) ||
             value < sign * runs.Value(candidate.last, axis) || !InWindow(found.world, window)) {
             continue;
@@ -437,8 +433,8 @@ bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
     }
     const CurvePoint a = runs.Point(first);
     const CurvePoint b = runs.Point(first + 1);
-    const double va = Coordinate(a.world, axis);
-    const double vb = Coordinate(b.world, axis);
+    const double va = CoordinateOf(a.world, axis);
+    const double vb = CoordinateOf(b.world, axis);
     const double reach = ReachOf(window, axis);
     if (Sign(va) * Sign(vb) < 0) {
         return BisectPole(curve, axis, a, b, reach, budget, found);
@@ -448,7 +444,7 @@ bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
     const double startSize = std::max(std::fabs(va), std::fabs(vb));
     toLastBit = false;
     return GoldenSectionExtremum(curve, axis, va > 0, a.parameter, b.parameter, budget, found) &&
-           std::fabs(Coordinate(found.world, axis)) > poleGrowth * std::max(startSize, reach);
+           std::fabs(CoordinateOf(found.world, axis)) > poleGrowth * std::max(startSize, reach);
 }
 
 bool HasPoleAt(const std::vector<SpecialPoint> &points, double parameter)
@@ -497,7 +493,7 @@ void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks,
                 HasPoleAt(points, pole.parameter)) {
                 continue;
             }
-            const double along = Coordinate(pole.world, other);
+            const double along = CoordinateOf(pole.world, other);
             const QPointF at = across == CurveAxis::Y
                                    ? QPointF(along, std::clamp(0.0, window.bottom, window.top))
                                    : QPointF(std::clamp(0.0, window.left, window.right), along);
@@ -654,8 +650,8 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
 {
     const double sign = maximum ? -1 : 1;
     return GoldenSectionMinimum(
-        curve, [axis, sign](const QPointF &world) { return sign * Coordinate(world, axis); }, a, b,
-        budget, found);
+        curve, [axis, sign](const QPointF &world) { return sign * CoordinateOf(world, axis); }, a,
+        b, budget, found);
 }
 
 std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samples,

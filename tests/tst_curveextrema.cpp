@@ -6,6 +6,8 @@
 #include "tests/plotsupport.h"
 #include "tests/tracesupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -164,6 +166,17 @@ void tst_CurveExtrema::petalTipsAreMarkedOnTheView()
     }
     QVERIFY2(SameTurns(tips, {0.125, 0.375, 0.625, 0.875, 1.125, 1.375, 1.625, 1.875}),
              qPrintable(Listed(tips)));
+    // A tip is known by its distance, not by either coordinate: both are
+    // shown to the digits a search by values gives.
+    const QPointF tip = view.Transform().ToPixel(QPointF(std::cos(pi / 8), std::sin(pi / 8)));
+    QMouseEvent move(QEvent::MouseMove, tip, view.mapToGlobal(tip), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    view.repaint();
+    const QString text = explore->Overlay().TracePoint().text;
+    QVERIFY2(text.startsWith(QStringLiteral("максимум\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("x = 0.92387953\n")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("y = 0.38268343")), qPrintable(text));
 }
 
 QTEST_MAIN(tst_CurveExtrema)
