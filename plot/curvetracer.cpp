@@ -381,35 +381,14 @@ void CurveTracer::Refine(long long spendable)
 // evaluation is kept to set the tables back to the last sample.
 void CurveTracer::RefineTurns(long long refiningSince)
 {
-    CurveTrace::Scratch &scratch = trace->scratch;
-    const std::vector<CurveSample> &samples = trace->samples;
-    scratch.peaks.clear();
-    const long long spendable = trace->budget - 1;
-    const auto broken = [&scratch](std::size_t segment) {
-        const int found = scratch.refinementOf[segment];
-        return found >= 0 && scratch.refinements[static_cast<std::size_t>(found)].finding !=
-                                 CurveRefinement::Finding::Continuous;
+    // The last evaluation a turn may begin at: one is kept to set the
+    // tables back. Captures this small are held without an allocation.
+    const long long lastStart = refiningSince + trace->budget - 1 - turnPeakEvaluations;
+    const auto mayGoOn = [this, lastStart]() {
+        return !noiseFound && !Stopped() && evaluations <= lastStart;
     };
-    const PixelEvaluation pixelAt = [this](double s) { return PixelAt(s); };
-    for (const TurnSample &turn : scratch.turns) {
-        if (noiseFound || Stopped() ||
-            spendable - (evaluations - refiningSince) < turnPeakEvaluations) {
-            break;
-        }
-        const auto i = static_cast<std::size_t>(turn.sample);
-        const std::vector<QPointF> &pixels = scratch.pixels;
-        const TurnBracket bracket{samples[i - 1].parameter,
-                                  samples[i].parameter,
-                                  samples[i + 1].parameter,
-                                  pixels[i - 1],
-                                  pixels[i],
-                                  pixels[i + 1]};
-        CurveTurnPeak peak;
-        if (!broken(i) && !broken(i + 1) && FindTurnPeak(pixelAt, turn, bracket, peak)) {
-            scratch.peaks.push_back(peak);
-        }
-    }
-    OrderAlongTheCurve(scratch.peaks);
+    const auto pixelAt = [this](double s) { return PixelAt(s); };
+    FindTurnPeaks(*trace, pixelAt, mayGoOn);
 }
 
 void CurveTracer::RefineSegment(CurveRefinement &refinement)

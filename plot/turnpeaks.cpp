@@ -1,5 +1,7 @@
 #include "plot/turnpeaks.h"
 
+#include "plot/curvetrace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,9 +167,44 @@ bool FindTurnPeak(const PixelEvaluation &pixelAt, const TurnSample &turn,
     return true;
 }
 
-void OrderAlongTheCurve(std::vector<CurveTurnPeak> &peaks)
+void FindTurnPeaks(CurveTrace &trace, const PixelEvaluation &pixelAt,
+                   const std::function<bool()> &mayGoOn)
 {
-    std::sort(peaks.begin(), peaks.end(), [](const CurveTurnPeak &a, const CurveTurnPeak &b) {
-        return a.sample < b.sample || (a.sample == b.sample && a.along < b.along);
-    });
+    CurveTrace::Scratch &scratch = trace.scratch;
+    const std::vector<CurveSample> &samples = trace.samples;
+    const std::vector<QPointF> &pixels = scratch.pixels;
+    scratch.peaks.clear();
+    if (scratch.turns.empty() || !mayGoOn()) {
+        return;
+    }
+    const auto first = static_cast<std::size_t>(scratch.turns.front().sample);
+    const QPointF again = pixelAt(samples[first].parameter);
+    if (again.x() != pixels[first].x() || again.y() != pixels[first].y()) {
+        return;
+    }
+    const auto broken = [&scratch](std::size_t segment) {
+        const int found = scratch.refinementOf[segment];
+        return found >= 0 && scratch.refinements[static_cast<std::size_t>(found)].finding !=
+                                 CurveRefinement::Finding::Continuous;
+    };
+    for (const TurnSample &turn : scratch.turns) {
+        if (!mayGoOn()) {
+            break;
+        }
+        const auto i = static_cast<std::size_t>(turn.sample);
+        const TurnBracket bracket{samples[i - 1].parameter,
+                                  samples[i].parameter,
+                                  samples[i + 1].parameter,
+                                  pixels[i - 1],
+                                  pixels[i],
+                                  pixels[i + 1]};
+        CurveTurnPeak peak;
+        if (!broken(i) && !broken(i + 1) && FindTurnPeak(pixelAt, turn, bracket, peak)) {
+            scratch.peaks.push_back(peak);
+        }
+    }
+    std::sort(scratch.peaks.begin(), scratch.peaks.end(),
+              [](const CurveTurnPeak &a, const CurveTurnPeak &b) {
+                  return a.sample < b.sample || (a.sample == b.sample && a.along < b.along);
+              });
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+struct CurveTrace;
+
 // A turn of the curve that its samples may not show in full: a sample
 // beyond both its neighbours in one pixel coordinate, a step of more than
 // a pixel from either. A spike narrower than the samples' spacing is seen
@@ -73,7 +75,12 @@ struct TurnBracket
 bool FindTurnPeak(const PixelEvaluation &pixelAt, const TurnSample &turn,
                   const TurnBracket &bracket, CurveTurnPeak &peak);
 
-// Puts the peaks in the order of the curve: by segment, then along it.
-void OrderAlongTheCurve(std::vector<CurveTurnPeak> &peaks);
+// The tops of the trace's turns (in its scratch), the likeliest first while
+// mayGoOn allows another turn, into its scratch's peaks in the order of the
+// curve. None beside a segment its refinement broke, nor on a curve that
+// gives another value at every evaluation (random): the likeliest turn is
+// looked at again first.
+void FindTurnPeaks(CurveTrace &trace, const PixelEvaluation &pixelAt,
+                   const std::function<bool()> &mayGoOn);
 
 #endif // TURNPEAKS_H
