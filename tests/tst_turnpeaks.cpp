@@ -55,6 +55,8 @@ private slots:
     void spikeIsDrawnToItsTop_data();
     void spikeIsDrawnToItsTop();
     void spikeShowsOnTheScreen();
+    void noTopsWhereNothingHides_data();
+    void noTopsWhereNothingHides();
 };
 
 void tst_TurnPeaks::spikeIsDrawnToItsTop_data()
@@ -124,6 +126,34 @@ void tst_TurnPeaks::spikeShowsOnTheScreen()
         }
     }
     QVERIFY(inked);
+}
+
+void tst_TurnPeaks::noTopsWhereNothingHides_data()
+{
+    QTest::addColumn<QString>("formula");
+    // Steps of several pixels beside its turns, but every top lies within
+    // half a pixel of its sample.
+    QTest::newRow("a sampled sine") << "y=sin(10*x)";
+    // Another value at every evaluation: there is no top to find.
+    QTest::newRow("random") << "y=random(1)+x*0";
+}
+
+// Where the samples hide no top, the drawn curve gains no point between
+// them.
+void tst_TurnPeaks::noTopsWhereNothingHides()
+{
+    QFETCH(QString, formula);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
+    QVERIFY(check.IsCorrect());
+    CurveTracer tracer(parser, inputs, results, check.independent, check.assigned,
+                       DefaultViewTransform());
+    CurveTrace trace;
+    tracer.Trace(-10, 10, 1000, trace);
+    QVERIFY(!trace.scratch.turns.empty());
+    QCOMPARE(trace.scratch.peaks.size(), std::size_t(0));
 }
 
 QTEST_MAIN(tst_TurnPeaks)
