@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/termsignal.h"
 #include "app/translations.h"
 
 #include <QApplication>
@@ -36,6 +37,10 @@ int main(int argc, char *argv[])
     CommandLine command = ReadCommandLine(QCoreApplication::arguments());
     if (command.finished)
         return Finish(command);
+    // A logout or a kill ends the program as a close does: the window goes
+    // and keeps its work.
+    const TermSignal term;
+    QObject::connect(&term, &TermSignal::Received, &app, &QCoreApplication::quit);
     int exitCode = 0;
     {
         // The window goes before the application object.

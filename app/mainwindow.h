@@ -67,8 +67,8 @@ public:
     SessionKeeper *session = nullptr;
     // Above the plot: work left behind, offered back.
     SessionBar *sessionBar = nullptr;
-    // The content of a state file as a load reads it, refusing what a load
-    // refuses, without applying it.
+    // The content of a kept file as a load reads it, refusing what a load
+    // refuses, and work of a later program's version, without applying it.
     bool ReadStateFileBytes(const QString &fileName, QByteArray &content, QString &reason) const;
     // A file named on the command line: loaded as a chosen one once the
     // event loop runs, so that a problem is told over the shown window.

@@ -72,7 +72,7 @@ void MainWindow::RecordValueSteps(QDoubleSpinBox *box, const QString &thing, con
 WorkSnapshot MainWindow::Snapshot() const
 {
     const FunctionVis &view = *VisWnd;
-    return {StateBytes(),
+    return {SnapshotBytes(StateBytes()),
             view.scaleX,
             view.scaleY,
             view.offsetX,
@@ -86,7 +86,7 @@ WorkSnapshot MainWindow::Snapshot() const
 // the view unchanged.
 void MainWindow::ShowSnapshot(const WorkSnapshot &snapshot)
 {
-    ApplyStateBytes(snapshot.state);
+    ApplyStateBytes(snapshot.state.Plain());
     button_grid->setChecked(snapshot.grid);
     button_axes->setChecked(snapshot.axes);
     VisWnd->HRuler->Change(snapshot.scaleX, snapshot.offsetX);

@@ -20,8 +20,8 @@ namespace {
 constexpr QDataStream::Version stateStreamVersion = QDataStream::Qt_4_8;
 
 // What a save could have written, read through without keeping the
-// tables.
-bool IsWholeStateFile(const QByteArray &content)
+// tables; fieldsEnd, when given, takes where the ten fields end.
+bool IsWholeStateFile(const QByteArray &content, qint64 *fieldsEnd = nullptr)
 {
     QDataStream stream(content);
     stream.setVersion(stateStreamVersion);
@@ -31,6 +31,8 @@ bool IsWholeStateFile(const QByteArray &content)
     reader.Int();
     reader.Flag();
     FunctionVis::ReadState(reader);
+    if (fieldsEnd)
+        *fieldsEnd = stream.device()->pos();
     return formulaWhole && !reader.Damaged();
 }
 
@@ -157,6 +159,10 @@ bool MainWindow::LoadStatePath(const QByteArray &path, QString *reason)
             *reason = why;
         return false;
     };
+    // What the history keeps of the work goes into less room before the
+    // file's bytes and tables come beside it.
+    if (history)
+        history->PackHeld();
     QByteArray content;
     QString why;
     if (!ReadStateContent(path, content, why))
@@ -196,11 +202,20 @@ bool MainWindow::ReadStateFileBytes(const QString &fileName, QByteArray &content
 {
     if (!ReadStateContent(QFile::encodeName(fileName), content, reason))
         return false;
-    if (IsWholeStateFile(content))
-        return true;
-    content = QByteArray();
-    reason = tr("это не файл состояния или он повреждён");
-    return false;
+    qint64 fieldsEnd = 0;
+    if (!IsWholeStateFile(content, &fieldsEnd)) {
+        content = QByteArray();
+        reason = tr("это не файл состояния или он повреждён");
+        return false;
+    }
+    // Restored here, work a later program kept would lose what this one
+    // cannot read; the file is left for that program.
+    if (StateExtension::IsLaterVersion(QByteArrayView(content).sliced(fieldsEnd))) {
+        content = QByteArray();
+        reason = tr("она записана более новой версией программы");
+        return false;
+    }
+    return true;
 }
 
 // What it changes is one step of the history, a load, or none, a step the

@@ -77,8 +77,12 @@ bool ReadUpTo(QIODevice &device, qint64 limit, QByteArray &content, QString &rea
     constexpr qint64 chunkSize = 1 << 16;
     content.resize(0);
     while (content.size() <= limit) {
-        const qint64 wanted = qMin(chunkSize, limit + 1 - content.size());
         const qsizetype had = content.size();
+        // Within the room reserved for what the file says it holds: the
+        // last look for more would otherwise move all of the content for
+        // a byte or two.
+        const qint64 room = content.capacity() - had;
+        const qint64 wanted = qMin(room > 0 ? qMin(room, chunkSize) : chunkSize, limit + 1 - had);
         content.resize(had + wanted);
         const qint64 got = device.read(content.data() + had, wanted);
         if (got < 0) {

@@ -3,6 +3,7 @@
 #include "app/sessionbar.h"
 #include "export/savefile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,9 +46,26 @@ bool IsProcessGone(qint64 pid)
     return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A lock of unreadable content (cut as it was made, damaged on the disk)
+// names no process to ask. Any lock is written whole within moments of
+// being made, so one this old is no lock being made.
+constexpr qint64 damagedLockAgeMs = 10000;
+
 // A lock is freed only by its owner's end: a window may run for days
-// without touching its lock, so no age makes it stale. The lock of a
-// process that died without a word is taken over.
+// without touching its lock, so no age makes a readable one stale.
+bool IsLeftOver(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return host == QSysInfo::machineHostName() && IsProcessGone(pid);
+    const QDateTime made = QFileInfo(lock.fileName()).lastModified();
+    return made.isValid() && qAbs(made.msecsTo(QDateTime::currentDateTime())) > damagedLockAgeMs;
+}
+
+// The lock of a process that died without a word is taken over; the
+// removal itself fails while a running process holds the file locked.
 LockOutcome TakeLock(QLockFile &lock)
 {
     lock.setStaleLockTime(0);
@@ -55,13 +73,16 @@ LockOutcome TakeLock(QLockFile &lock)
         return LockOutcome::Taken;
     if (lock.error() != QLockFile::LockFailedError)
         return LockOutcome::Failed;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock.getLockInfo(&pid, &host, &application) && host == QSysInfo::machineHostName() &&
-        IsProcessGone(pid) && lock.removeStaleLockFile() && lock.tryLock(0))
+    if (IsLeftOver(lock) && lock.removeStaleLockFile() && lock.tryLock(0))
         return LockOutcome::Taken;
     return LockOutcome::Held;
+}
+
+// What the keeper compares the work by: a digest, not a copy, so that work
+// of megabytes is not held twice more beside the history's.
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -87,7 +108,7 @@ QString SessionKeeper::DefaultFolder()
 
 void SessionKeeper::Start()
 {
-    keptElsewhere = capture();
+    keptElsewhere = Digest(capture());
     if (!TakeOwnFile())
         return;
     QTimer::singleShot(0, this, &SessionKeeper::LookForLeftWork);
@@ -212,13 +233,13 @@ void SessionKeeper::WritePending()
     if (!ownLock)
         return;
     const QByteArray bytes = capture();
-    if (bytes != written)
+    if (Digest(bytes) != written)
         Write(bytes);
 }
 
 void SessionKeeper::MarkKept()
 {
-    keptElsewhere = capture();
+    keptElsewhere = Digest(capture());
     changedSinceKept = false;
 }
 
@@ -230,9 +251,10 @@ void SessionKeeper::Finish()
     waiting = false;
     if (ownLock) {
         const QByteArray bytes = capture();
-        if (!changedSinceKept || bytes == keptElsewhere)
+        const QByteArray digest = Digest(bytes);
+        if (!changedSinceKept || digest == keptElsewhere)
             QFile::remove(ownFile);
-        else if (bytes != written)
+        else if (digest != written)
             Write(bytes);
     }
     ownLock.reset();
@@ -246,7 +268,7 @@ void SessionKeeper::Write(const QByteArray &bytes)
 {
     QString reason;
     if (SaveWholeFile(ownFile, bytes, reason)) {
-        written = bytes;
+        written = Digest(bytes);
         return;
     }
     SayNotKept(reason);

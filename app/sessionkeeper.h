@@ -82,6 +82,7 @@ private:
     bool waiting = false;
     bool toldNotKept = false;
     bool changedSinceKept = false;
+    // Digests of the work saved or loaded by the user, and of the last write.
     QByteArray keptElsewhere;
     QByteArray written;
     QString ownFile;

@@ -56,10 +56,18 @@ void WorkHistory::Show(const WorkSnapshot &snapshot)
     if (rebuilding || snapshot == current)
         return;
     runOpen = false;
+    PackHeld();
     Pause();
     restore(snapshot);
     Resume();
     current = capture();
+}
+
+void WorkHistory::PackHeld()
+{
+    current.state.Pack();
+    for (int i = 0; i < stack.count(); ++i)
+        static_cast<const WorkStep *>(stack.command(i))->Pack();
 }
 
 qint64 WorkHistory::HeldBytes() const

@@ -36,6 +36,10 @@ public:
     void Pause() { ++paused; }
     void Resume() { --paused; }
 
+    // Packs the large snapshots it holds, before a whole new state is built
+    // beside them: each is then kept in a fraction of its room.
+    void PackHeld();
+
     QUndoStack *Stack() { return &stack; }
     qint64 HeldBytes() const;
     void SetByteBudget(qint64 bytes) { byteBudget = bytes; }

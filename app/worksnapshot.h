@@ -1,9 +1,8 @@
 #ifndef WORKSNAPSHOT_H
 #define WORKSNAPSHOT_H
 
+#include "app/snapshotbytes.h"
 #include "geometry/bitidentical.h"
-
-#include <QByteArray>
 
 // The whole work at one moment, as the history keeps it: the bytes a save
 // writes, and what they do not hold to the bit: the view's exact scales
@@ -11,7 +10,7 @@
 // and axes switches.
 struct WorkSnapshot
 {
-    QByteArray state;
+    SnapshotBytes state;
     double scaleX = 0;
     double scaleY = 0;
     double offsetX = 0;
@@ -19,7 +18,7 @@ struct WorkSnapshot
     bool grid = false;
     bool axes = false;
 
-    qint64 Bytes() const { return state.size() + qint64(sizeof(WorkSnapshot)); }
+    qint64 Bytes() const { return state.HeldBytes() + qint64(sizeof(WorkSnapshot)); }
     bool operator==(const WorkSnapshot &other) const
     {
         return BitIdentical(scaleX, other.scaleX) && BitIdentical(scaleY, other.scaleY) &&

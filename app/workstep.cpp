@@ -35,6 +35,12 @@ qint64 WorkStep::Bytes(bool oldest) const
     return after.Bytes() + (oldest ? before.Bytes() : 0);
 }
 
+void WorkStep::Pack() const
+{
+    before.state.Pack();
+    after.state.Pack();
+}
+
 WorkStep *WorkStep::Copy() const
 {
     return new WorkStep(history, kind, run, before, after, text());

@@ -36,6 +36,8 @@ public:
     // What the step holds, counting the work before it only for the oldest
     // step: every other shares it with the step below.
     qint64 Bytes(bool oldest) const;
+    // Packs the large snapshots it holds.
+    void Pack() const;
     WorkStep *Copy() const;
 
 private:

@@ -3,12 +3,14 @@
 
 #include "formula/builtinfunctions.h"
 #include "formula/dualnumber.h"
+#include "formula/sampleblock.h"
 #include "formula/valuetable.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -81,6 +83,19 @@ public:
     void EvaluateBoundWithDerivative(std::uint32_t &randomState);
     void EvaluateBoundWithSecondDerivative(std::uint32_t &randomState);
     const std::vector<double> &FirstDerivatives() const { return firstDerivatives; }
+    // Where IsBound holds: lays out the block's rows for samples of the
+    // bound input entry given (one the programs need not read) and spreads
+    // the constants over their lanes.
+    void PrepareBlock(const double *variableEntry, SampleBlock &block) const;
+    bool IsBlockPrepared(const SampleBlock &block) const { return bound && block.stamp == tie; }
+    // Where Matches, IsBoundTo and IsBlockPrepared hold: for each of count
+    // (1 to SampleBlock::lanes) values of that input in turn, what
+    // EvaluateBound gives, to the bit and with the same draws of "random",
+    // into the block's result rows; the result entries end as after the
+    // last value. False where stop was set between two steps: the rows are
+    // then unfinished.
+    bool EvaluateBoundBlock(SampleBlock &block, const double *values, std::size_t count,
+                            std::uint32_t &randomState, const std::atomic<bool> *stop);
     const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
@@ -204,6 +219,10 @@ private:
     template <typename T>
     T RunOn(const Program &program, const T *slot, T *top, std::uint32_t &randomState) const;
     template <typename T> void ReadBoundValues(std::vector<T> &into) const;
+    bool RunBlock(const Program &program, SampleBlock &block, double *into, std::size_t count,
+                  std::uint32_t &randomState, const std::atomic<bool> *stop) const;
+    bool EvaluateLaneByLane(SampleBlock &block, const double *values, std::size_t count,
+                            std::uint32_t &randomState, const std::atomic<bool> *stop);
 
     // What the programs were made from: copies share the data, and any
     // change to the parser's text or table detaches it from these.
@@ -221,6 +240,8 @@ private:
     TableMark boundInputs;
     TableMark boundResults;
     bool bound = false;
+    // Counts the ties, so that a block laid out for an earlier one is known.
+    std::uint64_t tie = 0;
 
     // The same slots and stack for the derivatives: the variable's slot
     // carries derivative 1, every other slot 0.

@@ -245,6 +245,29 @@ template <typename T>
     return RunOn(program, slotValues.data(), stack.data(), randomState);
 }
 
+// The draws of "random" at several places go sample by sample, as one
+// evaluation after the other makes them.
+bool CompiledFormula::EvaluateLaneByLane(SampleBlock &block, const double *values,
+                                         std::size_t count, std::uint32_t &randomState,
+                                         const std::atomic<bool> *stop)
+{
+    const std::size_t variableCount = variableEntries.size();
+    for (std::size_t i = 0; i < variableCount; ++i)
+        slotValues[i] = *variableEntries[i];
+    const std::size_t programCount = programs.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        if (block.varyingSlot != SampleBlock::noSlot)
+            slotValues[block.varyingSlot] = values[k];
+        for (std::size_t p = 0; p < programCount; ++p)
+            block.ResultRow(p)[k] = Run(programs[p], randomState);
+    }
+    for (std::size_t p = 0; p < programCount; ++p)
+        *resultEntries[p] = block.ResultRow(p)[count - 1];
+    return true;
+}
+
 bool CompiledFormula::EvaluateAll(ValueTable &inputs, ValueTable &results,
                                   std::uint32_t &randomState)
 {
@@ -278,6 +301,7 @@ bool CompiledFormula::Bind(ValueTable &inputs, ValueTable &results)
     boundInputs.Set(inputs);
     boundResults.Set(results);
     bound = true;
+    ++tie;
     return true;
 }
 

@@ -1,5 +1,14 @@
 #include "formula/formulabinding.h"
 
+#include <algorithm>
+
+std::atomic<bool> FormulaBinding::blocksEnabled{true};
+
+void FormulaBinding::SetBlocksEnabled(bool enabled)
+{
+    blocksEnabled.store(enabled, std::memory_order_relaxed);
+}
+
 FormulaBinding::FormulaBinding(FormulaParser &parser, ValueTable &inputs, ValueTable &results)
     : parser(parser), inputs(inputs), results(results)
 {
@@ -58,4 +67,61 @@ double FormulaBinding::SecondDerivative(std::size_t statement) const
     const std::vector<double> &derivatives = parser.compiled.SecondDerivatives();
     return derivativeOrder >= 2 && statement < derivatives.size() ? derivatives[statement]
                                                                   : NotANumber();
+}
+
+bool FormulaBinding::PrepareBlock(const QString &variable)
+{
+    blockVariable = variable;
+    blockEntry = nullptr;
+    CompiledFormula &compiled = parser.compiled;
+    if (!blocksEnabled.load(std::memory_order_relaxed) || parser.errorCode != 0 ||
+        !compiled.IsBoundTo(inputs, results) || !compiled.Matches(parser.text, parser.statements)) {
+        // Rows for the results alone, which the evaluation by name fills.
+        block.Shape(0, 0, std::size_t(results.size()));
+        block.Forget();
+        return false;
+    }
+    // The bound table is unshared, so its entries may be written; none if
+    // it lacks the input.
+    const auto found = inputs.constFind(variable);
+    if (found != inputs.constEnd())
+        blockEntry = const_cast<double *>(&found.value());
+    compiled.PrepareBlock(blockEntry, block);
+    return compiled.IsBlockPrepared(block);
+}
+
+bool FormulaBinding::EvaluateBlock(const double *values, std::size_t count,
+                                   const std::atomic<bool> *stop)
+{
+    VectorState::ClearUpper();
+    count = std::min(count, SampleBlock::lanes);
+    if (count == 0)
+        return true;
+    if (!BlockInCharge())
+        return EvaluateBlockByName(values, count, stop);
+    // Read first: the values may be a row of this very block.
+    const double last = values[count - 1];
+    CompiledFormula &compiled = parser.compiled;
+    if (!compiled.EvaluateBoundBlock(block, values, count, parser.randomState, stop))
+        return false;
+    if (blockEntry)
+        *blockEntry = last;
+    parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
+    return true;
+}
+
+bool FormulaBinding::EvaluateBlockByName(const double *values, std::size_t count,
+                                         const std::atomic<bool> *stop)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        inputs[blockVariable] = values[k];
+        Evaluate();
+        std::size_t statement = 0;
+        for (auto it = results.cbegin(); it != results.cend() && statement < block.ResultCount();
+             ++it, ++statement)
+            block.ResultRow(statement)[k] = it.value();
+    }
+    return true;
 }

@@ -2,11 +2,13 @@
 #define FORMULABINDING_H
 
 #include "formula/formulaparser.h"
+#include "formula/sampleblock.h"
 #include "formula/valuetable.h"
 #include "formula/vectorstate.h"
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 
 // For a run of evaluations into the same two tables, such as one traced
@@ -56,6 +58,28 @@ public:
     double Derivative(std::size_t statement) const;
     double SecondDerivative(std::size_t statement) const;
 
+    // Makes ready the evaluation of blocks of samples of the named input.
+    // False where the compiled programs are not in charge: a block is then
+    // evaluated sample by sample, by name.
+    bool PrepareBlock(const QString &variable);
+    // For benchmarks and tests that compare a trace by blocks with one
+    // sample by sample: while off, PrepareBlock refuses.
+    static void SetBlocksEnabled(bool enabled);
+    // What Evaluate gives for each of count values (1 to SampleBlock::lanes)
+    // of the prepared input in turn, to the bit and with the same draws of
+    // "random", each statement's into its row; the tables end as after the
+    // last value. Each step of every lane is the one Evaluate takes, so the
+    // results are the same whatever the block's size. False where stop was
+    // set meanwhile: the rows are then unfinished.
+    bool EvaluateBlock(const double *values, std::size_t count,
+                       const std::atomic<bool> *stop = nullptr);
+    // Of the last block, for the statements in the order of their names;
+    // null past the last statement.
+    const double *BlockResults(std::size_t statement) const
+    {
+        return statement < block.ResultCount() ? block.ResultRow(statement) : nullptr;
+    }
+
 private:
     bool DerivativeInCharge() const
     {
@@ -65,12 +89,26 @@ private:
                compiled.Matches(parser.text, parser.statements);
     }
     bool EvaluateToOrder(int order);
+    bool BlockInCharge() const
+    {
+        const CompiledFormula &compiled = parser.compiled;
+        return parser.errorCode == 0 && compiled.IsBlockPrepared(block) &&
+               compiled.IsBoundTo(inputs, results) &&
+               compiled.Matches(parser.text, parser.statements);
+    }
+    bool EvaluateBlockByName(const double *values, std::size_t count,
+                             const std::atomic<bool> *stop);
 
     FormulaParser &parser;
     ValueTable &inputs;
     ValueTable &results;
     // The order of derivatives the last evaluation gave.
     int derivativeOrder = 0;
+    // The rows of a block, the sampled input and its bound entry.
+    SampleBlock block;
+    QString blockVariable;
+    double *blockEntry = nullptr;
+    static std::atomic<bool> blocksEnabled;
 };
 
 #endif // FORMULABINDING_H

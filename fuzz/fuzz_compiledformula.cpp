@@ -4,7 +4,10 @@
 // two must leave the same tables to the bit ("random" included; a NaN
 // equals any NaN, whose sign may differ), the same code and the same reader
 // position. The dual evaluation, which carries the derivatives, must leave
-// the same values too, and no derivative where a value has no number. Any
+// the same values too, and no derivative where a value has no number. Block
+// evaluation, a block of samples of one variable at a time, must give every
+// lane the bits the bound programs give that sample one by one (a NaN's sign
+// aside) and the interpreter's values, and leave the same tables. Any
 // difference aborts the run.
 
 #include "formula/formulabinding.h"
@@ -14,7 +17,10 @@
 #include "tests/samebits.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +60,28 @@ bool SameTables(const ValueTable &a, const ValueTable &b)
         return false;
     for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
         if (it.key() != other.key() || !SameBits(it.value(), other.value()))
+            return false;
+    }
+    return true;
+}
+
+// Equal bits but for the sign of a NaN: where a sum or a product meets two
+// NaNs, which one it keeps is the compiler's choice in either loop.
+bool SameBitsButNaNSign(double a, double b)
+{
+    if (std::isnan(a) && std::isnan(b)) {
+        a = std::fabs(a);
+        b = std::fabs(b);
+    }
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameTablesButNaNSign(const ValueTable &a, const ValueTable &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other) {
+        if (it.key() != other.key() || !SameBitsButNaNSign(it.value(), other.value()))
             return false;
     }
     return true;
@@ -169,11 +197,89 @@ void CompareFormula(const QString &formula, std::size_t seed)
     }
 }
 
+// Blocks of 1, 7 and 64 samples of one of the formula's variables, the
+// others fixed, against the bound programs and the interpreter sample by
+// sample; all three draw "random" from fresh generators in the same order.
+void CompareBlocks(const QString &formula, std::size_t seed)
+{
+    FormulaParser blockParser;
+    FormulaParser scalarParser;
+    FormulaParser interpreted;
+    ValueTable blockInputs;
+    ValueTable blockResults;
+    ValueTable scalarInputs;
+    ValueTable scalarResults;
+    ValueTable interpretedInputs;
+    ValueTable interpretedResults;
+    if (blockParser.Parse(formula, blockInputs, blockResults) != 0 ||
+        scalarParser.Parse(formula, scalarInputs, scalarResults) != 0 ||
+        interpreted.Parse(formula, interpretedInputs, interpretedResults) != 0)
+        return;
+    interpreted.text = QString(interpreted.text.constData(), interpreted.text.size());
+    const QStringList names = blockInputs.keys();
+    const QString variable =
+        names.isEmpty() ? QStringLiteral("x") : names[qsizetype(seed % std::size_t(names.size()))];
+    blockInputs[variable];
+    scalarInputs[variable];
+    interpretedInputs[variable];
+    std::size_t k = seed;
+    for (auto it = blockInputs.begin(); it != blockInputs.end(); ++it, k += 5) {
+        it.value() = probeValues[k % probeCount];
+        scalarInputs[it.key()] = it.value();
+        interpretedInputs[it.key()] = it.value();
+    }
+    FormulaBinding block(blockParser, blockInputs, blockResults);
+    FormulaBinding scalar(scalarParser, scalarInputs, scalarResults);
+    const bool prepared = block.PrepareBlock(variable);
+    if (prepared != scalarParser.Compiled().IsBoundTo(scalarInputs, scalarResults))
+        Differ(formula, "block prepared where the programs are not bound, or not where they are");
+    constexpr std::size_t counts[] = {1, 7, SampleBlock::lanes};
+    std::array<double, SampleBlock::lanes> values{};
+    for (std::size_t pass = 0; pass < std::size(counts); ++pass) {
+        const std::size_t count = counts[pass];
+        for (std::size_t i = 0; i < count; ++i) {
+            // Every other lane a value of a sweep, the rest the probes.
+            values[i] = i % 2 ? probeValues[(seed + 3 * i + pass) % probeCount]
+                              : -3.0 + 0.37 * double(i + pass);
+        }
+        if (!block.EvaluateBlock(values.data(), count))
+            Differ(formula, "block stopped");
+        for (std::size_t i = 0; i < count; ++i) {
+            scalarInputs[variable] = values[i];
+            interpretedInputs[variable] = values[i];
+            scalar.Evaluate();
+            interpreted.EvaluateAll(interpretedInputs, interpretedResults);
+            if (!SameTables(scalarResults, interpretedResults))
+                Differ(formula, "bound against interpreted, sample by sample");
+            std::size_t statement = 0;
+            for (auto it = interpretedResults.cbegin(); it != interpretedResults.cend();
+                 ++it, ++statement) {
+                const double *row = block.BlockResults(statement);
+                if (!row || !SameBits(row[i], it.value()))
+                    Differ(formula, "block against interpreted");
+            }
+            statement = 0;
+            for (auto it = scalarResults.cbegin(); it != scalarResults.cend(); ++it, ++statement) {
+                if (!SameBitsButNaNSign(block.BlockResults(statement)[i], it.value()))
+                    Differ(formula, "block against bound");
+            }
+        }
+        if (!SameTablesButNaNSign(blockResults, scalarResults) ||
+            !SameTablesButNaNSign(blockInputs, scalarInputs))
+            Differ(formula, "tables after the block");
+        if (blockParser.cursor != scalarParser.cursor ||
+            blockParser.spanEnd != scalarParser.spanEnd)
+            Differ(formula, "reader position after the block");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     CompareFormula(FormulaFromUtf8(data, size), size);
     CompareFormula(FormulaFromUtf16(data, size), size + 3);
+    CompareBlocks(FormulaFromUtf8(data, size), size);
+    CompareBlocks(FormulaFromUtf16(data, size), size + 3);
     return 0;
 }

@@ -290,6 +290,19 @@ void CurveTracer::Sample(double start, double end, int resolution)
         return;
     }
     const double step = (end - start) * (1.0 / resolution);
+    if (!binding) {
+        Bind();
+    }
+    if (!blocksPrepared) {
+        PrepareBlocks();
+    }
+    if (blockRows) {
+        SampleInBlocks(start, step, resolution);
+        for (std::size_t i = 1; i < into.samples.size(); ++i) {
+            ExtendBox(into.box, into.samples[i].x, into.samples[i].y);
+        }
+        return;
+    }
     for (int i = 1; i <= resolution && !Stopped(); ++i) {
         const double s = start + i * step;
         const QPointF world = WorldAt(s);

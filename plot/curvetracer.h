@@ -82,6 +82,8 @@ private:
     void Bind();
     void PrepareSlope();
     void Sample(double start, double end, int resolution);
+    void PrepareBlocks();
+    void SampleInBlocks(double start, double step, int resolution);
     void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
     void Refine(long long spendable);
@@ -121,6 +123,17 @@ private:
     // statement names; -1 where there is none.
     int slopeStatement = -1;
     bool slopePrepared = false;
+    // The rows of a block that hold the assigned letters; none where the
+    // samples go one by one.
+    struct BlockRows
+    {
+        const double *x = nullptr;
+        const double *y = nullptr;
+        const double *r = nullptr;
+        const double *a = nullptr;
+    };
+    std::optional<BlockRows> blockRows;
+    bool blocksPrepared = false;
     long long evaluations = 0;
     const std::atomic<bool> *stopFlag = nullptr;
     CurveTrace *trace = nullptr;

@@ -4,20 +4,61 @@
 #include "plot/statereader.h"
 
 #include <QDataStream>
+#include <QtEndian>
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
+constexpr quint32 nullText = 0xFFFFFFFF;
+constexpr qsizetype pieceBytes = 1 << 16;
+
 // Entries go out from the largest name down, the order older files have;
-// Qt's own map streaming would write them ascending.
+// Qt's own map streaming would write them ascending. They are encoded as the
+// stream encodes them (big-endian counts, UTF-16 and doubles) into a piece
+// of memory handed over whole: the stream's own calls per name cost more
+// than the bytes, most of every step of the history with a table of a
+// million names. The names are read through constData(): utf16() would
+// give a name that is no copy of its own one, changing the table's key.
 void WriteTable(QDataStream &stream, const ValueTable &table)
 {
-    stream << quint32(table.size());
+    std::vector<char> piece(pieceBytes);
+    qsizetype used = 0;
+    const auto room = [&](qsizetype bytes) {
+        if (used + bytes > pieceBytes) {
+            stream.writeRawData(piece.data(), int(used));
+            used = 0;
+        }
+        return bytes <= pieceBytes;
+    };
+    const auto putCount = [&](quint32 count) {
+        room(4);
+        qToBigEndian(count, piece.data() + used);
+        used += 4;
+    };
+    putCount(quint32(table.size()));
     for (auto it = table.cend(); it != table.cbegin();) {
         --it;
-        stream << it.key() << it.value();
+        const QString &name = it.key();
+        putCount(name.isNull() ? nullText : quint32(2 * name.size()));
+        if (room(2 * name.size())) {
+            qToBigEndian<quint16>(name.constData(), name.size(), piece.data() + used);
+            used += 2 * name.size();
+        } else {
+            // A name longer than the piece goes through the stream itself.
+            for (const QChar c : name)
+                stream << quint16(c.unicode());
+        }
+        quint64 bits = 0;
+        const double value = it.value();
+        std::memcpy(&bits, &value, sizeof bits);
+        room(8);
+        qToBigEndian(bits, piece.data() + used);
+        used += 8;
     }
+    stream.writeRawData(piece.data(), int(used));
 }
 
 } // namespace

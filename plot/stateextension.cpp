@@ -56,4 +56,11 @@ Reading Read(QByteArrayView afterFields)
     return reading;
 }
 
+bool IsLaterVersion(QByteArrayView afterFields)
+{
+    return afterFields.size() >= headerBytes &&
+           afterFields.startsWith(QByteArrayView(magic, magicBytes)) &&
+           qFromBigEndian<quint32>(afterFields.data() + magicBytes) > version;
+}
+
 } // namespace StateExtension

@@ -36,6 +36,10 @@ struct Reading
 };
 Reading Read(QByteArrayView afterFields);
 
+// Whether the bytes after the fields begin a block of a later version than
+// this one writes; only its header is looked at.
+bool IsLaterVersion(QByteArrayView afterFields);
+
 } // namespace StateExtension
 
 #endif // STATEEXTENSION_H

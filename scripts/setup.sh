@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n shared-mime-info
-    libbenchmark-dev libmuparser-dev libgif-dev libpng-dev
+    libbenchmark-dev libmuparser-dev libgif-dev libpng-dev zlib1g-dev
     clang-14 libclang-rt-14-dev
     clang-format dpkg-dev file desktop-file-utils
     xvfb xauth poppler-utils

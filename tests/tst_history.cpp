@@ -27,6 +27,7 @@ private slots:
     void typingRunIsOneStep();
     void arrowRunIsOneStepBackToTheGivenValue();
     void byteBudgetDropsOldest();
+    void largeWorkKeptPackedAndUndoneExactly();
     void menuAndKeys();
 
 private:
@@ -204,6 +205,57 @@ void tst_History::byteBudgetDropsOldest()
         QCOMPARE(Saved(*window), saved[i]);
     }
     QVERIFY(!window->undoAction->isEnabled());
+}
+
+namespace {
+
+// A state file with many parameters, as a save writes it, each value
+// shifted by offset.
+void WriteManyNames(const QString &fileName, int count, double offset)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QDataStream stream(&file);
+    stream << QStringLiteral("y=k*x") << qint32(1000) << false << quint32(0) << quint32(0)
+           << quint32(count);
+    for (int i = count - 1; i >= 0; --i)
+        stream << QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')) << i * 0.25 + offset;
+    stream << -10.0 << -7.5 << 10.0 << 7.5;
+}
+
+} // namespace
+
+// Work of megabytes: the history keeps what it no longer shows packed, and
+// every undo and redo still gives the bytes of before.
+void tst_History::largeWorkKeptPackedAndUndoneExactly()
+{
+    constexpr int names = 100000;
+    WriteManyNames(Path("first.state"), names, 0);
+    WriteManyNames(Path("second.state"), names, 1);
+    const auto window = NewWindow();
+    const QByteArray empty = Saved(*window);
+    QVERIFY(window->LoadStateFile(Path("first.state")));
+    const QByteArray first = Saved(*window);
+    QVERIFY(first.size() > names * 16);
+    QVERIFY(window->LoadStateFile(Path("second.state")));
+    const QByteArray second = Saved(*window);
+    QCOMPARE(second.size(), first.size());
+    QVERIFY(second != first);
+    QCOMPARE(window->history->Stack()->count(), 2);
+    const qint64 held = window->history->HeldBytes();
+    QVERIFY2(held < first.size() / 2 + second.size(), qPrintable(QString::number(held)));
+
+    window->undoAction->trigger();
+    QCOMPARE(Saved(*window), first);
+    window->undoAction->trigger();
+    QCOMPARE(Saved(*window), empty);
+    window->redoAction->trigger();
+    QCOMPARE(Saved(*window), first);
+    window->redoAction->trigger();
+    QCOMPARE(Saved(*window), second);
+    // The same work loaded again is no step.
+    QVERIFY(window->LoadStateFile(Path("second.state")));
+    QCOMPARE(window->history->Stack()->count(), 2);
 }
 
 // The plot's menu names the step; at either end of the history the entry

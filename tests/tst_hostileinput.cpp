@@ -214,6 +214,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     QString previousDir;
     std::unique_ptr<MainWindow> window;
+    // What the window took of memory when it was shown, in kB.
+    qint64 windowResidentKb = 0;
 };
 
 // The window reads startup.state and help.htm from the working directory, so
@@ -227,6 +229,8 @@ void tst_HostileInput::initTestCase()
     window = std::make_unique<MainWindow>();
     window->resize(800, 600);
     window->show();
+    QCoreApplication::processEvents();
+    windowResidentKb = PeakRssKb();
 }
 
 void tst_HostileInput::cleanupTestCase()
@@ -549,10 +553,16 @@ void tst_HostileInput::millionNamesLoadWithinBudget()
     qInfo("peak resident set %lld kB, %lld kB more once loaded, %lld kB loaded again", before,
           first, second);
     // The tables of a million names take some 125 MiB, the file's bytes and
-    // the history's copy of the work 16 each.
+    // the history's copy of the work 16 each; the old work about 4 packed.
     QVERIFY2(first < 180 * 1024, qPrintable(QString::number(first)));
-    // The old tables do not stay beside the new ones.
-    QVERIFY2(second < first + first / 4, qPrintable(QString::number(second)));
+    // The old tables do not stay beside the new ones, the history keeps the
+    // old work packed, and the file's bytes are read into their own room:
+    // the second load costs little more than the first.
+    QVERIFY2(second < first + 8 * 1024, qPrintable(QString::number(second)));
+    // Nor would a process that started with the window and this load:
+    // what earlier rows left in the heap is theirs.
+    QVERIFY2(windowResidentKb + second < peakBudgetKb,
+             qPrintable(QStringLiteral("%1 kB with the window").arg(windowResidentKb + second)));
     window->VisWnd->parameterValues.clear();
 }
 

@@ -259,6 +259,7 @@ private slots:
     void exampleBytesLoad();
     void roundTripKeepsEarlierNames();
     void tablesReadInAnyOrder();
+    void tablesWrittenAsTheStreamWritesThem();
     void saveReplacesWholeFile();
     void failedSaveOrLoadChangesNothing();
     void truncatedAfterEqualScales();
@@ -1376,6 +1377,36 @@ void tst_MainWindow::roundTripKeepsEarlierNames()
 }
 
 // Files from elsewhere may list a table's entries in any order.
+// Whatever the names (null, long, beyond the basic plane) and values, a
+// table's bytes are the stream's own encoding of its entries, largest first.
+void tst_MainWindow::tablesWrittenAsTheStreamWritesThem()
+{
+    const auto window = NewWindow();
+    FunctionVis &view = *window->VisWnd;
+    view.parameterValues.clear();
+    view.parameterValues.insert(QString(), 1.5);
+    view.parameterValues.insert(QStringLiteral("k"), -0.0);
+    view.parameterValues.insert(QString(70000, QChar(0x0436)), 2.25);
+    view.parameterValues.insert(QStringLiteral("\U0001F600x"),
+                                std::numeric_limits<double>::infinity());
+    view.parameterValues.insert(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
+    QVERIFY(window->SaveStateFile(Path("names.state")));
+
+    QByteArray expected;
+    QDataStream stream(&expected, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << window->Formula() << qint32(window->horizontalSlider->value())
+           << window->button_1x1->isChecked();
+    for (const ValueTable *table : {&view.rangeMin, &view.rangeMax, &view.parameterValues}) {
+        stream << quint32(table->size());
+        for (auto it = table->cend(); it != table->cbegin();) {
+            --it;
+            stream << it.key() << it.value();
+        }
+    }
+    QCOMPARE(ReadFile(Path("names.state")).left(expected.size()).toHex(), expected.toHex());
+}
+
 void tst_MainWindow::tablesReadInAnyOrder()
 {
     StateBytes bytes;

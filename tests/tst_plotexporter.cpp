@@ -2,6 +2,7 @@
 #include "plot/curvetracer.h"
 #include "plot/functionvis.h"
 #include "plot/plotlegend.h"
+#include "tests/filesizelimit.h"
 #include "tests/specialfiles.h"
 #include "widgets/ruler.h"
 
@@ -192,33 +193,6 @@ QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
-
-// Makes every write past a few bytes fail, as on a full disk, for as long as
-// it lives. Nothing may print while it does: the test's own output is a file
-// too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = SIG_DFL;
-};
 
 } // namespace
 

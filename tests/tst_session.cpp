@@ -2,6 +2,7 @@
 #include "app/sessionbar.h"
 #include "app/sessionkeeper.h"
 #include "app/workhistory.h"
+#include "filesizelimit.h"
 #include "specialfiles.h"
 
 #include <QDataStream>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +33,7 @@ private slots:
     void cleanup();
     void keptWithinTheWaitAfterAChange();
     void killedProgramLeavesItsWorkAndTheNextStartOffersIt();
+    void terminatedProgramEndsAsOnAClose();
     void closingTheOfferDropsTheFile();
     void workLikeTheLoadedIsNotOffered();
     void refusedFileDoesNotBlockTheStart_data();
@@ -40,6 +43,8 @@ private slots:
     void cleanQuit();
     void folderNotWritableIsSaidOnce_data();
     void folderNotWritableIsSaidOnce();
+    void damagedLockTakenOverOnlyWhenLeftOver_data();
+    void damagedLockTakenOverOnlyWhenLeftOver();
 
 private:
     QString Home(const QString &name) const { return home->filePath(name); }
@@ -58,6 +63,8 @@ private:
     // A state file holding formula, as a save writes it.
     void WriteWork(const QString &fileName, const QString &formula);
     static QString FormulaIn(const QString &fileName);
+    // The program itself, in the test's home, under the offscreen platform.
+    void StartProgram(QProcess &program, const QStringList &arguments);
 
     std::unique_ptr<QTemporaryDir> home;
     QString folder;
@@ -150,11 +157,8 @@ void tst_Session::keptWithinTheWaitAfterAChange()
 }
 
 // The program itself, killed as a crash ends it, after it loaded a file.
-void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
+void tst_Session::StartProgram(QProcess &program, const QStringList &arguments)
 {
-    const QString work = Home(QStringLiteral("work.state"));
-    WriteWork(work, QStringLiteral("y=sin(x)*3"));
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home->path());
@@ -162,7 +166,15 @@ void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home(QStringLiteral("config")));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(home->path());
-    program.start(QStringLiteral(FUNCPLOT_BINARY), {work});
+    program.start(QStringLiteral(FUNCPLOT_BINARY), arguments);
+}
+
+void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
+{
+    const QString work = Home(QStringLiteral("work.state"));
+    WriteWork(work, QStringLiteral("y=sin(x)*3"));
+    QProcess program;
+    StartProgram(program, {work});
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(FormulaIn(Kept(1)), QStringLiteral("y=sin(x)*3"), 20000);
     program.kill();
@@ -191,6 +203,25 @@ void tst_Session::killedProgramLeavesItsWorkAndTheNextStartOffersIt()
     QVERIFY(!window->history->Stack()->canUndo());
     window->history->Stack()->redo();
     QCOMPARE(window->Formula(), QStringLiteral("y=sin(x)*3"));
+}
+
+// A logout's SIGTERM ends the program as a close does: the work it loaded
+// is safe in its file, so nothing is left behind, not even the lock.
+void tst_Session::terminatedProgramEndsAsOnAClose()
+{
+    const QString work = Home(QStringLiteral("work.state"));
+    WriteWork(work, QStringLiteral("y=x/7"));
+    QProcess program;
+    StartProgram(program, {work});
+    QVERIFY(program.waitForStarted());
+    // Kept from the load on, which follows the lock.
+    QTRY_COMPARE_WITH_TIMEOUT(FormulaIn(Kept(1)), QStringLiteral("y=x/7"), 20000);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(KeptFiles().isEmpty());
+    QVERIFY(!QFile::exists(Kept(1) + QStringLiteral(".lock")));
 }
 
 void tst_Session::closingTheOfferDropsTheFile()
@@ -231,6 +262,7 @@ void tst_Session::refusedFileDoesNotBlockTheStart_data()
     QTest::newRow("1 GiB") << "huge";
     QTest::newRow("pipe without a writer") << "pipe";
     QTest::newRow("link to a device") << "device";
+    QTest::newRow("of a later version") << "later";
 }
 
 // The newer file is refused and named on the bar; an older good one behind
@@ -253,6 +285,12 @@ void tst_Session::refusedFileDoesNotBlockTheStart()
         watchdog = std::make_unique<PipeWatchdog>(bad);
     } else if (kind == QLatin1String("device")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), bad));
+    } else if (kind == QLatin1String("later")) {
+        // Whole work, with a block this program does not write yet.
+        WriteWork(bad, QStringLiteral("y=x*x"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray("fpx1") + QByteArray::fromHex("0000000200000002") + "{}");
     } else {
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -367,31 +405,49 @@ void tst_Session::cleanQuit()
 
 void tst_Session::folderNotWritableIsSaidOnce_data()
 {
-    QTest::addColumn<bool>("atStart");
-    QTest::newRow("cannot be made") << true;
-    QTest::newRow("gone while running") << false;
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("cannot be made") << "blocked at start";
+    QTest::newRow("blocked while running") << "blocked";
+    QTest::newRow("removed while running") << "removed";
+    QTest::newRow("full disk") << "full";
 }
 
 // A file where the folder would be: no one, not even the superuser, makes
-// a folder there or writes into it.
+// a folder there or writes into it. A full disk is a limit on the size of
+// every file written.
 void tst_Session::folderNotWritableIsSaidOnce()
 {
-    QFETCH(bool, atStart);
+    QFETCH(QString, trouble);
     const auto blockFolder = [this] {
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     };
+    const bool atStart = trouble == QLatin1String("blocked at start");
     if (atStart)
         blockFolder();
     auto window = StartWindow();
-    if (!atStart)
-        blockFolder();
-    for (const QString &formula : {QStringLiteral("y=x"), QStringLiteral("y=2*x")}) {
+    const QString own = window->session->OwnFile();
+    const auto change = [&window](const QString &formula) {
         window->FormulaEdit->setPlainText(formula);
         window->history->EndRun();
         window->session->WritePending();
+    };
+    if (!atStart) {
+        change(QStringLiteral("y=x/3"));
+        QCOMPARE(FormulaIn(own), QStringLiteral("y=x/3"));
+    }
+    if (trouble == QLatin1String("blocked")) {
+        blockFolder();
+    } else if (trouble == QLatin1String("removed")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    {
+        const std::unique_ptr<FileSizeLimit> full(
+            trouble == QLatin1String("full") ? new FileSizeLimit(16) : nullptr);
+        for (const QString &formula : {QStringLiteral("y=x"), QStringLiteral("y=2*x")})
+            change(formula);
     }
     QCOMPARE(window->sessionBar->Notes().size(), 1);
     QVERIFY(window->sessionBar->Notes().first().startsWith(
@@ -399,9 +455,76 @@ void tst_Session::folderNotWritableIsSaidOnce()
     QVERIFY(window->sessionBar->isVisibleTo(window.get()));
     QVERIFY(!window->sessionBar->IsOffering());
     QCOMPARE(window->LabelStatus->text(), QStringLiteral("correct"));
-    QVERIFY(QFileInfo(folder).isFile());
-    if (!atStart)
+    QCOMPARE(window->Formula(), QStringLiteral("y=2*x"));
+    if (trouble == QLatin1String("full")) {
+        // The last whole write stays, and once there is room the work is
+        // kept again without another word.
+        QCOMPARE(FormulaIn(own), QStringLiteral("y=x/3"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+        change(QStringLiteral("y=3*x"));
+        QCOMPARE(FormulaIn(own), QStringLiteral("y=3*x"));
+        QCOMPARE(window->sessionBar->Notes().size(), 1);
+    } else if (trouble == QLatin1String("removed")) {
+        QVERIFY(!QFileInfo::exists(folder));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("own lock file")));
+    } else {
+        QVERIFY(QFileInfo(folder).isFile());
+        if (!atStart)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("own lock file")));
+    }
+}
+
+void tst_Session::damagedLockTakenOverOnlyWhenLeftOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("offered");
+    const QByteArray noise = QByteArray::fromHex("ff00a3177e0a0a9c");
+    QTest::newRow("noise, left a day ago") << noise << true << false << true;
+    QTest::newRow("empty, left a day ago") << QByteArray() << true << false << true;
+    QTest::newRow("noise, just made") << noise << false << false << false;
+    QTest::newRow("noise over a running window's lock") << noise << true << true << false;
+}
+
+// A lock whose content names no process: taken over only when it is no
+// lock being made and no running process holds it.
+void tst_Session::damagedLockTakenOverOnlyWhenLeftOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, old);
+    QFETCH(bool, held);
+    QFETCH(bool, offered);
+    QVERIFY(QDir().mkpath(folder));
+    WriteWork(Kept(1), QStringLiteral("y=x-4"));
+    const QString lockName = Kept(1) + QStringLiteral(".lock");
+    QLockFile holder(lockName);
+    if (held)
+        QVERIFY(holder.tryLock(0));
+    {
+        QFile lock(lockName);
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(lock.write(content), qint64(content.size()));
+        QVERIFY(lock.flush());
+        if (old)
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                     QFileDevice::FileModificationTime));
+    }
+    auto window = StartWindow();
+    QVERIFY(window->session->OwnFile() != Kept(1));
+    QCOMPARE(window->session->OfferedFile(), offered ? Kept(1) : QString());
+    QVERIFY(window->sessionBar->Notes().isEmpty());
+    if (!offered) {
+        QVERIFY(QFile::exists(Kept(1)));
+        QFile lock(lockName);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), content);
+        return;
+    }
+    window->sessionBar->restoreButton->click();
+    QCOMPARE(window->Formula(), QStringLiteral("y=x-4"));
+    QVERIFY(!QFile::exists(Kept(1)));
+    QVERIFY(!QFile::exists(lockName));
 }
 
 QTEST_MAIN(tst_Session)

@@ -524,6 +524,10 @@ A plot needs one of two: compute one of x, y, r, a and read another of them (a g
         <translation>this is not a state file, or it is damaged</translation>
     </message>
     <message>
+        <source>она записана более новой версией программы</source>
+        <translation>it was written by a later version of the program</translation>
+    </message>
+    <message>
         <source>help.htm</source>
         <comment>the name of the help file in this language</comment>
         <translation>help_en.htm</translation>
