@@ -21,30 +21,11 @@ const double pi = std::acos(-1.0);
 using Turns = QList<double>;
 
 // The extrema the explore search finds on a curve traced over the default
-// view, as the view's explore mode asks for them.
+// view.
 std::vector<SpecialPoint> ExtremaOf(const QString &formula, double from, double to, int samples)
 {
-    FormulaParser parser;
-    ValueTable inputs;
-    ValueTable results;
-    const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
-    if (!check.IsCorrect()) {
-        return {};
-    }
-    const ViewTransform transform = DefaultViewTransform();
-    CurveTracer tracer(parser, inputs, results, check.independent, check.assigned, transform);
-    CurveTrace trace;
-    tracer.Trace(from, to, samples, trace);
-    SpecialPointSearch search;
-    search.window = transform.VisibleWindow();
-    search.parametric = true;
-    const bool polar = check.independent == LetterA && check.assigned == LetterR;
-    search.extremaOf = polar ? CurveAxis::Radius : CurveAxis::Y;
-    search.pixel = QSizeF(1 / transform.horizontal.scale, 1 / transform.vertical.scale);
-    const CurveEvaluation curve = [&tracer](double s) { return tracer.WorldAt(s); };
     std::vector<SpecialPoint> extrema;
-    for (const SpecialPoint &point :
-         FindSpecialPoints(trace.samples, trace.breaks, curve, search)) {
+    for (const SpecialPoint &point : SpecialPointsOf(formula, from, to, samples)) {
         if (point.kind == SpecialPointKind::Minimum || point.kind == SpecialPointKind::Maximum) {
             extrema.push_back(point);
         }

@@ -15,24 +15,8 @@ const double pi = std::acos(-1.0);
 // The poles a graph's trace over the default view marks, by position.
 std::vector<double> PolesOf(const QString &formula, int samples)
 {
-    FormulaParser parser;
-    ValueTable inputs;
-    ValueTable results;
-    const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
-    if (!check.IsCorrect()) {
-        return {};
-    }
-    const ViewTransform transform = DefaultViewTransform();
-    CurveTracer tracer(parser, inputs, results, check.independent, check.assigned, transform);
-    CurveTrace trace;
-    tracer.Trace(-10, 10, samples, trace);
-    SpecialPointSearch search;
-    search.window = transform.VisibleWindow();
-    search.pixel = QSizeF(1 / transform.horizontal.scale, 1 / transform.vertical.scale);
-    const CurveEvaluation curve = [&tracer](double s) { return tracer.WorldAt(s); };
     std::vector<double> poles;
-    for (const SpecialPoint &point :
-         FindSpecialPoints(trace.samples, trace.breaks, curve, search)) {
+    for (const SpecialPoint &point : SpecialPointsOf(formula, -10, 10, samples)) {
         if (point.kind == SpecialPointKind::Pole) {
             poles.push_back(point.world.x());
         }
