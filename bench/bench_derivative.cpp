@@ -96,6 +96,32 @@ void PerSample(benchmark::State &state, const DerivativeCase &derivativeCase, Or
     }
 }
 
+// Every derivative up to the order, on duals nested as deep, as a
+// derivative pin of that order samples.
+void NestedPerSample(benchmark::State &state, const DerivativeCase &derivativeCase, int order)
+{
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    if (parser.Parse(derivativeCase.formula, inputs, results) != 0) {
+        state.SkipWithError("formula rejected");
+        return;
+    }
+    inputs[QStringLiteral("k")] = 2.0;
+    inputs[QStringLiteral("b")] = 0.5;
+    double &sample = inputs[QStringLiteral("x")];
+    FormulaBinding binding(parser, inputs, results);
+    if (!binding.PrepareDerivatives(QStringLiteral("x"), order)) {
+        state.SkipWithError("no compiled derivative");
+        return;
+    }
+    for (auto _ : state) {
+        sample = Advance(sample);
+        binding.EvaluateWithDerivatives(order);
+        benchmark::DoNotOptimize(binding.DerivativeOfOrder(0, order));
+    }
+}
+
 void RegisterAll()
 {
     static const std::vector<DerivativeCase> cases = Cases();
@@ -105,6 +131,10 @@ void RegisterAll()
         for (const auto &[prefix, order] : orders) {
             benchmark::RegisterBenchmark((prefix + derivativeCase.name).c_str(), PerSample,
                                          derivativeCase, order);
+        }
+        for (const int order : {1, 2, 3, 4}) {
+            const std::string name = "nested" + std::to_string(order) + "/" + derivativeCase.name;
+            benchmark::RegisterBenchmark(name.c_str(), NestedPerSample, derivativeCase, order);
         }
     }
 }

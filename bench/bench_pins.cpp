@@ -38,7 +38,8 @@ constexpr std::array<Example, 5> examples = {{
 class Scene
 {
 public:
-    explicit Scene(int pins) : image(viewSize, QImage::Format_ARGB32_Premultiplied)
+    // Pins of the order-th derivative of the examples, for order above 0.
+    explicit Scene(int pins, int order = 0) : image(viewSize, QImage::Format_ARGB32_Premultiplied)
     {
         view.resize(viewSize);
         view.show();
@@ -64,6 +65,7 @@ public:
             request.rangeMin = example.from;
             request.rangeMax = example.to;
             request.resolution = segmentCount;
+            request.order = order;
             if (!view.pins.Add(request))
                 qFatal("pin refused: %s", example.formula);
         }
@@ -97,10 +99,25 @@ void NewView(benchmark::State &state)
     }
 }
 
+// A new view with one pin of the first example's derivative of an order,
+// 0 for the curve itself.
+void NewViewOfDerivative(benchmark::State &state)
+{
+    Scene scene(1, int(state.range(0)));
+    double direction = 1;
+    for (auto _ : state) {
+        scene.view.ChangeH(scene.view.scaleX, scene.view.offsetX + direction);
+        direction = -direction;
+        scene.Paint();
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(SameView)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewView)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewViewOfDerivative)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 
 #include "formula/builtinfunctions.h"
 #include "formula/dualnumber.h"
+#include "formula/nesteddual.h"
 #include "formula/sampleblock.h"
 #include "formula/valuetable.h"
 
@@ -97,6 +98,25 @@ public:
     bool EvaluateBoundBlock(SampleBlock &block, const double *values, std::size_t count,
                             std::uint32_t &randomState, const std::atomic<bool> *stop);
     const std::vector<double> &SecondDerivatives() const { return secondDerivatives; }
+    // Derivatives of any order up to this one, on duals nested as deep. A
+    // nested step costs about three of the step below it: at the eighth
+    // order a long formula's sample would take a millisecond.
+    static constexpr int maxDerivativeOrder = 4;
+    // As PrepareDerivative, and ready for every order of derivatives up to
+    // the one given (1 to maxDerivativeOrder), each on duals nested as deep.
+    void PrepareDerivatives(const double *variableEntry, int order);
+    int PreparedOrder() const { return derivativePrepared ? preparedOrder : 0; }
+    // Where PreparedOrder is at least the order: EvaluateBound, and every
+    // statement's derivatives up to that order; the values keep
+    // EvaluateBound's bits.
+    void EvaluateBoundToOrder(int order, std::uint32_t &randomState);
+    // Of the last such evaluation: the k-th derivative of a statement, in
+    // the order of the statement names (k = 0 is its value), for k up to
+    // the order evaluated.
+    double DerivativeOfOrder(std::size_t statement, int k) const
+    {
+        return orderDerivatives[statement * std::size_t(maxDerivativeOrder + 1) + std::size_t(k)];
+    }
     // Where the interpreter's reader stops after evaluating all statements.
     unsigned int LastSpanEnd() const { return programs.empty() ? 0 : programs.back().end; }
     std::size_t InstructionCount() const { return code.size(); }
@@ -219,6 +239,8 @@ private:
     template <typename T>
     T RunOn(const Program &program, const T *slot, T *top, std::uint32_t &randomState) const;
     template <typename T> void ReadBoundValues(std::vector<T> &into) const;
+    template <int order> void PrepareNested(const double *variableEntry);
+    template <int order> void EvaluateNested(std::uint32_t &randomState);
     bool RunBlock(const Program &program, SampleBlock &block, double *into, std::size_t count,
                   std::uint32_t &randomState, const std::atomic<bool> *stop) const;
     bool EvaluateLaneByLane(SampleBlock &block, const double *values, std::size_t count,
@@ -254,6 +276,11 @@ private:
     std::vector<double> firstDerivatives;
     std::vector<double> secondDerivatives;
     bool derivativePrepared = false;
+    // The slots and stack of each depth of nesting, up to the prepared one.
+    NestedDualBuffersUpTo<maxDerivativeOrder> nestedRuns;
+    // Per statement its value and derivatives, maxDerivativeOrder + 1 each.
+    std::vector<double> orderDerivatives;
+    int preparedOrder = 0;
 
     // Only while compiling.
     const char16_t *chars = nullptr;

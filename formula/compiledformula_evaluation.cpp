@@ -6,6 +6,7 @@
 #include "formula/formulatext.h"
 
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -319,6 +320,7 @@ void CompiledFormula::EvaluateBound(std::uint32_t &randomState)
 
 void CompiledFormula::PrepareDerivative(const double *variableEntry)
 {
+    preparedOrder = 0;
     const std::size_t slotCount = slotValues.size();
     dualSlots.assign(slotCount, Dual1{});
     secondSlots.assign(slotCount, Dual2{});
@@ -376,4 +378,62 @@ void CompiledFormula::EvaluateBoundWithSecondDerivative(std::uint32_t &randomSta
                                    ? NotANumber()
                                    : result.derivative.derivative;
     }
+}
+
+template <int order> void CompiledFormula::PrepareNested(const double *variableEntry)
+{
+    using Nested = NestedDual<order>;
+    NestedDualBuffers<order> &run = std::get<order - 1>(nestedRuns);
+    const std::size_t slotCount = slotValues.size();
+    run.operands.assign(slotCount, Nested{});
+    for (std::size_t i = 0; i < slotCount; ++i) {
+        if (i < variableEntries.size() && variableEntries[i] == variableEntry)
+            MakeVariable(run.operands[i], slotValues[i]);
+        else
+            run.operands[i] = Constant<Nested>(slotValues[i]);
+    }
+    run.stack.assign(stack.size(), Nested{});
+}
+
+template <int order> void CompiledFormula::EvaluateNested(std::uint32_t &randomState)
+{
+    NestedDualBuffers<order> &run = std::get<order - 1>(nestedRuns);
+    const std::size_t variableCount = variableEntries.size();
+    for (std::size_t i = 0; i < variableCount; ++i)
+        PlainPart(run.operands[i]) = *variableEntries[i];
+    const std::size_t count = programs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const NestedDual<order> result =
+            RunOn(programs[i], run.operands.data(), run.stack.data(), randomState);
+        double *const derivatives =
+            orderDerivatives.data() + i * std::size_t(maxDerivativeOrder + 1);
+        DerivativesOf(result, derivatives);
+        *resultEntries[i] = derivatives[0];
+    }
+}
+
+void CompiledFormula::PrepareDerivatives(const double *variableEntry, int order)
+{
+    PrepareDerivative(variableEntry);
+    if (!derivativePrepared || order < 1 || order > maxDerivativeOrder)
+        return;
+    using Prepare = void (CompiledFormula::*)(const double *);
+    static constexpr Prepare prepares[] = {
+        &CompiledFormula::PrepareNested<1>, &CompiledFormula::PrepareNested<2>,
+        &CompiledFormula::PrepareNested<3>, &CompiledFormula::PrepareNested<4>};
+    static_assert(std::size(prepares) == std::size_t(maxDerivativeOrder));
+    for (int below = 0; below < order; ++below)
+        (this->*prepares[below])(variableEntry);
+    orderDerivatives.assign(programs.size() * std::size_t(maxDerivativeOrder + 1), 0.0);
+    preparedOrder = order;
+}
+
+void CompiledFormula::EvaluateBoundToOrder(int order, std::uint32_t &randomState)
+{
+    using Evaluate = void (CompiledFormula::*)(std::uint32_t &);
+    static constexpr Evaluate evaluates[] = {
+        &CompiledFormula::EvaluateNested<1>, &CompiledFormula::EvaluateNested<2>,
+        &CompiledFormula::EvaluateNested<3>, &CompiledFormula::EvaluateNested<4>};
+    static_assert(std::size(evaluates) == std::size_t(maxDerivativeOrder));
+    (this->*evaluates[order - 1])(randomState);
 }

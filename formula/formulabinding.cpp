@@ -125,3 +125,37 @@ bool FormulaBinding::EvaluateBlockByName(const double *values, std::size_t count
     }
     return true;
 }
+
+bool FormulaBinding::PrepareDerivatives(const QString &variable, int order)
+{
+    CompiledFormula &compiled = parser.compiled;
+    if (!PrepareDerivative(variable))
+        return false;
+    const auto found = inputs.constFind(variable);
+    compiled.PrepareDerivatives(found == inputs.constEnd() ? nullptr : &found.value(), order);
+    return compiled.PreparedOrder() == order;
+}
+
+bool FormulaBinding::EvaluateWithDerivatives(int order)
+{
+    const bool prepared = order >= 1 && order <= parser.compiled.PreparedOrder();
+    nestedOrder = prepared && DerivativeInCharge() ? order : 0;
+    if (nestedOrder == 0) {
+        Evaluate();
+        return false;
+    }
+    VectorState::ClearUpper();
+    CompiledFormula &compiled = parser.compiled;
+    compiled.EvaluateBoundToOrder(order, parser.randomState);
+    parser.spanEnd = parser.cursor = compiled.LastSpanEnd();
+    return true;
+}
+
+double FormulaBinding::DerivativeOfOrder(std::size_t statement, int k) const
+{
+    const CompiledFormula &compiled = parser.compiled;
+    if (nestedOrder == 0 || k < 0 || k > nestedOrder ||
+        statement >= compiled.FirstDerivatives().size())
+        return NotANumber();
+    return compiled.DerivativeOfOrder(statement, k);
+}

@@ -58,6 +58,17 @@ public:
     double Derivative(std::size_t statement) const;
     double SecondDerivative(std::size_t statement) const;
 
+    // As PrepareDerivative, for every derivative up to the order given (1 to
+    // CompiledFormula::maxDerivativeOrder).
+    bool PrepareDerivatives(const QString &variable, int order);
+    // What Evaluate does, with the same values, and every statement's
+    // derivatives up to the order given, at most the prepared one. False
+    // where that is not prepared or the programs are no longer in charge;
+    // every derivative is NaN then.
+    bool EvaluateWithDerivatives(int order);
+    // Of the last such evaluation: the k-th derivative of a statement, in
+    // the order of the statement names; NaN where it had none.
+    double DerivativeOfOrder(std::size_t statement, int k) const;
     // Makes ready the evaluation of blocks of samples of the named input.
     // False where the compiled programs are not in charge: a block is then
     // evaluated sample by sample, by name.
@@ -104,6 +115,8 @@ private:
     ValueTable &results;
     // The order of derivatives the last evaluation gave.
     int derivativeOrder = 0;
+    // The order the last EvaluateWithDerivatives gave, 0 for none.
+    int nestedOrder = 0;
     // The rows of a block, the sampled input and its bound entry.
     SampleBlock block;
     QString blockVariable;

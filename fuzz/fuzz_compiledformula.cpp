@@ -102,19 +102,26 @@ bool SameTablesButNaNSign(const ValueTable &a, const ValueTable &b)
 void CompareDual(const QString &formula, FormulaBinding &binding, int order,
                  const ValueTable &results, const ValueTable &interpretedResults)
 {
+    // Above the second order, on duals nested as deep.
     if (order == 1)
         binding.EvaluateWithDerivative();
-    else
+    else if (order == 2)
         binding.EvaluateWithSecondDerivative();
+    else
+        binding.EvaluateWithDerivatives(order);
     if (!SameTables(results, interpretedResults))
         Differ(formula, "dual values");
     std::size_t statement = 0;
     for (auto it = results.begin(); it != results.end(); ++it, ++statement) {
         if (!std::isnan(it.value()))
             continue;
-        if (!std::isnan(binding.Derivative(statement)) ||
-            !std::isnan(binding.SecondDerivative(statement)))
+        if (order <= 2 && (!std::isnan(binding.Derivative(statement)) ||
+                           !std::isnan(binding.SecondDerivative(statement))))
             Differ(formula, "a derivative where the value has no number");
+        for (int k = 1; order > 2 && k <= order; ++k) {
+            if (!std::isnan(binding.DerivativeOfOrder(statement, k)))
+                Differ(formula, "a nested derivative where the value has no number");
+        }
     }
 }
 
@@ -146,8 +153,9 @@ void CompareFormula(const QString &formula, std::size_t seed)
     FormulaBinding binding(bound, boundInputs, boundResults);
     // With respect to the first variable the formula reads, if any.
     FormulaBinding dualBinding(dual, dualInputs, dualResults);
-    const bool dualPrepared = dualBinding.PrepareDerivative(
-        dualInputs.isEmpty() ? QStringLiteral("x") : dualInputs.firstKey());
+    const bool dualPrepared = dualBinding.PrepareDerivatives(
+        dualInputs.isEmpty() ? QStringLiteral("x") : dualInputs.firstKey(),
+        CompiledFormula::maxDerivativeOrder);
     if (bound.Compiled().IsBoundTo(boundInputs, boundResults) && !dualPrepared)
         Differ(formula, "no derivative for bound programs");
     if (compiled.EvaluatesCompiled(compiledInputs, compiledResults) &&
@@ -191,7 +199,8 @@ void CompareFormula(const QString &formula, std::size_t seed)
             Differ(formula, "bound results");
         if (!SameTables(boundInputs, interpretedInputs))
             Differ(formula, "bound inputs");
-        CompareDual(formula, dualBinding, pass % 2 == 0 ? 1 : 2, dualResults, interpretedResults);
+        CompareDual(formula, dualBinding, int(pass % CompiledFormula::maxDerivativeOrder) + 1,
+                    dualResults, interpretedResults);
         if (!SameTables(dualInputs, interpretedInputs))
             Differ(formula, "dual inputs");
     }

@@ -1,5 +1,6 @@
 #include "plot/curvepins.h"
 
+#include "formula/compiledformula.h"
 #include "plot/plotframe.h"
 
 #include <QJsonObject>
@@ -29,6 +30,7 @@ const QString samplesKey = QStringLiteral("samples");
 const QString followsKey = QStringLiteral("follows");
 const QString colourKey = QStringLiteral("colour");
 const QString visibleKey = QStringLiteral("visible");
+const QString orderKey = QStringLiteral("order");
 
 constexpr int letters[] = {LetterX, LetterY, LetterR, LetterA, LetterT};
 
@@ -111,6 +113,10 @@ QJsonObject PinObject(const PinnedCurve &pin)
     object.insert(samplesKey, request.resolution);
     object.insert(colourKey, pin.ColourIndex());
     object.insert(visibleKey, pin.IsVisible());
+    // Absent for a curve, so that a file without derivatives keeps its bytes.
+    if (request.order > 0) {
+        object.insert(orderKey, request.order);
+    }
     return object;
 }
 
@@ -120,12 +126,18 @@ bool ReadSpec(const QJsonObject &object, PinDefinition &request)
     const int independent = MaskOf(object.value(independentKey).toString());
     const int assigned = MaskOf(object.value(assignedKey).toString());
     const QJsonValue samples = object.value(samplesKey);
+    const QJsonValue order = object.value(orderKey);
+    const bool orderRead =
+        order.isUndefined() ||
+        (order.isDouble() && order.toDouble() == std::floor(order.toDouble()) &&
+         order.toDouble() >= 0 && order.toDouble() <= CompiledFormula::maxDerivativeOrder);
     const int follows = MaskOf(object.value(followsKey).toString());
     // Only a graph's axis is followed.
     const bool followable = follows == 0 || follows == LetterX || follows == LetterY;
-    if (!followable || !object.value(formulaKey).isString() || independent <= 0 || assigned <= 0 ||
-        !samples.isDouble() || samples.toDouble() != std::floor(samples.toDouble()) ||
-        samples.toDouble() < 0 || samples.toDouble() > maxSamples ||
+    if (!followable || !orderRead || !object.value(formulaKey).isString() || independent <= 0 ||
+        assigned <= 0 || !samples.isDouble() ||
+        samples.toDouble() != std::floor(samples.toDouble()) || samples.toDouble() < 0 ||
+        samples.toDouble() > maxSamples ||
         !ReadNumber(object.value(rangeMinKey), request.rangeMin) ||
         !ReadNumber(object.value(rangeMaxKey), request.rangeMax)) {
         return false;
@@ -135,6 +147,7 @@ bool ReadSpec(const QJsonObject &object, PinDefinition &request)
     request.assigned = assigned;
     request.resolution = samples.toInt();
     request.followedAxis = follows;
+    request.order = order.toInt(0);
     const QJsonObject parameters = object.value(parametersKey).toObject();
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         double value = 0;
@@ -202,8 +215,7 @@ void CurvePins::AddToFrame(PlotFrame &frame)
         if (pin.IsVisible()) {
             frame.pins.push_back({&pin.TraceFor(frame.transform), PenOf(pin.ColourIndex())});
         }
-        frame.legend.push_back(
-            {Colour(pin.ColourIndex()), pin.Definition().formula, pin.IsVisible(), i});
+        frame.legend.push_back({Colour(pin.ColourIndex()), pin.LegendText(), pin.IsVisible(), i});
     }
 }
 

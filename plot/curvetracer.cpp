@@ -162,6 +162,9 @@ QPointF CurveTracer::WorldAt(double s)
     if (!binding) {
         Bind();
     }
+    if (tracedOrder > 0) {
+        return DerivativeWorldAt(s);
+    }
     double px = std::numeric_limits<double>::quiet_NaN();
     double py = px;
     if (independent && !Stopped()) {
@@ -186,7 +189,8 @@ double CurveTracer::SlopeAt(double s)
     if (!slopePrepared) {
         PrepareSlope();
     }
-    if (slopeStatement < 0) {
+    // A derivative's own slope is not the curve's.
+    if (slopeStatement < 0 || derivativeOrder > 0) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     *independent = s;
@@ -198,6 +202,9 @@ double CurveTracer::SlopeAt(double s)
 void CurveTracer::PrepareSlope()
 {
     slopePrepared = true;
+    if (derivativeOrder > 0) {
+        return;
+    }
     const int letter = mode == PlotMode::YofX ? LetterY : (mode == PlotMode::XofY ? LetterX : 0);
     if (letter == 0 || !independent || !binding->PrepareDerivative(VariableLetterName(used))) {
         return;
@@ -212,16 +219,18 @@ long long CurveTracer::RefinementBudget(int resolution)
 
 void CurveTracer::Trace(double start, double end, int resolution, CurveTrace &into)
 {
-    trace = &into;
     const long long evaluationsBefore = evaluations;
+    TraceLowerOrders(start, end, resolution, false);
+    trace = &into;
     Sample(start, end, resolution);
     RefineAndDraw(evaluationsBefore);
 }
 
 void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrace &into)
 {
-    trace = &into;
     const long long evaluationsBefore = evaluations;
+    TraceLowerOrders(start, end, resolution, true);
+    trace = &into;
     Sample(start, end, resolution);
     // The plot area stays; the map is the one that shows every finite sample.
     const CurveBox &box = into.box;
@@ -251,10 +260,7 @@ void CurveTracer::RefineAndDraw(long long evaluationsBefore)
         MarkNoiseColumns(scratch.pixels, along, scratch.noise);
         FindTurnSamples(scratch.pixels, scratch.noise, along, transform.PixelRect(), scratch.turns);
         const long long beforeRefining = evaluations;
-        // The turns keep a share of the budget: the breaks need it more.
-        const long long turnShare = std::min<long long>(
-            static_cast<long long>(scratch.turns.size()) * turnPeakEvaluations, trace->budget / 4);
-        Refine(trace->budget - 1 - turnShare);
+        Refine(trace->budget - 1 - TurnShare(scratch.turns.size(), trace->budget));
         RefineTurns(beforeRefining);
         if (evaluations > beforeRefining) {
             // The tables keep what the last sample gave, not its refinement.
@@ -283,6 +289,11 @@ void CurveTracer::Sample(double start, double end, int resolution)
     double worldY = worldX;
     EvaluatePointByName(parser, inputs, results, used, assigned, start, worldX, worldY);
     ++evaluations;
+    if (tracedOrder > 0) {
+        const QPointF first = WorldAt(start);
+        worldX = first.x();
+        worldY = first.y();
+    }
     into.samples.reserve(static_cast<std::size_t>(std::max(resolution, 0)) + 1);
     into.samples.push_back({start, worldX, worldY});
     ExtendBox(into.box, worldX, worldY);
@@ -296,7 +307,8 @@ void CurveTracer::Sample(double start, double end, int resolution)
     if (!blocksPrepared) {
         PrepareBlocks();
     }
-    if (blockRows) {
+    // Blocks give the curve's values; a derivative goes sample by sample.
+    if (blockRows && tracedOrder == 0) {
         SampleInBlocks(start, step, resolution);
         for (std::size_t i = 1; i < into.samples.size(); ++i) {
             ExtendBox(into.box, into.samples[i].x, into.samples[i].y);
@@ -338,7 +350,8 @@ void CurveTracer::Refine(long long spendable)
         const QPointF &p1 = pixels[i];
         const bool usable0 = IsFinitePoint(p0);
         const bool usable1 = IsFinitePoint(p1);
-        if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1)) {
+        if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1) ||
+            IsForcedBreak(i)) {
             continue;
         }
         CurveRefinement refinement;
@@ -384,7 +397,8 @@ void CurveTracer::Refine(long long spendable)
         refinements[kept++] = refinement;
     }
     refinements.resize(kept);
-    for (std::size_t k = 0; k < kept; ++k) {
+    AddForcedBreaks();
+    for (std::size_t k = 0; k < refinements.size(); ++k) {
         scratch.refinementOf[static_cast<std::size_t>(refinements[k].sample)] = static_cast<int>(k);
     }
 }

@@ -9,13 +9,16 @@
 #include "plot/columnaggregator.h"
 #include "plot/curvelinebuilder.h"
 #include "plot/curvetrace.h"
+#include "plot/derivativepoint.h"
 #include "plot/plotmodes.h"
 
 #include <QPointF>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The independent variable's sampled range: a range of x or y is cut to
 // what the transform shows; r, a and t run over the whole range. The ends
@@ -75,12 +78,25 @@ public:
     void TraceWhole(double start, double end, int resolution, CurveTrace &trace);
     static long long RefinementBudget(int resolution);
 
+    // Traces from now on the n-th derivative of the curve (1 to
+    // CompiledFormula::maxDerivativeOrder) in place of the curve, 0 the
+    // curve itself: WorldAt gives the derivative's point, and a trace
+    // breaks wherever the curve or a lower derivative breaks as well, as
+    // samples of a derivative cannot see the jumps of floor. Without the
+    // compiled programs there is no derivative: no point is finite.
+    void SetDerivativeOrder(int order);
+
 private:
     struct SegmentShape;
     using EdgeChain = std::array<QPointF, 5>;
 
     void Bind();
     void PrepareSlope();
+    void PrepareDerivatives();
+    QPointF DerivativeWorldAt(double s);
+    void TraceLowerOrders(double start, double end, int resolution, bool whole);
+    void AddForcedBreaks();
+    bool IsForcedBreak(std::size_t segment) const;
     void Sample(double start, double end, int resolution);
     void PrepareBlocks();
     void SampleInBlocks(double start, double step, int resolution);
@@ -140,6 +156,19 @@ private:
     // Where most refinements settle at no scale: the curve is noise at the
     // scale of its samples, and its points are not joined.
     bool noiseFound = false;
+
+    // The order of the derivative traced, 0 for the curve; the order a
+    // trace is at while it traces the lower orders first.
+    int derivativeOrder = 0;
+    int tracedOrder = 0;
+    bool tracingLowerOrders = false;
+    bool derivativesPrepared = false;
+    // The statements of the assigned letters, in the order of the names.
+    std::array<int, 4> letterStatements{-1, -1, -1, -1};
+    LetterDerivatives letterDerivatives;
+    // The trace of every lower order, whose breaks the next one keeps.
+    std::vector<std::unique_ptr<CurveTrace>> lowerOrders;
+    const std::vector<CurveBreak> *forcedBreaks = nullptr;
 
     // What the runs of the curve are drawn with.
     CurveLineBuilder builder;

@@ -22,6 +22,9 @@ struct PinDefinition
     double rangeMin = 0;
     double rangeMax = 0;
     int resolution = 0;
+    // A derivative pin draws the order-th derivative of the curve above
+    // (the slope along it, for a curve other than a graph); 0 the curve.
+    int order = 0;
 };
 
 #endif // PINDEFINITION_H

@@ -5,6 +5,8 @@
 #include "plot/curvetracer.h"
 #include "plot/viewranges.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool SameView(const ViewTransform &a, const ViewTransform &b)
@@ -15,6 +17,42 @@ bool SameView(const ViewTransform &a, const ViewTransform &b)
            BitIdentical(a.vertical.offset, b.vertical.offset) && BitIdentical(a.left, b.left) &&
            BitIdentical(a.top, b.top) && BitIdentical(a.right, b.right) &&
            BitIdentical(a.bottom, b.bottom);
+}
+
+QString Superscript(int n)
+{
+    static const char16_t digits[] =
+        u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+    QString text;
+    for (const QChar c : QString::number(n)) {
+        text += QChar(digits[c.digitValue()]);
+    }
+    return text;
+}
+
+// f′, f″, f‴, then f⁽⁴⁾ and on.
+QString Primes(int order)
+{
+    static const char16_t primes[] = u"\u2032\u2033\u2034";
+    return order <= 3 ? QString(QChar(primes[order - 1]))
+                      : QChar(u'\u207d') + Superscript(order) + QChar(u'\u207e');
+}
+
+// d/dx, d²/dx² and on; with a letter between, d²y/dx².
+QString Operator(int order, QChar of, QChar along)
+{
+    const QString power = order == 1 ? QString() : Superscript(order);
+    const QString top = QStringLiteral("d") + power + (of.isNull() ? QString() : QString(of));
+    return top + QStringLiteral("/d") + along + power;
+}
+
+// The expression of a lone statement of the given letter, else the text.
+QString BodyOf(const QString &formula, QChar letter)
+{
+    static const QRegularExpression lone(QStringLiteral("^\\s*([a-z])\\s*=\\s*([^;]*?)\\s*;?\\s*$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = lone.match(formula);
+    return match.hasMatch() && match.captured(1) == letter ? match.captured(2) : formula;
 }
 
 } // namespace
@@ -52,6 +90,7 @@ const CurveTrace &PinnedCurve::TraceFor(const ViewTransform &transform)
     }
     const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
+    tracer.SetDerivativeOrder(request.order);
     tracer.Trace(range.start, range.end, request.resolution, trace);
     tracedFor = transform;
     traced = true;
@@ -63,12 +102,14 @@ void PinnedCurve::TraceInto(const ViewTransform &transform, CurveLines lines, Cu
     const SampleRange range = RangeFor(transform);
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform,
                        lines);
+    tracer.SetDerivativeOrder(request.order);
     tracer.Trace(range.start, range.end, request.resolution, into);
 }
 
 void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 {
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
+    tracer.SetDerivativeOrder(request.order);
     const bool follows = request.followedAxis != 0;
     const SampleRange range =
         follows ? RangeFor(transform) : SampleRange{request.rangeMin, request.rangeMax};
@@ -87,5 +128,26 @@ SampleRange PinnedCurve::RangeFor(const ViewTransform &transform) const
 QPointF PinnedCurve::WorldAt(double s, const ViewTransform &transform)
 {
     CurveTracer tracer(parser, inputs, results, request.independent, request.assigned, transform);
+    tracer.SetDerivativeOrder(request.order);
     return tracer.WorldAt(s);
+}
+
+QString PinnedCurve::LegendText() const
+{
+    const int order = request.order;
+    if (order <= 0) {
+        return request.formula;
+    }
+    const PlotMode mode = ModeOf(request.independent, request.assigned);
+    if (mode == PlotMode::YofX || mode == PlotMode::XofY) {
+        const QChar of = mode == PlotMode::YofX ? u'y' : u'x';
+        const QChar along = mode == PlotMode::YofX ? u'x' : u'y';
+        return QString(of) + Primes(order) + QStringLiteral(" = ") +
+               Operator(order, QChar(), along) + QLatin1Char('(') + BodyOf(request.formula, of) +
+               QLatin1Char(')');
+    }
+    // Any other curve: its slope along it.
+    const bool alongY = mode == PlotMode::RofY || mode == PlotMode::AofY;
+    return Operator(order, alongY ? u'x' : u'y', alongY ? u'y' : u'x') + QStringLiteral(" (") +
+           request.formula + QLatin1Char(')');
 }

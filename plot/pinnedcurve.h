@@ -25,6 +25,8 @@ public:
     const PinDefinition &Definition() const { return request; }
     int ColourIndex() const { return colourIndex; }
     bool IsVisible() const { return visible; }
+    // What the legend calls it: the formula, or which derivative of it.
+    QString LegendText() const;
     void SetVisible(bool on) { visible = on; }
 
     // The trace of the view, traced again only when the view is another one.

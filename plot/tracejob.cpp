@@ -46,7 +46,7 @@ bool CurveRequest::operator==(const CurveRequest &other) const
 {
     return formula == other.formula && used == other.used && assigned == other.assigned &&
            SameBits(start, other.start) && SameBits(end, other.end) &&
-           resolution == other.resolution && whole == other.whole &&
+           resolution == other.resolution && whole == other.whole && order == other.order &&
            SameInputs(inputs, other.inputs, used);
 }
 
@@ -80,6 +80,7 @@ void TraceJob::RunOne(const CurveRequest &request, const std::atomic<bool> &stop
     }
     CurveTracer tracer(parser, inputs, results, request.used, request.assigned, transform);
     tracer.StopWhen(&stop);
+    tracer.SetDerivativeOrder(request.order);
     if (request.whole) {
         tracer.TraceWhole(request.start, request.end, request.resolution, trace);
     } else {

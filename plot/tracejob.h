@@ -25,6 +25,8 @@ struct CurveRequest
     int resolution = 0;
     // Over the whole range through a map of its own, for a fit.
     bool whole = false;
+    // The derivative traced in place of the curve; 0 for the curve.
+    int order = 0;
 
     bool operator==(const CurveRequest &other) const;
     bool operator!=(const CurveRequest &other) const { return !(*this == other); }

@@ -167,6 +167,11 @@ bool FindTurnPeak(const PixelEvaluation &pixelAt, const TurnSample &turn,
     return true;
 }
 
+long long TurnShare(std::size_t turns, long long budget)
+{
+    return std::min<long long>(static_cast<long long>(turns) * turnPeakEvaluations, budget / 4);
+}
+
 void FindTurnPeaks(CurveTrace &trace, const PixelEvaluation &pixelAt,
                    const std::function<bool()> &mayGoOn)
 {

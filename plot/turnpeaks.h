@@ -51,6 +51,10 @@ struct CurveTurnPeak
 // thousandth of the samples' bracket wide.
 constexpr int turnPeakEvaluations = 16;
 
+// What a trace keeps of its refinement budget for its turns, at most a
+// quarter: the breaks need it more.
+long long TurnShare(std::size_t turns, long long budget);
+
 // The curve's pixel point at a parameter; not finite where it has none.
 using PixelEvaluation = std::function<QPointF(double parameter)>;
 

@@ -65,6 +65,28 @@ public:
         return {results.value(QStringLiteral("y")), binding->Derivative(y),
                 binding->SecondDerivative(y)};
     }
+    // Every derivative up to the order, on duals nested as deep.
+    bool PrepareOrders(int order)
+    {
+        return binding->PrepareDerivatives(QStringLiteral("x"), order);
+    }
+    std::vector<double> EvaluateOrder(double x, int order)
+    {
+        inputs[QStringLiteral("x")] = x;
+        binding->EvaluateWithDerivatives(order);
+        std::vector<double> derivatives;
+        for (int k = 0; k <= order; ++k)
+            derivatives.push_back(binding->DerivativeOfOrder(y, k));
+        return derivatives;
+    }
+    double Result() const { return results.value(QStringLiteral("y")); }
+    // The first derivative of a run nested order deep, with no allocation.
+    double FirstOfOrder(double x, int order)
+    {
+        inputs[QStringLiteral("x")] = x;
+        binding->EvaluateWithDerivatives(order);
+        return binding->DerivativeOfOrder(y, 1);
+    }
     // The plain evaluation.
     double Value(double x)
     {
@@ -131,6 +153,10 @@ private slots:
     void badInputNeverCrashes_data();
     void badInputNeverCrashes();
     void unpreparedGivesNoDerivative();
+    void everyOrderKeepsTheLowerOnesBits_data();
+    void everyOrderKeepsTheLowerOnesBits();
+    void highOrdersOfSineAndExpToTheBit();
+    void nestedEvaluationAllocatesNothing();
 };
 
 void TestDerivative::sineHasTheCosineToTheBit()
@@ -425,3 +451,83 @@ void TestDerivative::unpreparedGivesNoDerivative()
 
 QTEST_GUILESS_MAIN(TestDerivative)
 #include "tst_derivative.moc"
+
+// A run nested n deep gives every lower derivative with the bits of the
+// run nested as deep as that one, and the value with the plain bits.
+void TestDerivative::everyOrderKeepsTheLowerOnesBits_data()
+{
+    valueKeepsThePlainBits_data();
+}
+
+void TestDerivative::everyOrderKeepsTheLowerOnesBits()
+{
+    QFETCH(QString, formula);
+    Derivative nested(formula);
+    Derivative plain(formula);
+    Derivative second(formula);
+    QVERIFY(nested.Ready() && second.Ready());
+    QVERIFY(nested.PrepareOrders(CompiledFormula::maxDerivativeOrder));
+    for (const double x : sampleXs) {
+        const Derivative::At low = second.Evaluate(x, 2);
+        std::vector<double> below = {plain.Value(x), low.first, low.second};
+        for (int order = 1; order <= CompiledFormula::maxDerivativeOrder; ++order) {
+            const std::vector<double> all = nested.EvaluateOrder(x, order);
+            QVERIFY(SameBits(nested.Result(), below[0]));
+            for (std::size_t k = 0; k < std::min(below.size(), all.size()); ++k) {
+                QVERIFY2(SameBits(all[k], below[k]),
+                         qPrintable(QStringLiteral("x=%1 order %2 k %3").arg(x).arg(order).arg(k)));
+            }
+            for (std::size_t k = 1; k < all.size(); ++k) {
+                if (std::isnan(all[k - 1]))
+                    QVERIFY(std::isnan(all[k]));
+            }
+            below = all;
+        }
+    }
+}
+
+void TestDerivative::highOrdersOfSineAndExpToTheBit()
+{
+    Derivative sine(QStringLiteral("y=sin(x)"));
+    Derivative exp(QStringLiteral("y=exp(x)"));
+    const int order = CompiledFormula::maxDerivativeOrder;
+    QVERIFY(sine.Ready() && exp.Ready() && sine.PrepareOrders(order) && exp.PrepareOrders(order));
+    for (const double x : sampleXs) {
+        const double cycle[] = {std::sin(x), std::cos(x), -std::sin(x), -std::cos(x)};
+        const std::vector<double> s = sine.EvaluateOrder(x, order);
+        const std::vector<double> e = exp.EvaluateOrder(x, order);
+        for (int k = 0; k <= order; ++k) {
+            // Exact; the sign of a zero is none of the derivative's.
+            QVERIFY2(s[std::size_t(k)] == cycle[k % 4],
+                     qPrintable(QStringLiteral("sin x=%1 k %2").arg(x).arg(k)));
+            QVERIFY2(SameBits(e[std::size_t(k)], std::exp(x)),
+                     qPrintable(QStringLiteral("exp x=%1 k %2").arg(x).arg(k)));
+        }
+    }
+    // Beyond the prepared order there is none.
+    QVERIFY(sine.PrepareOrders(2));
+    const std::vector<double> beyond = sine.EvaluateOrder(1, 3);
+    QVERIFY(SameBits(sine.Result(), std::sin(1.0)));
+    for (const double d : beyond)
+        QVERIFY(std::isnan(d));
+}
+
+void TestDerivative::nestedEvaluationAllocatesNothing()
+{
+#ifndef FUNCPLOT_COUNTS_ALLOCATIONS
+    QSKIP("The allocator is the sanitizer's");
+#else
+    Derivative f(QStringLiteral("y=sin(x)*x^x+pow(x,2)/(1+abs(x))-powi(x,3)"));
+    QVERIFY(f.Ready());
+    QVERIFY(f.PrepareOrders(CompiledFormula::maxDerivativeOrder));
+    std::vector<double> derivatives;
+    f.EvaluateOrder(1, 1);
+    const long before = allocationCount.load();
+    double sum = 0;
+    for (int i = 1; i < 64; ++i) {
+        sum += f.FirstOfOrder(i * 0.01, 1 + i % CompiledFormula::maxDerivativeOrder);
+    }
+    QCOMPARE(allocationCount.load(), before);
+    QVERIFY(std::isfinite(sum));
+#endif
+}

@@ -693,6 +693,38 @@ Replace it?</translation>
         <translation>This curve could not be pinned.</translation>
     </message>
     <message>
+        <source>Производная</source>
+        <translation>Derivative</translation>
+    </message>
+    <message>
+        <source>Производная (D): закрепить производную кривой; у параметрической и полярной кривой — её наклон dy/dx против x</source>
+        <translation>Derivative (D): pin the derivative of the curve; for a parametric or polar curve, its slope dy/dx against x</translation>
+    </message>
+    <message>
+        <source>Производную можно закрепить только у правильной формулы.</source>
+        <translation>Only the derivative of a correct formula can be pinned.</translation>
+    </message>
+    <message>
+        <source>Производные выше %1-го порядка не строятся.</source>
+        <translation>Derivatives above the order %1 are not drawn.</translation>
+    </message>
+    <message>
+        <source>закрепление производной</source>
+        <translation>pinning a derivative</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Открепить</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
         <source>закрепление кривой</source>
         <translation>pinning a curve</translation>
     </message>

@@ -681,6 +681,38 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Производная</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Производная (D): закрепить производную кривой; у параметрической и полярной кривой — её наклон dy/dx против x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Производную можно закрепить только у правильной формулы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Производные выше %1-го порядка не строятся.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>закрепление производной</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Открепить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>закрепление кривой</source>
         <translation type="unfinished"></translation>
     </message>
