@@ -515,5 +515,6 @@ void MainWindow::ControlsChange()
         view.rangeMin[it.key()] = it.value()->spinbox_min->ExactValue();
         view.rangeMax[it.key()] = it.value()->spinbox_max->ExactValue();
     }
-    view.repaint();
+    // A value moves the curve, never the rulers: a play's frames leave them.
+    view.RepaintWithoutRulers();
 }

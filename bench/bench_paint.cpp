@@ -3,6 +3,9 @@
 // and drawn with the same pen as the same segments in one drawLines call,
 // measured side by side in one run.
 
+#include "formula/formulabinding.h"
+#include "formula/formulacheck.h"
+#include "formula/vectorstate.h"
 #include "plot/functionvis.h"
 
 #include <benchmark/benchmark.h>
@@ -122,6 +125,9 @@ public:
     // The floor's curve: compiled samples, mapped and kept by the same rules.
     void CollectSegments(std::vector<QLineF> &segments) const
     {
+        // Measured clean, as the view's evaluations run: the fill before
+        // leaves the upper vector state dirty.
+        VectorState::ClearUpper();
         segments.clear();
         const double step = (view.sampleEnd - view.sampleStart) * (1.0 / segmentCount);
         const AxisMapping horizontal = view.HorizontalMapping();
@@ -227,6 +233,27 @@ void GridAndAxesOnly(benchmark::State &state, const CurveCase &curve)
     }
 }
 
+// A stricter floor: the same samples computed in C++, and one drawLines
+// of the lines the view's own trace drew, not of every segment.
+void FloorOfViewLines(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    std::vector<QLineF> segments;
+    segments.reserve(segmentCount);
+    const std::vector<QLineF> &lines = scene.view.LastTrace().lines;
+    for (auto _ : state) {
+        QPainter painter(&scene.image);
+        painter.fillRect(scene.PlotArea(), QBrush(Qt::white, Qt::SolidPattern));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(FunctionVis::CurvePen());
+        scene.CollectSegments(segments);
+        benchmark::DoNotOptimize(segments.data());
+        painter.drawLines(lines.data(), int(lines.size()));
+        benchmark::DoNotOptimize(scene.image.constBits());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+
 void Floor(benchmark::State &state, const CurveCase &curve, bool batched)
 {
     Scene scene(curve);
@@ -236,6 +263,33 @@ void Floor(benchmark::State &state, const CurveCase &curve, bool batched)
         scene.PaintFloor(scene.image, segments, batched);
         benchmark::DoNotOptimize(scene.image.constBits());
     }
+}
+
+// The view's own evaluations of a paint alone: as many bound evaluations
+// as its last trace took, over its samples.
+void Evaluation(benchmark::State &state, const CurveCase &curve)
+{
+    Scene scene(curve);
+    FormulaParser parser;
+    ValueTable inputs;
+    ValueTable results;
+    const qsizetype noLengthCap = std::numeric_limits<qsizetype>::max();
+    FormulaCheck::Of(QString::fromLatin1(curve.formula), parser, inputs, results, noLengthCap);
+    inputs[QStringLiteral("k")] = parameterK;
+    inputs[QStringLiteral("b")] = parameterB;
+    const long long count = scene.view.LastTrace().evaluations;
+    double &independent = inputs[QString::fromLatin1(curve.independent)];
+    const double start = scene.view.sampleStart;
+    const double step = (scene.view.sampleEnd - start) * (1.0 / segmentCount);
+    FormulaBinding binding(parser, inputs, results);
+    for (auto _ : state) {
+        for (long long i = 0; i < count; ++i) {
+            independent = start + double(i % (segmentCount + 1)) * step;
+            binding.Evaluate();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["evaluations"] = double(count);
 }
 
 // Every dark pixel of the image inside the area has a dark neighbour in
@@ -324,6 +378,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(qPrintable("Floor/" + name), Floor, curve, true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(qPrintable("FloorPerSegment/" + name), Floor, curve, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("FloorOfViewLines/" + name), FloorOfViewLines,
+                                     curve)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("Evaluation/" + name), Evaluation, curve)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("GridAndAxesOnly", GridAndAxesOnly, cases[0])

@@ -35,14 +35,31 @@ public:
     explicit ColumnAggregator(Along along) : along(along) {}
 
     // Takes the run's next point; where it starts a new column, gives the
-    // points of the column before it. Returns how many it gave.
-    int Add(const Point &point, Points &out);
+    // points of the column before it. Returns how many it gave. Inline: a
+    // point in the open column, most of a dense run's, costs a few compares.
+    int Add(const Point &point, Points &out)
+    {
+        const double across = along == Along::X ? point.pixel.x() : point.pixel.y();
+        if (!open || !InColumn(across, column)) {
+            return StartColumn(point, across, out);
+        }
+        Take(point);
+        return 0;
+    }
     // Ends the run: gives the points of its last column.
     int Finish(Points &out);
     // How many of the points taken were left out of what was given, and
     // how many points the column last given held.
     long long Folded() const { return folded; }
     long long LastColumnSize() const { return lastColumnSize; }
+
+    // Whether floor(across) is the given column, the floor of a coordinate,
+    // without computing the floor: the column's half-open unit interval,
+    // or the value itself where the doubles are further apart than 1.
+    static bool InColumn(double across, double column)
+    {
+        return (column <= across && across < column + 1) || across == column;
+    }
 
 private:
     struct Entry
@@ -51,8 +68,23 @@ private:
         long long order = 0;
     };
 
-    double Column(const QPointF &point) const;
-    double Depth(const QPointF &point) const;
+    double Depth(const QPointF &point) const { return along == Along::X ? point.y() : point.x(); }
+    int StartColumn(const Point &point, double across, Points &out);
+    void Take(const Point &point)
+    {
+        const Entry entry{point, taken++};
+        ++inColumn;
+        const double depth = Depth(point.pixel);
+        if (depth < lowestDepth) {
+            lowest = entry;
+            lowestDepth = depth;
+        }
+        if (depth > highestDepth) {
+            highest = entry;
+            highestDepth = depth;
+        }
+        last = entry;
+    }
     int Emit(Points &out);
 
     const Along along;
@@ -66,6 +98,8 @@ private:
     Entry lowest;
     Entry highest;
     Entry last;
+    double lowestDepth = 0;
+    double highestDepth = 0;
 };
 
 #endif // COLUMNAGGREGATOR_H

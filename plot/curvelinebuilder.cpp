@@ -50,7 +50,7 @@ void CurveLineBuilder::StartRun(const QPointF &pixel, int sample)
 
 // A graph's run goes through its pixel columns; any other curve's straight
 // from point to point.
-void CurveLineBuilder::ContinueRun(const QPointF &pixel, int sample)
+void CurveLineBuilder::ContinueAnyRun(const QPointF &pixel, int sample)
 {
     if (!runOpen) {
         StartRun(pixel, sample);
@@ -68,9 +68,10 @@ void CurveLineBuilder::ContinueRun(const QPointF &pixel, int sample)
     if (sample >= 0) {
         trace->samples[static_cast<std::size_t>(sample)].aggregated = true;
     }
-    ColumnAggregator::Points out;
-    const int count = columns->Add({pixel, sample}, out);
-    EmitColumn(out, count);
+    const int count = columns->Add({pixel, sample}, columnPoints);
+    if (count > 0) {
+        EmitColumn(columnPoints, count);
+    }
 }
 
 // A column of few points is drawn through them. A denser one is drawn as
@@ -122,8 +123,7 @@ void CurveLineBuilder::EmitColumn(const ColumnAggregator::Points &points, int co
 // Draws the column being folded, if any.
 void CurveLineBuilder::FlushColumn()
 {
-    ColumnAggregator::Points out;
-    EmitColumn(out, columns->Finish(out));
+    EmitColumn(columnPoints, columns->Finish(columnPoints));
 }
 
 bool CurveLineBuilder::IsNoiseSample(int sample) const
@@ -226,8 +226,9 @@ void CurveLineBuilder::AddCurveSegment(const QPointF &from, const QPointF &to)
 bool CurveLineBuilder::ExtendsStraightRun(const QPointF &to) const
 {
     const QPointF start = straightRun[0];
-    const QPointF chord = to - start;
-    const double length = std::sqrt(chord.x() * chord.x() + chord.y() * chord.y());
+    const double chordX = to.x() - start.x();
+    const double chordY = to.y() - start.y();
+    const double length = std::sqrt(chordX * chordX + chordY * chordY);
     if (!(length > straightTolerance)) {
         // A run that has not yet left its start: all of it must stay there.
         for (int i = 1; i < straightRunLength; ++i) {
@@ -237,12 +238,15 @@ bool CurveLineBuilder::ExtendsStraightRun(const QPointF &to) const
         }
         return length <= straightTolerance;
     }
+    const double acrossLimit = straightTolerance * length;
+    const double alongLow = -straightTolerance * length;
+    const double alongHigh = length * length + straightTolerance * length;
     for (int i = 1; i < straightRunLength; ++i) {
-        const QPointF offset = straightRun[i] - start;
-        const double across = chord.x() * offset.y() - chord.y() * offset.x();
-        const double along = QPointF::dotProduct(chord, offset);
-        if (std::fabs(across) > straightTolerance * length || along < -straightTolerance * length ||
-            along > length * length + straightTolerance * length) {
+        const double offsetX = straightRun[i].x() - start.x();
+        const double offsetY = straightRun[i].y() - start.y();
+        const double across = chordX * offsetY - chordY * offsetX;
+        const double along = chordX * offsetX + chordY * offsetY;
+        if (std::fabs(across) > acrossLimit || along < alongLow || along > alongHigh) {
             return false;
         }
     }

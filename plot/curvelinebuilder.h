@@ -46,13 +46,27 @@ public:
     // aggregated while its column folds it, or -1 for a point the tracer
     // found between the samples.
     void StartRun(const QPointF &pixel, int sample);
-    void ContinueRun(const QPointF &pixel, int sample);
+    // Inline: a graph's sample in an open run, most of its points, only
+    // goes to its column.
+    void ContinueRun(const QPointF &pixel, int sample)
+    {
+        if (runOpen && columns && !keepGeometry && sample >= 0) {
+            trace->samples[static_cast<std::size_t>(sample)].aggregated = true;
+            const int count = columns->Add({pixel, sample}, columnPoints);
+            if (count > 0) {
+                EmitColumn(columnPoints, count);
+            }
+            return;
+        }
+        ContinueAnyRun(pixel, sample);
+    }
     // A break: the run so far is drawn, and the next point is not joined to it.
     void EndRun();
     // Ends the last run and gives the trace every line still held.
     void Finish();
 
 private:
+    void ContinueAnyRun(const QPointF &pixel, int sample);
     void EmitColumn(const ColumnAggregator::Points &points, int count);
     void FlushColumn();
     bool IsNoiseSample(int sample) const;
@@ -75,6 +89,8 @@ private:
     // A continuous run of the curve being drawn: where it was last drawn
     // to, and, for a graph, the pixel column it is folding.
     std::optional<ColumnAggregator> columns;
+    // What the aggregator gives of a column, kept to be filled again.
+    ColumnAggregator::Points columnPoints{};
     bool runOpen = false;
     bool runStarted = false;
     bool runHasLine = false;

@@ -9,9 +9,10 @@
 
 namespace {
 
+// Both ends are NaN until the first point and finite, in order, after it.
 void ExtendRange(double &minimum, double &maximum, double v)
 {
-    if (std::isfinite(minimum) && std::isfinite(maximum)) {
+    if (minimum <= maximum) {
         minimum = std::min(minimum, v);
         maximum = std::max(maximum, v);
     } else {
@@ -345,31 +346,35 @@ void CurveTracer::Refine(long long spendable)
     // Above any segment's visible length: a domain edge decides where the
     // curve ends, which shows whatever the scale.
     const double edgeWeight = 4 * std::max(transform.Width(), transform.Height());
+    // Each point's finiteness is found once, for both its segments.
+    bool usable0 = false;
+    bool usable1 = IsFinitePoint(pixels[0]);
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const QPointF &p0 = pixels[i - 1];
         const QPointF &p1 = pixels[i];
-        const bool usable0 = IsFinitePoint(p0);
-        const bool usable1 = IsFinitePoint(p1);
+        usable0 = usable1;
+        usable1 = IsFinitePoint(p1);
         if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1) ||
             IsForcedBreak(i)) {
             continue;
         }
-        CurveRefinement refinement;
-        refinement.sample = static_cast<int>(i);
         if (usable0 && usable1) {
             if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1) ||
                 IsStepOfTheDoubles(i)) {
                 continue;
             }
+        } else if (!IsNearPlotArea(usable0 ? p0 : p1)) {
+            continue;
+        }
+        // Made only for the segments looked into: most are not.
+        CurveRefinement &refinement = refinements.emplace_back();
+        refinement.sample = static_cast<int>(i);
+        if (usable0 && usable1) {
             refinement.weight = VisibleLength(p0, p1, transform.PixelRect());
         } else {
-            if (!IsNearPlotArea(usable0 ? p0 : p1)) {
-                continue;
-            }
             refinement.weight = edgeWeight;
             refinement.finding = CurveRefinement::Finding::Edge;
         }
-        refinements.push_back(refinement);
     }
     std::sort(refinements.begin(), refinements.end(),
               [](const CurveRefinement &a, const CurveRefinement &b) {
@@ -475,6 +480,8 @@ void CurveTracer::Draw()
     if (IsFinitePoint(pixels[0])) {
         builder.StartRun(pixels[0], 0);
     }
+    bool usable0 = false;
+    bool usable1 = IsFinitePoint(pixels[0]);
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const int sample = static_cast<int>(i);
         while (nextPeak < peaks.size() && peaks[nextPeak].sample < sample) {
@@ -483,8 +490,8 @@ void CurveTracer::Draw()
         const bool peakHere = nextPeak < peaks.size() && peaks[nextPeak].sample == sample;
         const QPointF &p0 = pixels[i - 1];
         const QPointF &p1 = pixels[i];
-        const bool usable0 = IsFinitePoint(p0);
-        const bool usable1 = IsFinitePoint(p1);
+        usable0 = usable1;
+        usable1 = IsFinitePoint(p1);
         const int found = scratch.refinementOf[i];
         const CurveRefinement *refinement =
             found >= 0 ? &scratch.refinements[static_cast<std::size_t>(found)] : nullptr;

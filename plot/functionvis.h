@@ -79,6 +79,10 @@ public:
     const CurveTrace &FitTrace() const { return fitTrace; }
     // Whether the curve shown is not yet traced for the view as it is.
     bool IsTracing() const { return curveWorker.IsBusy(); }
+    // Repaints at once what a change of the curve alone changes: all of the
+    // view but the rulers and the corner button, which paint every pixel of
+    // their own and stay as they are.
+    void RepaintWithoutRulers();
     // How long a paint or a fit waits for its trace, in milliseconds, before
     // it shows what it has and goes on when the trace arrives.
     int traceWait = defaultTraceWait;

@@ -41,6 +41,16 @@ void FunctionVis::paintEvent(QPaintEvent *)
     activePainter = nullptr;
 }
 
+void FunctionVis::RepaintWithoutRulers()
+{
+    QRegion region(rect());
+    for (const QWidget *child : {static_cast<QWidget *>(HRuler), static_cast<QWidget *>(VRuler),
+                                 static_cast<QWidget *>(LockButton)}) {
+        region -= child->geometry();
+    }
+    repaint(region);
+}
+
 // Everything but the curves; filled in place, so that a paint of the same
 // view allocates nothing for its frame.
 void FunctionVis::FillFrame(PlotFrame &frame) const

@@ -34,13 +34,13 @@ void MarkNoiseColumns(const std::vector<QPointF> &pixels,
     const bool alongX = along == ColumnAggregator::Along::X;
     // The independent coordinate is finite wherever the sample is, so even a
     // sample without a value has its column.
-    const auto column = [&](const QPointF &p) { return std::floor(alongX ? p.x() : p.y()); };
+    const auto across = [&](const QPointF &p) { return alongX ? p.x() : p.y(); };
     const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
     std::size_t first = 0;
     while (first < pixels.size()) {
-        const double key = column(pixels[first]);
+        const double key = std::floor(across(pixels[first]));
         std::size_t next = first + 1;
-        while (next < pixels.size() && column(pixels[next]) == key) {
+        while (next < pixels.size() && ColumnAggregator::InColumn(across(pixels[next]), key)) {
             ++next;
         }
         int finite = 0;
@@ -50,18 +50,21 @@ void MarkNoiseColumns(const std::vector<QPointF> &pixels,
         double path = 0;
         double lowest = std::numeric_limits<double>::infinity();
         double highest = -lowest;
+        bool previousUsable = false;
         for (std::size_t i = first; i < next; ++i) {
             const bool usable = IsFinitePoint(pixels[i]);
-            if (i > first && usable != IsFinitePoint(pixels[i - 1])) {
+            const bool followsUsable = i > first && previousUsable;
+            if (i > first && usable != previousUsable) {
                 ++changes;
             }
+            previousUsable = usable;
             if (!usable) {
                 continue;
             }
             ++finite;
             lowest = std::min(lowest, depth(pixels[i]));
             highest = std::max(highest, depth(pixels[i]));
-            if (i == first || !IsFinitePoint(pixels[i - 1])) {
+            if (!followsUsable) {
                 continue;
             }
             // Steps the pen cannot show do not count as turns.

@@ -10,7 +10,7 @@ packages=(
     libbenchmark-dev libmuparser-dev libgif-dev libpng-dev zlib1g-dev
     clang-14 libclang-rt-14-dev
     clang-format dpkg-dev file desktop-file-utils
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils valgrind
 )
 
 missing=()

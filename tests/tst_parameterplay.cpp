@@ -6,6 +6,8 @@
 
 #include "testsupport.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -38,6 +40,8 @@ private slots:
     void buttonBesideBox();
     void playSetsBoxesOncePerFrame();
     void pauseStopsTimer();
+    void nextFrameCountsFromFrameStart_data();
+    void nextFrameCountsFromFrameStart();
     void spaceToggles();
     void touchPauses_data();
     void touchPauses();
@@ -282,6 +286,31 @@ void tst_ParameterPlay::playSetsBoxesOncePerFrame()
     QCOMPARE(frames.size(), 3);
     QCOMPARE(boxChanges.size(), 0);
     QVERIFY(player->FrameTimer().isActive());
+}
+
+void tst_ParameterPlay::nextFrameCountsFromFrameStart_data()
+{
+    QTest::addColumn<int>("frameMs");
+    QTest::newRow("instant") << 0;
+    QTest::newRow("half an interval") << 8;
+    QTest::newRow("longer than an interval") << 40;
+}
+
+// The time a frame takes to paint comes off the wait for the next one, so
+// that frames keep the screen's rate; a slow one is followed at once.
+void tst_ParameterPlay::nextFrameCountsFromFrameStart()
+{
+    QFETCH(int, frameMs);
+    ControlSimple control(nullptr, QStringLiteral("k"), -10);
+    auto player = NewPlayer();
+    player->Add(&control);
+    connect(player.get(), &ParameterPlayer::FrameSet, this,
+            [this, frameMs] { Wait(frameMs / 1000.0); });
+    player->Play(QStringLiteral("k"));
+    Wait(0.1);
+    player->Frame();
+    QVERIFY(player->FrameTimer().isActive());
+    QCOMPARE(player->FrameTimer().interval(), std::max(0, player->FrameInterval() - frameMs));
 }
 
 void tst_ParameterPlay::pauseStopsTimer()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,25 @@
 #include <gif_lib.h>
 
 #include <memory>
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int &count) : count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int &count;
+};
+
+} // namespace
 
 // A play in the window: its values reach the view and the state file, it
 // is one step of the history, and a formula edit ends it.
@@ -29,6 +49,7 @@ private slots:
     void cleanup();
     void everyParameterHasPlay();
     void framesReachViewAndFile();
+    void framePaintsPlotAreaAlone();
     void playIsOneStep();
     void editRemovesPlayingParameter();
     void gifOfOneSecondLoop();
@@ -103,6 +124,41 @@ void tst_PlayWindow::framesReachViewAndFile()
     const auto other = NewWindow(QStringLiteral("y=x"));
     QVERIFY(other->LoadStateFile(name));
     QCOMPARE(other->simpleControls.value(QStringLiteral("k"))->spinbox->ExactValue(), 5.0);
+}
+
+// A frame repaints the plot area and not the rulers, and what the window
+// shows afterwards is the view as a whole paint draws it: nothing of the
+// curve before is left beside the plot area.
+void tst_PlayWindow::framePaintsPlotAreaAlone()
+{
+    const auto window = NewWindow(QStringLiteral("y=sin(x)*k"));
+    FunctionVis &view = *window->VisWnd;
+    view.traceWait = 600000;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    ControlSimple *k = window->simpleControls.value(QStringLiteral("k"));
+    k->spinbox->SetExactValue(-10);
+    QCoreApplication::processEvents();
+    int rulerPaints = 0;
+    PaintCounter counter(rulerPaints);
+    view.HRuler->installEventFilter(&counter);
+    view.VRuler->installEventFilter(&counter);
+    k->play->click();
+    Wait(0.5);
+    window->player->Frame();
+    QCOMPARE(view.inputValues.value(QStringLiteral("k")), -5.0);
+    QCOMPARE(rulerPaints, 0);
+
+    const QPoint origin = view.mapTo(window.get(), QPoint(0, 0));
+    const auto shownView = [&] {
+        return window->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), view.width(), view.height())
+            .toImage();
+    };
+    const QImage shown = shownView();
+    view.repaint();
+    QVERIFY(shownView() == shown);
 }
 
 // However many frames and parameters, undo takes the whole play back at once.

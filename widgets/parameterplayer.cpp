@@ -190,7 +190,13 @@ void ParameterPlayer::Frame()
     emit FrameSet();
     for (const QString &name : over)
         Pause(name);
-    KeepTimer();
+    // The next frame is due an interval after this one began, not after it
+    // was painted: a frame that takes half the interval still leaves the
+    // screen's rate.
+    if (!plays.isEmpty()) {
+        const double spent = std::max(0.0, clock() - now) * 1000;
+        timer.start(std::max(0, FrameInterval() - int(spent)));
+    }
 }
 
 void ParameterPlayer::KeepTimer()
