@@ -9,8 +9,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,41 @@ protected:
         paints += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
+};
+
+// Takes a key event posted while a picture is written, and notes whether
+// the picture's file was there yet; may cancel the picture's progress.
+class KeyDuringPicture : public QObject
+{
+public:
+    KeyDuringPicture(const QString &fileName, const FunctionVis &view, bool cancel)
+        : fileName(fileName), view(view), cancel(cancel)
+    {}
+
+    bool handled = false;
+    bool fileWasThere = false;
+    bool progressMade = false;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::event(event);
+        }
+        handled = true;
+        fileWasThere = QFileInfo::exists(fileName);
+        QProgressDialog *progress = view.findChild<QProgressDialog *>();
+        progressMade = progress != nullptr;
+        if (cancel && progress) {
+            progress->cancel();
+        }
+        return true;
+    }
+
+private:
+    QString fileName;
+    const FunctionVis &view;
+    bool cancel = false;
 };
 
 // A shown plot view whose dialog and message box are answered by the test.
@@ -129,6 +167,8 @@ private slots:
     void saveWritesTheChosenType_data();
     void saveWritesTheChosenType();
     void cancelledDialogDoesNothing();
+    void eventsHandledWhilePngWritten_data();
+    void eventsHandledWhilePngWritten();
     void failedSaveSaysWhy();
     void addedSuffixAsksBeforeReplacing_data();
     void addedSuffixAsksBeforeReplacing();
@@ -253,6 +293,46 @@ void TestPictureActions::cancelledDialogDoesNothing()
     QCOMPARE(plot.questions, 1);
     QVERIFY(plot.failures.isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestPictureActions::eventsHandledWhilePngWritten_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("written whole") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A key posted as the PNG file starts is handled before the file is
+// there; a cancel from the progress leaves no file and no failure.
+void TestPictureActions::eventsHandledWhilePngWritten()
+{
+    QFETCH(bool, cancel);
+    AnsweredPlot plot;
+    // Several bands at 4x.
+    plot.view.resize(600, 400);
+    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=sin(x)")).IsCorrect());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("picture.png");
+    KeyDuringPicture key(name, plot.view, cancel);
+    plot.answer = {name, plot.Filter(PictureFormat::Png, 4)};
+    plot.actions->askFileName = [&plot, &key](QWidget *, const QStringList &, const QString &,
+                                              const QString &) {
+        QCoreApplication::postEvent(&key,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+        return plot.answer;
+    };
+    plot.actions->SavePicture();
+    QVERIFY(key.handled);
+    QVERIFY(!key.fileWasThere);
+    QVERIFY(key.progressMade);
+    QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
+    if (cancel) {
+        QVERIFY(QDir(folder.path()).isEmpty());
+    } else {
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"picture.png"});
+        QCOMPARE(QImageReader(name).size(), plot.view.size() * 4);
+    }
 }
 
 void TestPictureActions::failedSaveSaysWhy()

@@ -311,11 +311,15 @@ void TestPlotExporter::bandedPngHasTheOneImagePixels_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("bandRows");
-    QTest::newRow("1x, one row a band") << 1.0 << 1;
-    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7;
-    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13;
-    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29;
-    QTest::newRow("4x, as many rows as fit") << 4.0 << 0;
+    // Each band followed by a turn of the event loop, on copies of the traces.
+    QTest::addColumn<bool>("stepped");
+    QTest::newRow("1x, one row a band") << 1.0 << 1 << false;
+    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7 << false;
+    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13 << false;
+    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29 << false;
+    QTest::newRow("4x, as many rows as fit") << 4.0 << 0 << false;
+    QTest::newRow("4x, bands of 29 rows, stepped") << 4.0 << 29 << true;
+    QTest::newRow("4x, small bands, stepped") << 4.0 << 0 << true;
 }
 
 // A file written band by band holds the pixels of the picture drawn as one
@@ -325,6 +329,7 @@ void TestPlotExporter::bandedPngHasTheOneImagePixels()
 {
     QFETCH(double, scale);
     QFETCH(int, bandRows);
+    QFETCH(bool, stepped);
     ShownPlot plot;
     plot.SetFormula("y=x^2/4-2");
     QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
@@ -344,8 +349,19 @@ void TestPlotExporter::bandedPngHasTheOneImagePixels()
     const QString name = folder.filePath("plot.png");
     PlotExporter exporter(plot.view);
     exporter.SetBandRows(bandRows);
+    int steps = 0;
+    int lastTotal = 0;
+    if (stepped) {
+        exporter.SetBandProgress([&steps, &lastTotal](int written, int total) {
+            ++steps;
+            lastTotal = total;
+            QCoreApplication::processEvents();
+            return written == steps;
+        });
+    }
     QString reason;
     QVERIFY2(exporter.Write(name, PictureFormat::Png, scale, reason), qPrintable(reason));
+    QCOMPARE(steps, lastTotal);
     const QImage whole = exporter.Render(scale);
     QImage written(name);
     QVERIFY(!written.isNull());
