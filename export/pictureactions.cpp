@@ -6,12 +6,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cmath>
 
@@ -155,6 +157,9 @@ void PictureActions::SavePicture()
         !confirmReplace(&view, target.fileName)) {
         return;
     }
+    if (!WaitForShownTraces()) {
+        return;
+    }
     QString reason;
     if (WriteWithProgress(target, reason) == Written::Failed) {
         reportFailure(&view, tr("Рисунок не сохранён"),
@@ -196,8 +201,38 @@ PictureActions::Written PictureActions::WriteWithProgress(const PictureTarget &t
     return progress.wasCanceled() ? Written::Cancelled : Written::Failed;
 }
 
+bool PictureActions::WaitForShownTraces()
+{
+    if (view.IsTracing()) {
+        QProgressDialog progress(tr("Кривая ещё строится..."), tr("Отменить"), 0, 0, &view);
+        progress.setWindowTitle(tr("Рисунок"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(progressAfterMilliseconds);
+        QEventLoop loop;
+        connect(&view, &FunctionVis::TraceArrived, &loop, &QEventLoop::quit);
+        connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        // A trace stopped by a change of the view arrives never; look again.
+        QTimer again;
+        connect(&again, &QTimer::timeout, &loop, &QEventLoop::quit);
+        again.start(progressAfterMilliseconds);
+        while (view.IsTracing() && !progress.wasCanceled()) {
+            loop.exec();
+        }
+        if (progress.wasCanceled()) {
+            return false;
+        }
+    }
+    // A trace that finished just now is handed to the view by a queued call;
+    // nothing else runs before the picture starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
+}
+
 void PictureActions::CopyPicture()
 {
+    if (!WaitForShownTraces()) {
+        return;
+    }
     PlotExporter exporter(view);
     const QImage image = exporter.Render(clipboardScale);
     if (image.isNull()) {

@@ -94,6 +94,10 @@ private:
         Cancelled
     };
     Written WriteWithProgress(const PictureTarget &target, QString &reason);
+    // Lets the view's worker finish the traces it shows, the window
+    // answering meanwhile, so that the picture draws them instead of
+    // tracing them again on the interface thread; false when cancelled.
+    bool WaitForShownTraces();
 
     FunctionVis &view;
     QString lastDirectory;
