@@ -207,6 +207,7 @@ private slots:
     void largerPngRedrawsAtItsScale();
     void bandedPngHasTheOneImagePixels_data();
     void bandedPngHasTheOneImagePixels();
+    void steppedPngKeepsTheViewItBegan();
     void svgHoldsVectorLinesAndText();
     void svgCurveKeepsItsSlopes_data();
     void svgCurveKeepsItsSlopes();
@@ -305,6 +306,41 @@ void TestPlotExporter::largerPngRedrawsAtItsScale()
     // picture's own size fall inside them.
     QVERIFY2(MixedBlocks(picture, int(scale)) > 100,
              qPrintable(QString::number(MixedBlocks(picture, int(scale)))));
+}
+
+// A view that traces another curve while its PNG file is written in steps
+// leaves in the file the picture of the view as it was when the file began.
+void TestPlotExporter::steppedPngKeepsTheViewItBegan()
+{
+    ShownPlot plot;
+    plot.view.repaint();
+    const QImage before = PlotExporter(plot.view).Render(2);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.png");
+    PlotExporter exporter(plot.view);
+    exporter.SetBandRows(13);
+    bool changed = false;
+    exporter.SetBandProgress([&plot, &changed](int, int) {
+        if (!changed) {
+            changed = plot.view.CheckFormula(QStringLiteral("y=cos(x)*2")).IsCorrect();
+            plot.view.repaint();
+        }
+        return true;
+    });
+    QString reason;
+    QVERIFY2(exporter.Write(name, PictureFormat::Png, 2, reason), qPrintable(reason));
+    QVERIFY(changed);
+    QVERIFY(PlotExporter(plot.view).Render(2) != before);
+    const QImage written = QImage(name).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(written.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            differing += ChannelDistance(written.pixel(x, y), before.pixel(x, y)) > 1 ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestPlotExporter::bandedPngHasTheOneImagePixels_data()
