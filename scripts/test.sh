@@ -19,10 +19,12 @@ cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
 # The tracing tests under ThreadSanitizer: only those, as Debian's Qt is
-# not built for it (tests/tsan.supp). The targets are the tsan preset's
-# test filter in CMakePresets.json.
+# not built for it (tests/tsan.supp). The targets are read from the tsan
+# preset's test filter, so that every test it runs is built.
+tsan_tests=$(sed -n 's/.*"include": { "name": "\(tst_[^"]*\)".*/\1/p' CMakePresets.json | tr '|' ' ')
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target tst_traceworker tst_functionvis_tracing tst_curvetracer tst_explorepins
+# shellcheck disable=SC2086
+cmake --build --preset tsan -j "$jobs" --target $tsan_tests
 ctest --preset tsan -j "$jobs"
 
 bash scripts/fuzz.sh 60
