@@ -417,23 +417,39 @@ void CompiledFormula::PrepareDerivatives(const double *variableEntry, int order)
     PrepareDerivative(variableEntry);
     if (!derivativePrepared || order < 1 || order > maxDerivativeOrder)
         return;
-    using Prepare = void (CompiledFormula::*)(const double *);
-    static constexpr Prepare prepares[] = {
-        &CompiledFormula::PrepareNested<1>, &CompiledFormula::PrepareNested<2>,
-        &CompiledFormula::PrepareNested<3>, &CompiledFormula::PrepareNested<4>};
-    static_assert(std::size(prepares) == std::size_t(maxDerivativeOrder));
-    for (int below = 0; below < order; ++below)
-        (this->*prepares[below])(variableEntry);
+    static_assert(maxDerivativeOrder == 4);
+    // A switch, not a table of member pointers: the sanitizer misreads those.
+    switch (order) {
+    case 4:
+        PrepareNested<4>(variableEntry);
+        [[fallthrough]];
+    case 3:
+        PrepareNested<3>(variableEntry);
+        [[fallthrough]];
+    case 2:
+        PrepareNested<2>(variableEntry);
+        [[fallthrough]];
+    default:
+        PrepareNested<1>(variableEntry);
+    }
     orderDerivatives.assign(programs.size() * std::size_t(maxDerivativeOrder + 1), 0.0);
     preparedOrder = order;
 }
 
 void CompiledFormula::EvaluateBoundToOrder(int order, std::uint32_t &randomState)
 {
-    using Evaluate = void (CompiledFormula::*)(std::uint32_t &);
-    static constexpr Evaluate evaluates[] = {
-        &CompiledFormula::EvaluateNested<1>, &CompiledFormula::EvaluateNested<2>,
-        &CompiledFormula::EvaluateNested<3>, &CompiledFormula::EvaluateNested<4>};
-    static_assert(std::size(evaluates) == std::size_t(maxDerivativeOrder));
-    (this->*evaluates[order - 1])(randomState);
+    static_assert(maxDerivativeOrder == 4);
+    switch (order) {
+    case 1:
+        EvaluateNested<1>(randomState);
+        break;
+    case 2:
+        EvaluateNested<2>(randomState);
+        break;
+    case 3:
+        EvaluateNested<3>(randomState);
+        break;
+    default:
+        EvaluateNested<4>(randomState);
+    }
 }

@@ -2,6 +2,7 @@
 #define CURVETRACE_H
 
 #include "geometry/viewtransform.h"
+#include "plot/turnpeaks.h"
 
 #include <QLineF>
 #include <QPointF>
@@ -163,6 +164,10 @@ struct CurveTrace
         // Per sample: the refinement of the segment ending there, or -1.
         std::vector<int> refinementOf;
         std::vector<CurveRefinement> refinements;
+        // The turns the samples may not show in full, and the tops found
+        // between them, in the order of the samples.
+        std::vector<TurnSample> turns;
+        std::vector<CurveTurnPeak> peaks;
     } scratch;
 
     void Clear();

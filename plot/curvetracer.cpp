@@ -238,8 +238,16 @@ void CurveTracer::RefineAndDraw(long long evaluationsBefore)
         MapSamples();
     }
     if (trace->resolution >= 1 && !Stopped()) {
-        MarkNoiseColumns(trace->scratch.pixels, along, trace->scratch.noise);
-        Refine();
+        CurveTrace::Scratch &scratch = trace->scratch;
+        MarkNoiseColumns(scratch.pixels, along, scratch.noise);
+        FindTurnSamples(scratch.pixels, scratch.noise, along, transform.PixelRect(), scratch.turns);
+        const long long beforeRefining = evaluations;
+        Refine(trace->budget - 1 - TurnShare(scratch.turns.size(), trace->budget));
+        RefineTurns(beforeRefining);
+        if (evaluations > beforeRefining) {
+            // The tables keep what the last sample gave, not its refinement.
+            WorldAt(trace->samples.back().parameter);
+        }
         Draw();
     }
     trace->evaluations = evaluations - evaluationsBefore;
@@ -314,7 +322,7 @@ void CurveTracer::MapSamples()
 
 // Looks into the segments that may hide a break or a domain edge, those
 // that can change the most pixels first, while the budget lasts.
-void CurveTracer::Refine()
+void CurveTracer::Refine(long long spendable)
 {
     CurveTrace &into = *trace;
     CurveTrace::Scratch &scratch = into.scratch;
@@ -368,8 +376,6 @@ void CurveTracer::Refine()
               [](const CurveRefinement &a, const CurveRefinement &b) {
                   return a.weight > b.weight || (a.weight == b.weight && a.sample < b.sample);
               });
-    // One evaluation is kept to set the tables back to the last sample.
-    const long long spendable = into.budget - 1;
     const long long before = evaluations;
     int joins = 0;
     int unresolved = 0;
@@ -396,10 +402,21 @@ void CurveTracer::Refine()
     for (std::size_t k = 0; k < refinements.size(); ++k) {
         scratch.refinementOf[static_cast<std::size_t>(refinements[k].sample)] = static_cast<int>(k);
     }
-    if (evaluations > before) {
-        // The tables keep what the last sample gave, not its refinement.
-        WorldAt(into.samples.back().parameter);
-    }
+}
+
+// Looks for the tops of the turns the samples may not show in full, the
+// ones that can hide the most first, with what the budget has left; one
+// evaluation is kept to set the tables back to the last sample.
+void CurveTracer::RefineTurns(long long refiningSince)
+{
+    // The last evaluation a turn may begin at: one is kept to set the
+    // tables back. Captures this small are held without an allocation.
+    const long long lastStart = refiningSince + trace->budget - 1 - turnPeakEvaluations;
+    const auto mayGoOn = [this, lastStart]() {
+        return !noiseFound && !Stopped() && evaluations <= lastStart;
+    };
+    const auto pixelAt = [this](double s) { return PixelAt(s); };
+    FindTurnPeaks(*trace, pixelAt, mayGoOn);
 }
 
 void CurveTracer::RefineSegment(CurveRefinement &refinement)
@@ -453,6 +470,8 @@ void CurveTracer::Draw()
     const std::vector<CurveSample> &samples = trace->samples;
     const CurveTrace::Scratch &scratch = trace->scratch;
     const std::vector<QPointF> &pixels = scratch.pixels;
+    const std::vector<CurveTurnPeak> &peaks = scratch.peaks;
+    std::size_t nextPeak = 0;
     builder.Begin(*trace, transform, noiseFound);
     if (IsFinitePoint(pixels[0])) {
         builder.StartRun(pixels[0], 0);
@@ -461,6 +480,10 @@ void CurveTracer::Draw()
     bool usable1 = IsFinitePoint(pixels[0]);
     for (std::size_t i = 1; i < pixels.size(); ++i) {
         const int sample = static_cast<int>(i);
+        while (nextPeak < peaks.size() && peaks[nextPeak].sample < sample) {
+            ++nextPeak;
+        }
+        const bool peakHere = nextPeak < peaks.size() && peaks[nextPeak].sample == sample;
         const QPointF &p0 = pixels[i - 1];
         const QPointF &p1 = pixels[i];
         usable0 = usable1;
@@ -483,7 +506,7 @@ void CurveTracer::Draw()
                 } else {
                     builder.StartRun(p1, sample);
                 }
-            } else if (!refinement && !SegmentReachesArea(p0, p1) &&
+            } else if (!refinement && !peakHere && !SegmentReachesArea(p0, p1) &&
                        !(scratch.noise[i - 1] && scratch.noise[i])) {
                 // Off the area the run ends; not in noise, whose column
                 // shows its extent wherever its points lie.
@@ -496,6 +519,10 @@ void CurveTracer::Draw()
                 builder.EndRun();
                 builder.StartRun(p1, sample);
             } else {
+                // A turn's top between the samples is a point of the run.
+                for (; nextPeak < peaks.size() && peaks[nextPeak].sample == sample; ++nextPeak) {
+                    builder.ContinueRun(peaks[nextPeak].pixel, -1);
+                }
                 builder.ContinueRun(p1, sample);
             }
             continue;

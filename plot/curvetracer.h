@@ -102,7 +102,8 @@ private:
     void SampleInBlocks(double start, double step, int resolution, bool mapPixels);
     void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
-    void Refine();
+    void Refine(long long spendable);
+    void RefineTurns(long long refiningSince);
     void RefineSegment(CurveRefinement &refinement);
     void Draw();
     bool IsNearPlotArea(const QPointF &pixel) const;

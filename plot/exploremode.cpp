@@ -301,6 +301,8 @@ ExploreScene ExploreMode::Scene(const PlotFrame &frame) const
         scene.form = TraceForm::Curve;
         break;
     }
+    // A pin's readout keeps the digits of a curve: only the current curve says its form.
+    scene.polar = tracedCurve == 0 && frame.usedMask == LetterA && frame.assignedMask == LetterR;
     scene.parameterName = VariableLetterName(used);
     scene.font = frame.font;
     return scene;

@@ -199,6 +199,7 @@ void ExploreOverlay::UpdatePoints(const ExploreScene &scene)
         SpecialPointSearch search;
         search.window = window;
         search.extremaOf = scene.form == TraceForm::GraphOfY ? CurveAxis::X : CurveAxis::Y;
+        search.extremaOf = scene.polar ? CurveAxis::Radius : search.extremaOf;
         search.parametric = scene.form == TraceForm::Curve;
         search.pixel = PixelSize(scene);
         search.slope = scene.slope;
@@ -364,10 +365,11 @@ QString ExploreOverlay::PointText(const ExploreScene &scene, const SpecialPoint 
     case SpecialPointKind::Maximum:
         kind = point.kind == SpecialPointKind::Minimum ? tr("минимум") : tr("максимум");
         {
-            // Found on the slope's zero, where it stands is known to the bit.
+            // Found on the slope's zero, where it stands is known to the bit;
+            // the extreme coordinate always is (a radius is neither).
             const int whereDigits = point.toLastBit ? crossingDigits : extremumDigits;
-            x = Precise(point.world.x(), graphOfY ? crossingDigits : whereDigits);
-            y = Precise(point.world.y(), graphOfY ? whereDigits : crossingDigits);
+            x = Precise(point.world.x(), point.axis == CurveAxis::X ? crossingDigits : whereDigits);
+            y = Precise(point.world.y(), point.axis == CurveAxis::Y ? crossingDigits : whereDigits);
         }
         break;
     case SpecialPointKind::Pole:

@@ -57,6 +57,9 @@ struct ExploreScene
     // The view's map between world and pixels, with its plot area.
     ViewTransform transform;
     TraceForm form = TraceForm::GraphOfX;
+    // A polar curve r = f(a): its extrema are those of its distance from
+    // the origin.
+    bool polar = false;
     // The independent variable's letter, shown for curves that are no graph.
     QString parameterName;
     QFont font;

@@ -284,7 +284,10 @@ TraceJob FunctionVis::CurveJob()
     pins.AddRequests(job, pinTagBase, false);
     if (formulaValid && pointSearch) {
         job.search.wanted = true;
-        job.search.extremaOf = usedMask == LetterY ? CurveAxis::X : CurveAxis::Y;
+        const bool polar = usedMask == LetterA && assignedMask == LetterR;
+        job.search.extremaOf = polar                 ? CurveAxis::Radius
+                               : usedMask == LetterY ? CurveAxis::X
+                                                     : CurveAxis::Y;
         job.search.parametric = usedMask != LetterX && usedMask != LetterY;
         job.previous = lastFound;
     }

@@ -2,6 +2,7 @@
 
 #include "geometry/bitidentical.h"
 #include "plot/polebisection.h"
+#include "plot/signbisection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +26,9 @@ constexpr int resolvedSpacing = 4;
 constexpr double resolvedPixels = 3;
 
 const double sqrtEpsilon = std::sqrt(std::numeric_limits<double>::epsilon());
-
-double Coordinate(const QPointF &point, CurveAxis axis)
-{
-    return axis == CurveAxis::X ? point.x() : point.y();
-}
+// A distance from the origin computed from x and y carries their rounding:
+// steps this small against it are no turn (a circle is flat).
+constexpr double flatRadius = 1e-12;
 
 int Sign(double v)
 {
@@ -74,10 +73,7 @@ public:
     bool Joined(int i) const { return i + 1 < count && joined[i + 1] != 0; }
     QPointF World(int i) const { return {samples[i].x, samples[i].y}; }
     CurvePoint Point(int i) const { return {samples[i].parameter, World(i)}; }
-    double Value(int i, CurveAxis axis) const
-    {
-        return axis == CurveAxis::X ? samples[i].x : samples[i].y;
-    }
+    double Value(int i, CurveAxis axis) const { return CoordinateOf(World(i), axis); }
     // -1 when no sample has a point.
     int FirstFinite() const { return firstFinite; }
     int LastFinite() const { return lastFinite; }
@@ -124,7 +120,7 @@ bool Crowded(const SampleRuns &runs, int a, int b, CurveAxis axis, const Special
         return true;
     }
     const QSizeF &pixel = search.pixel;
-    if (search.parametric) {
+    if (search.parametric || axis == CurveAxis::Radius) {
         if (!(pixel.width() > 0) || !(pixel.height() > 0)) {
             return false;
         }
@@ -194,6 +190,9 @@ struct TurnCandidate
     int first;
     int last;
     bool maximum;
+    // A closed curve's turn where its last sample meets its first: first is
+    // the last but one sample, last the second.
+    bool seam = false;
 };
 
 // The candidates of a whole trace, gathered in one pass over its samples.
@@ -222,6 +221,46 @@ void CheckCrossing(const SampleRuns &runs, int i, bool joinedBefore, bool joined
     }
 }
 
+// Which way one coordinate goes from sample i to the next.
+int StepSign(const SampleRuns &runs, int i, CurveAxis axis)
+{
+    const double from = runs.Value(i, axis);
+    const double to = runs.Value(i + 1, axis);
+    if (axis == CurveAxis::Radius && std::fabs(to - from) <= flatRadius * std::max(from, to)) {
+        return 0;
+    }
+    return Sign(to - from);
+}
+
+// Whether the curve ends where it began (a whole turn of a parametric or
+// polar curve), closer than a small part of a pixel.
+bool IsClosed(const SampleRuns &runs, const QSizeF &pixel)
+{
+    const int last = runs.Count() - 1;
+    if (last < 3 || !runs.Joined(0) || !runs.Joined(last - 1)) {
+        return false;
+    }
+    const QPointF begin = runs.World(0);
+    const QPointF end = runs.World(last);
+    const auto meets = [](double a, double b, double size) {
+        const double tolerance = size > 0 ? 1e-3 * size : 1e-9 * (1 + std::fabs(a));
+        return std::fabs(a - b) <= tolerance;
+    };
+    return meets(begin.x(), end.x(), pixel.width()) && meets(begin.y(), end.y(), pixel.height());
+}
+
+// On a closed curve the way into its last sample goes on out of its first:
+// a turn there is one the samples' ends hide.
+void AddSeamTurn(const SampleRuns &runs, CurveAxis axis, std::vector<TurnCandidate> &turns)
+{
+    const int last = runs.Count() - 1;
+    const int into = StepSign(runs, last - 1, axis);
+    const int out = StepSign(runs, 0, axis);
+    if (into != 0 && out != 0 && into != out) {
+        turns.insert(turns.begin(), {0, last - 1, 1, into > 0, true});
+    }
+}
+
 Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
 {
     Candidates found;
@@ -240,7 +279,7 @@ Candidates ScanSamples(const SampleRuns &runs, CurveAxis extremaOf)
             flatFrom = -1;
             continue;
         }
-        const int step = Sign(runs.Value(i + 1, extremaOf) - runs.Value(i, extremaOf));
+        const int step = StepSign(runs, i, extremaOf);
         if (step == 0) {
             flatFrom = flatFrom < 0 ? i : flatFrom;
             continue;
@@ -303,6 +342,39 @@ bool FindTurn(const CurveEvaluation &curve, const CurveSlope &slope, CurveAxis a
     return GoldenSectionExtremum(curve, axis, maximum, a, b, budget, found);
 }
 
+// The turn at a closed curve's seam, on whichever side of it it lies: the
+// parameter does not run on across the seam, so each side is searched alone.
+bool FindSeamTurn(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis axis,
+                  bool maximum, int &budget, CurvePoint &found)
+{
+    const int last = runs.Count() - 1;
+    const double sign = maximum ? 1 : -1;
+    bool any = false;
+    for (const auto &[from, to] : {std::pair(0, 1), std::pair(last - 1, last)}) {
+        CurvePoint side;
+        if (GoldenSectionExtremum(curve, axis, maximum, runs.Point(from).parameter,
+                                  runs.Point(to).parameter, budget, side) &&
+            (!any ||
+             sign * CoordinateOf(side.world, axis) > sign * CoordinateOf(found.world, axis))) {
+            found = side;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Where a polar curve comes nearest the origin by reaching it (a rose
+// between its petals, a cardioid's cusp), it passes through the origin
+// rather than turns: within a pixel of it.
+bool IsOnTheOrigin(const QPointF &world, const SpecialPointSearch &search)
+{
+    const QSizeF &pixel = search.pixel;
+    if (pixel.width() > 0 && pixel.height() > 0) {
+        return std::hypot(world.x() / pixel.width(), world.y() / pixel.height()) < 1;
+    }
+    return std::hypot(world.x(), world.y()) <= sqrtEpsilon;
+}
+
 void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidates,
               const CurveEvaluation &curve, CurveAxis axis, const SpecialPointSearch &search,
               int &budget, std::vector<SpecialPoint> &points)
@@ -320,14 +392,20 @@ void AddTurns(const SampleRuns &runs, const std::vector<TurnCandidate> &candidat
         }
         CurvePoint found;
         bool toLastBit = false;
-        if (!FindTurn(curve, slope, axis, candidate.maximum, runs.Point(candidate.first).parameter,
-                      runs.Point(candidate.last).parameter, budget, found, toLastBit)) {
+        const bool turned =
+            candidate.seam
+                ? FindSeamTurn(runs, curve, axis, candidate.maximum, budget, found)
+                : FindTurn(curve, slope, axis, candidate.maximum,
+                           runs.Point(candidate.first).parameter,
+                           runs.Point(candidate.last).parameter, budget, found, toLastBit);
+        if (!turned || (axis == CurveAxis::Radius && !candidate.maximum &&
+                        IsOnTheOrigin(found.world, search))) {
             continue;
         }
         // A search that ends no further out than the bracket's ends found
         // the side of a slope, not a turn.
         const double sign = candidate.maximum ? 1 : -1;
-        const double value = sign * Coordinate(found.world, axis);
+        const double value = sign * CoordinateOf(found.world, axis);
         if (value < sign * runs.Value(candidate.first, axis) ||
             value < sign * runs.Value(candidate.last, axis) || !InWindow(found.world, window)) {
             continue;
@@ -355,8 +433,8 @@ bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
     }
     const CurvePoint a = runs.Point(first);
     const CurvePoint b = runs.Point(first + 1);
-    const double va = Coordinate(a.world, axis);
-    const double vb = Coordinate(b.world, axis);
+    const double va = CoordinateOf(a.world, axis);
+    const double vb = CoordinateOf(b.world, axis);
     const double reach = ReachOf(window, axis);
     if (Sign(va) * Sign(vb) < 0) {
         return BisectPole(curve, axis, a, b, reach, budget, found);
@@ -366,7 +444,7 @@ bool FindPole(const SampleRuns &runs, const CurveEvaluation &curve, CurveAxis ax
     const double startSize = std::max(std::fabs(va), std::fabs(vb));
     toLastBit = false;
     return GoldenSectionExtremum(curve, axis, va > 0, a.parameter, b.parameter, budget, found) &&
-           std::fabs(Coordinate(found.world, axis)) > poleGrowth * std::max(startSize, reach);
+           std::fabs(CoordinateOf(found.world, axis)) > poleGrowth * std::max(startSize, reach);
 }
 
 bool HasPoleAt(const std::vector<SpecialPoint> &points, double parameter)
@@ -415,7 +493,7 @@ void AddBreaks(const SampleRuns &runs, const std::vector<CurveBreak> &breaks,
                 HasPoleAt(points, pole.parameter)) {
                 continue;
             }
-            const double along = Coordinate(pole.world, other);
+            const double along = CoordinateOf(pole.world, other);
             const QPointF at = across == CurveAxis::Y
                                    ? QPointF(along, std::clamp(0.0, window.bottom, window.top))
                                    : QPointF(std::clamp(0.0, window.left, window.right), along);
@@ -524,84 +602,6 @@ void AddEdgesOnAxes(const std::vector<CurveBreak> &breaks, const CurveEvaluation
 
 } // namespace
 
-bool BisectCrossing(const CurveEvaluation &curve, CurveAxis axis, CurvePoint a, CurvePoint b,
-                    int &budget, CurvePoint &found)
-{
-    double fa = Coordinate(a.world, axis);
-    double fb = Coordinate(b.world, axis);
-    if (!(Sign(fa) * Sign(fb) < 0)) {
-        return false;
-    }
-    const double startSize = std::min(std::fabs(fa), std::fabs(fb));
-    for (int k = 0; k < maxBisections && budget > 0; ++k) {
-        const double sm = Middle(a.parameter, b.parameter);
-        if (sm == a.parameter || sm == b.parameter) {
-            break;
-        }
-        const CurvePoint m{sm, curve(sm)};
-        --budget;
-        const double fm = Coordinate(m.world, axis);
-        if (!IsFinitePoint(m.world)) {
-            return false;
-        }
-        if (fm == 0) {
-            found = m;
-            return true;
-        }
-        if (Sign(fm) == Sign(fa)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-            fb = fm;
-        }
-    }
-    // Toward a zero the values shrink; toward a pole they grow.
-    if (std::min(std::fabs(fa), std::fabs(fb)) > startSize) {
-        return false;
-    }
-    found = std::fabs(fa) <= std::fabs(fb) ? a : b;
-    return true;
-}
-
-bool BisectSlopeZero(const CurveSlope &slope, double a, double b, int &budget, double &found)
-{
-    if (budget < 2) {
-        return false;
-    }
-    budget -= 2;
-    double fa = slope(a);
-    double fb = slope(b);
-    if (!(Sign(fa) * Sign(fb) < 0)) {
-        return false;
-    }
-    for (int k = 0; k < maxBisections && budget > 0; ++k) {
-        const double m = Middle(a, b);
-        if (m == a || m == b) {
-            break;
-        }
-        const double fm = slope(m);
-        --budget;
-        if (std::isnan(fm)) {
-            return false;
-        }
-        if (fm == 0) {
-            found = m;
-            return true;
-        }
-        if (Sign(fm) == Sign(fa)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-            fb = fm;
-        }
-    }
-    // Neighbours, or the budget is spent: the smaller slope is nearer the zero.
-    found = std::fabs(fa) <= std::fabs(fb) ? a : b;
-    return true;
-}
-
 bool GoldenSectionMinimum(const CurveEvaluation &curve, const PointCost &cost, double a, double b,
                           int &budget, CurvePoint &found)
 {
@@ -650,8 +650,8 @@ bool GoldenSectionExtremum(const CurveEvaluation &curve, CurveAxis axis, bool ma
 {
     const double sign = maximum ? -1 : 1;
     return GoldenSectionMinimum(
-        curve, [axis, sign](const QPointF &world) { return sign * Coordinate(world, axis); }, a, b,
-        budget, found);
+        curve, [axis, sign](const QPointF &world) { return sign * CoordinateOf(world, axis); }, a,
+        b, budget, found);
 }
 
 std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samples,
@@ -673,11 +673,19 @@ std::vector<SpecialPoint> FindSpecialPoints(const std::vector<CurveSample> &samp
     const Candidates candidates = ScanSamples(runs, search.extremaOf);
     AddCrossings(runs, candidates.ofY, curve, CurveAxis::Y, search, budget, points);
     AddCrossings(runs, candidates.ofX, curve, CurveAxis::X, search, budget, points);
-    AddTurns(runs, candidates.turns, curve, search.extremaOf, search, budget, points);
-    if (search.parametric) {
-        // Such a curve turns in both coordinates.
+    const bool closed = search.parametric && IsClosed(runs, search.pixel);
+    const auto addTurnsOf = [&](CurveAxis axis, std::vector<TurnCandidate> turns) {
+        if (closed) {
+            AddSeamTurn(runs, axis, turns);
+        }
+        AddTurns(runs, turns, curve, axis, search, budget, points);
+    };
+    addTurnsOf(search.extremaOf, candidates.turns);
+    if (search.parametric && search.extremaOf != CurveAxis::Radius) {
+        // Such a curve turns in both coordinates; a polar one has its
+        // extrema in the distance from the origin alone.
         const CurveAxis other = search.extremaOf == CurveAxis::Y ? CurveAxis::X : CurveAxis::Y;
-        AddTurns(runs, ScanSamples(runs, other).turns, curve, other, search, budget, points);
+        addTurnsOf(other, ScanSamples(runs, other).turns);
     }
     AddEdgesOnAxes(breaks, curve, search, budget, points);
     return points;

@@ -31,7 +31,9 @@ enum class SpecialPointKind
 enum class CurveAxis
 {
     X,
-    Y
+    Y,
+    // The distance from the origin: a polar curve's |r|.
+    Radius
 };
 
 struct SpecialPoint
@@ -60,14 +62,16 @@ struct SpecialPointSearch
     // Only points inside this world window are wanted.
     WorldWindow window;
     // The coordinate whose extrema are wanted: y for a graph of x and for
-    // curves in general, x for a graph of y.
+    // curves in general, x for a graph of y, the radius for a polar curve
+    // (whose petal tips are its farthest points, wherever they point).
     CurveAxis extremaOf = CurveAxis::Y;
     // The world size of one pixel in x and y; points closer than a few
     // pixels are noise on screen. Empty: only the samples' spacing counts.
     QSizeF pixel;
     // A curve whose parameter is neither x nor y (parametric, polar): its
-    // extrema in both coordinates are wanted, and points are told apart by
-    // their distance in pixels.
+    // extrema in both coordinates are wanted (but for a polar curve's
+    // radius), points are told apart by their distance in pixels, and one
+    // that ends where it began turns at that seam too.
     bool parametric = false;
     // Evaluations the whole search may spend.
     int budget = 8192;

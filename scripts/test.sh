@@ -19,9 +19,10 @@ cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
 # The tracing tests under ThreadSanitizer: only those, as Debian's Qt is
-# not built for it (tests/tsan.supp).
+# not built for it (tests/tsan.supp). The targets are the tsan preset's
+# test filter in CMakePresets.json.
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target tst_traceworker tst_functionvis_tracing tst_curvetracer
+cmake --build --preset tsan -j "$jobs" --target tst_traceworker tst_functionvis_tracing tst_curvetracer tst_explorepins
 ctest --preset tsan -j "$jobs"
 
 bash scripts/fuzz.sh 60

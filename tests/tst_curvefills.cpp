@@ -1,6 +1,7 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/plotpainters.h"
+#include "tests/tracesupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,19 +15,6 @@ namespace {
 
 // A filled band rounds its edges to pixels as its stroke did.
 constexpr int antialiasingLevel = 0;
-
-// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
-ViewTransform DefaultViewTransform()
-{
-    ViewTransform transform;
-    transform.left = 0;
-    transform.top = 0;
-    transform.right = 1280;
-    transform.bottom = 800;
-    transform.horizontal = {64, 640};
-    transform.vertical = {64, 400};
-    return transform;
-}
 
 CurveTrace TraceOf(const QString &formula, double start, double end, int samples)
 {

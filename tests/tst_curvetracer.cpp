@@ -2,6 +2,7 @@
 #include "plot/curvetracer.h"
 #include "plot/plotpainters.h"
 #include "tests/testsupport.h"
+#include "tests/tracesupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -51,20 +52,6 @@ struct TracedFormula
         tracer.Trace(start, end, samples, trace);
     }
 };
-
-// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25, as
-// the default view of a large window does.
-ViewTransform DefaultViewTransform()
-{
-    ViewTransform transform;
-    transform.left = 0;
-    transform.top = 0;
-    transform.right = 1280;
-    transform.bottom = 800;
-    transform.horizontal = {64, 640};
-    transform.vertical = {64, 400};
-    return transform;
-}
 
 QImage Blank(const ViewTransform &transform)
 {

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <malloc.h>
+#include "peakmemory.h"
 
 // The animated picture of a large plot at twice its size, for the longest
 // period a play takes, encodes each frame as it is drawn: the memory it
@@ -25,38 +25,7 @@ private slots:
     void longGifOfLargePlotStaysWithinBudget();
 };
 
-namespace {
-
-#ifdef FUNCPLOT_ASAN
-constexpr qint64 peakBudgetKb = 1024 * 1024;
-#else
-constexpr qint64 peakBudgetKb = 200 * 1024;
-#endif
-
-// The kernel's high-water mark of the resident set, in kB.
-qint64 PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Lowers the high-water mark to the resident set now, freed memory handed
-// back first.
-void ResetPeakRss()
-{
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
-} // namespace
+using namespace PeakMemory;
 
 void tst_GifMemory::longGifOfLargePlotStaysWithinBudget()
 {
@@ -106,7 +75,7 @@ void tst_GifMemory::longGifOfLargePlotStaysWithinBudget()
         QVERIFY(!QFile::exists(name));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY2(
-            peak < peakBudgetKb,
+            peak < budgetKb,
             qPrintable(
                 QStringLiteral("peak resident set %1 kB, %2 kB before").arg(peak).arg(before)));
     }

@@ -26,64 +26,14 @@
 #include <limits>
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include "peakmemory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FUNCPLOT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FUNCPLOT_ASAN 1
-#endif
-#endif
+using namespace PeakMemory;
 
 namespace {
 
-// Peak memory allowed for one hostile input. Under AddressSanitizer the
-// shadow memory and the quarantine of freed blocks count into the resident
-// set as well, so only gross overuse (a buffer sized from a hostile count)
-// is caught there.
-#ifdef FUNCPLOT_ASAN
-constexpr qint64 peakBudgetKb = 1024 * 1024;
-#else
-constexpr qint64 peakBudgetKb = 200 * 1024;
-#endif
-
 constexpr qsizetype megabyte = 1 << 20;
 constexpr qsizetype million = 1000000;
-
-// The kernel's high-water mark of the resident set, in kB.
-qint64 PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Hands the memory freed so far back to the system, so that the resident
-// set no longer counts it.
-void ReleaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-// Lowers the high-water mark to the current resident set, so that the next
-// reading is the peak of what ran in between.
-void ResetPeakRss()
-{
-    ReleaseFreedMemory();
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
 
 // Text the editor keeps as it is: it turns other line breaks and control
 // characters into its own.
@@ -259,7 +209,7 @@ void tst_HostileInput::CheckPeak()
     const qint64 peak = PeakRssKb();
     if (peak < 0)
         QSKIP("no /proc/self/status to read the peak memory from");
-    QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
+    QVERIFY2(peak < budgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
 
 void tst_HostileInput::hugeFormula_data()
@@ -561,7 +511,7 @@ void tst_HostileInput::millionNamesLoadWithinBudget()
     QVERIFY2(second < first + 8 * 1024, qPrintable(QString::number(second)));
     // Nor would a process that started with the window and this load:
     // what earlier rows left in the heap is theirs.
-    QVERIFY2(windowResidentKb + second < peakBudgetKb,
+    QVERIFY2(windowResidentKb + second < budgetKb,
              qPrintable(QStringLiteral("%1 kB with the window").arg(windowResidentKb + second)));
     window->VisWnd->parameterValues.clear();
 }

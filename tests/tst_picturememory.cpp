@@ -10,32 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FUNCPLOT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FUNCPLOT_ASAN 1
-#endif
-#endif
+#include "peakmemory.h"
 
-namespace {
-
-constexpr qint64 peakBudgetKb = 200 * 1024;
-
-// The kernel's high-water mark of the resident set, in kB; -1 without one.
-qint64 PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
+using namespace PeakMemory;
 
 class tst_PictureMemory : public QObject
 {
@@ -76,7 +53,7 @@ void tst_PictureMemory::largestPngWithinBudget()
     if (peak < 0)
         QSKIP("no /proc/self/status to read the peak memory from");
     qInfo("peak resident set %lld kB", peak);
-    QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
+    QVERIFY2(peak < budgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 
     // Read only for its header: decoding it would take what the file saved.
     QImageReader reader(name);
@@ -104,7 +81,7 @@ void tst_PictureMemory::largestWholeImageWithinBudget()
     if (peak < 0)
         QSKIP("no /proc/self/status to read the peak memory from");
     qInfo("peak resident set %lld kB", peak);
-    QVERIFY2(peak < peakBudgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
+    QVERIFY2(peak < budgetKb, qPrintable(QStringLiteral("peak resident set %1 kB").arg(peak)));
 }
 
 QTEST_MAIN(tst_PictureMemory)

@@ -1,6 +1,7 @@
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
 #include "plot/specialpoints.h"
+#include "tests/tracesupport.h"
 
 #include <QTest>
 
@@ -11,41 +12,11 @@ namespace {
 
 const double pi = std::acos(-1.0);
 
-// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25, as
-// the default view of a large window does.
-ViewTransform DefaultViewTransform()
-{
-    ViewTransform transform;
-    transform.left = 0;
-    transform.top = 0;
-    transform.right = 1280;
-    transform.bottom = 800;
-    transform.horizontal = {64, 640};
-    transform.vertical = {64, 400};
-    return transform;
-}
-
 // The poles a graph's trace over the default view marks, by position.
 std::vector<double> PolesOf(const QString &formula, int samples)
 {
-    FormulaParser parser;
-    ValueTable inputs;
-    ValueTable results;
-    const FormulaCheck check = FormulaCheck::Of(formula, parser, inputs, results);
-    if (!check.IsCorrect()) {
-        return {};
-    }
-    const ViewTransform transform = DefaultViewTransform();
-    CurveTracer tracer(parser, inputs, results, check.independent, check.assigned, transform);
-    CurveTrace trace;
-    tracer.Trace(-10, 10, samples, trace);
-    SpecialPointSearch search;
-    search.window = transform.VisibleWindow();
-    search.pixel = QSizeF(1 / transform.horizontal.scale, 1 / transform.vertical.scale);
-    const CurveEvaluation curve = [&tracer](double s) { return tracer.WorldAt(s); };
     std::vector<double> poles;
-    for (const SpecialPoint &point :
-         FindSpecialPoints(trace.samples, trace.breaks, curve, search)) {
+    for (const SpecialPoint &point : SpecialPointsOf(formula, -10, 10, samples)) {
         if (point.kind == SpecialPointKind::Pole) {
             poles.push_back(point.world.x());
         }
