@@ -9,9 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +55,38 @@ void BandedFile(benchmark::State &state)
     state.counters["MB"] = double(QFileInfo(name).size()) / 1e6;
 }
 
+// The same file with the event loop's turn between its small bands, as the
+// save command writes it: the longest time the interface thread goes
+// without one (from the start to the first band, between bands, from the
+// last band to the end), in milliseconds.
+void SteppedFile(benchmark::State &state)
+{
+    Scene scene;
+    const double scale = double(state.range(0));
+    const QString name = scene.folder.filePath(QStringLiteral("plot.png"));
+    double longest = 0;
+    int bands = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        PlotExporter exporter(scene.view);
+        exporter.SetBandProgress([&](int, int total) {
+            const double ms = sinceTurn.nsecsElapsed() / 1e6;
+            longest = std::max(longest, ms);
+            bands = total;
+            QCoreApplication::processEvents();
+            sinceTurn.restart();
+            return true;
+        });
+        QString reason;
+        if (!exporter.Write(name, PictureFormat::Png, scale, reason))
+            qFatal("%s", qPrintable(reason));
+        longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["bands"] = bands;
+}
+
 void WholeImage(benchmark::State &state)
 {
     Scene scene;
@@ -65,6 +100,7 @@ void WholeImage(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BandedFile)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(SteppedFile)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeImage)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

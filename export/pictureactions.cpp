@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cmath>
 
@@ -153,16 +157,82 @@ void PictureActions::SavePicture()
         !confirmReplace(&view, target.fileName)) {
         return;
     }
+    if (!WaitForShownTraces()) {
+        return;
+    }
     QString reason;
-    if (!PlotExporter(view).Write(target.fileName, target.format, target.scale, reason)) {
+    if (WriteWithProgress(target, reason) == Written::Failed) {
         reportFailure(&view, tr("Рисунок не сохранён"),
                       tr("Не удалось сохранить рисунок в файл «%1».\n%2")
                           .arg(QDir::toNativeSeparators(target.fileName), reason));
     }
 }
 
+// A PNG file is painted and encoded a small band at a time, and the event
+// loop runs between the bands, so that the window answers meanwhile. The
+// dialog is modal to the window: the user changes nothing in the middle of
+// the picture, and may cancel it, which leaves no file.
+PictureActions::Written PictureActions::WriteWithProgress(const PictureTarget &target,
+                                                          QString &reason)
+{
+    PlotExporter exporter(view);
+    if (target.format != PictureFormat::Png) {
+        return exporter.Write(target.fileName, target.format, target.scale, reason)
+                   ? Written::Whole
+                   : Written::Failed;
+    }
+    QProgressDialog progress(
+        tr("Рисунок сохраняется в файл «%1»...").arg(QDir::toNativeSeparators(target.fileName)),
+        tr("Отменить"), 0, 1, &view);
+    progress.setWindowTitle(tr("Сохранить рисунок"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressAfterMilliseconds);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    exporter.SetBandProgress([&progress](int written, int total) {
+        progress.setMaximum(total);
+        progress.setValue(written);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    if (exporter.Write(target.fileName, target.format, target.scale, reason)) {
+        return Written::Whole;
+    }
+    return progress.wasCanceled() ? Written::Cancelled : Written::Failed;
+}
+
+bool PictureActions::WaitForShownTraces()
+{
+    if (view.IsTracing()) {
+        QProgressDialog progress(tr("Кривая ещё строится..."), tr("Отменить"), 0, 0, &view);
+        progress.setWindowTitle(tr("Рисунок"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(progressAfterMilliseconds);
+        QEventLoop loop;
+        connect(&view, &FunctionVis::TraceArrived, &loop, &QEventLoop::quit);
+        connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        // A trace stopped by a change of the view arrives never; look again.
+        QTimer again;
+        connect(&again, &QTimer::timeout, &loop, &QEventLoop::quit);
+        again.start(progressAfterMilliseconds);
+        while (view.IsTracing() && !progress.wasCanceled()) {
+            loop.exec();
+        }
+        if (progress.wasCanceled()) {
+            return false;
+        }
+    }
+    // A trace that finished just now is handed to the view by a queued call;
+    // nothing else runs before the picture starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
+}
+
 void PictureActions::CopyPicture()
 {
+    if (!WaitForShownTraces()) {
+        return;
+    }
     PlotExporter exporter(view);
     const QImage image = exporter.Render(clipboardScale);
     if (image.isNull()) {

@@ -52,6 +52,8 @@ public:
 
     static constexpr double defaultScale = 2;
     static constexpr double clipboardScale = 2;
+    // A PNG file that takes longer than this shows its progress.
+    static constexpr int progressAfterMilliseconds = 300;
 
     // The save dialog's types, the default first, each naming the pixel cap
     // where the view is too large for its scale.
@@ -84,6 +86,18 @@ private:
                                          PictureChoice &chosen);
     static void ShowFailure(QWidget *parent, const QString &title, const QString &text);
     static bool AskToReplace(QWidget *parent, const QString &fileName);
+    // The cancel of the progress dialog is not reported as a failure.
+    enum class Written
+    {
+        Whole,
+        Failed,
+        Cancelled
+    };
+    Written WriteWithProgress(const PictureTarget &target, QString &reason);
+    // Lets the view's worker finish the traces it shows, the window
+    // answering meanwhile, so that the picture draws them instead of
+    // tracing them again on the interface thread; false when cancelled.
+    bool WaitForShownTraces();
 
     FunctionVis &view;
     QString lastDirectory;

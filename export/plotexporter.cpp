@@ -1,5 +1,6 @@
 #include "export/plotexporter.h"
 
+#include "export/ownedframe.h"
 #include "export/pngbandplan.h"
 #include "export/pngstreamwriter.h"
 #include "export/savefile.h"
@@ -205,14 +206,34 @@ bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason) co
         reason = Text::tr("Рисунок пуст: у графика нет размера.");
         return false;
     }
-    const qint64 rowBytes = qint64(pixels.width()) * 4;
-    const qint64 rowsThatFit = bandRows > 0 ? bandRows : bandBytes / qMax<qint64>(1, rowBytes);
-    const int rows = static_cast<int>(std::clamp<qint64>(rowsThatFit, 1, pixels.height()));
-    const int maxImageRows =
-        static_cast<int>(std::clamp<qint64>(maxBandBytes / qMax<qint64>(1, rowBytes), 1, INT_MAX));
     CurveTrace ownTrace;
     const PlotFrame frame = view.PictureFrame(ownTrace, CurveLines::PixelColumns);
-    const PngBandPlan plan(frame, pixels, capped, rows, maxImageRows);
+    if (!bandProgress) {
+        return WriteBands(device, frame, pixels, capped, reason);
+    }
+    const OwnedFrame owned(frame);
+    return WriteBands(device, owned.Frame(), pixels, capped, reason);
+}
+
+int PlotExporter::RowsPerBand(const QSize &pixels) const
+{
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    qint64 rowsThatFit = bandBytes / qMax<qint64>(1, rowBytes);
+    if (bandRows > 0) {
+        rowsThatFit = bandRows;
+    } else if (bandProgress) {
+        rowsThatFit = steppedBandPixels / qMax(1, pixels.width());
+    }
+    return static_cast<int>(std::clamp<qint64>(rowsThatFit, 1, pixels.height()));
+}
+
+bool PlotExporter::WriteBands(QIODevice &device, const PlotFrame &frame, const QSize &pixels,
+                              double scale, QString &reason) const
+{
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    const int maxImageRows =
+        static_cast<int>(std::clamp<qint64>(maxBandBytes / qMax<qint64>(1, rowBytes), 1, INT_MAX));
+    const PngBandPlan plan(frame, pixels, scale, RowsPerBand(pixels), maxImageRows);
     QImage band(pixels.width(), plan.ImageRows(), QImage::Format_RGB32);
     if (band.isNull()) {
         reason = Text::tr("Не хватает памяти для рисунка %1 × %2 точек.")
@@ -221,14 +242,21 @@ bool PlotExporter::WritePng(QIODevice &device, double scale, QString &reason) co
         return false;
     }
     PngStreamWriter png(device);
-    if (!png.Begin(pixels, qRound(DotsPerMeter(Resolution()) * capped))) {
+    if (!png.Begin(pixels, qRound(DotsPerMeter(Resolution()) * scale))) {
         reason = png.ErrorString();
         return false;
     }
+    const int total = static_cast<int>(plan.Bands().size());
+    int written = 0;
     for (const PngBandPlan::Band &each : plan.Bands()) {
-        PaintBand(band, frame, each.paintedTop, capped);
+        PaintBand(band, frame, each.paintedTop, scale);
         if (!png.WriteRows(band, each.top - each.paintedTop, each.rows)) {
             reason = png.ErrorString();
+            return false;
+        }
+        ++written;
+        if (bandProgress && !bandProgress(written, total)) {
+            reason = Text::tr("Рисунок отменён.");
             return false;
         }
     }

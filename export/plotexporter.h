@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class FunctionVis;
 class QIODevice;
 class QPainter;
@@ -57,6 +59,17 @@ public:
     // a test takes narrow ones, so that their edges cross every layer.
     void SetBandRows(int rows) { bandRows = rows; }
 
+    // Called after every band of a PNG file with the bands written and their
+    // count; false stops the file, which is then not written. With it the
+    // bands are small, so that the caller can let the event loop run between
+    // them, and the picture keeps copies of its traces, so that the view may
+    // trace and repaint meanwhile.
+    using BandProgress = std::function<bool(int written, int total)>;
+    void SetBandProgress(BandProgress progress) { bandProgress = std::move(progress); }
+    // The pixels of one such band, so that painting and encoding it stays
+    // short.
+    static constexpr qint64 steppedBandPixels = 1 << 20;
+
     // Paints the whole picture in the view's coordinates.
     void Paint(QPainter &painter) const;
     // The picture as an image at a scale, after the cap; null when there is
@@ -70,6 +83,9 @@ public:
 private:
     bool WriteTo(QIODevice &device, PictureFormat format, double scale, QString &reason) const;
     bool WritePng(QIODevice &device, double scale, QString &reason) const;
+    bool WriteBands(QIODevice &device, const PlotFrame &frame, const QSize &pixels, double scale,
+                    QString &reason) const;
+    int RowsPerBand(const QSize &pixels) const;
     bool WriteSvg(QIODevice &device, QString &reason) const;
     bool WritePdf(QIODevice &device, QString &reason) const;
     void PaintFrame(QPainter &painter, const PlotFrame &frame) const;
@@ -80,6 +96,7 @@ private:
 
     const FunctionVis &view;
     int bandRows = 0;
+    BandProgress bandProgress;
 };
 
 #endif // PLOTEXPORTER_H

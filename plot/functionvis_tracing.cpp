@@ -254,15 +254,8 @@ void FunctionVis::TraceOwnCurve(CurveTrace &trace, CurveLines lines) const
 // of its own values.
 CurveRequest FunctionVis::CurrentRequest(const SampleRange &range) const
 {
-    CurveRequest request;
-    request.formula = parser.text;
-    request.inputs = inputValues;
-    request.results = resultValues;
-    request.used = usedMask;
-    request.assigned = assignedMask;
-    request.start = range.start;
-    request.end = range.end;
-    request.resolution = resolution;
+    CurveRequest request = CurveRequest::Of(parser.text, inputValues, resultValues, usedMask,
+                                            assignedMask, range.start, range.end, resolution);
     request.tag = currentCurveTag;
     return request;
 }

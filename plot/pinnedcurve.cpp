@@ -123,15 +123,9 @@ void PinnedCurve::TraceWhole(const ViewTransform &transform, CurveTrace &whole)
 
 CurveRequest PinnedCurve::Request(const SampleRange &range) const
 {
-    CurveRequest made;
-    made.formula = parser.text;
-    made.inputs = inputs;
-    made.results = results;
-    made.used = request.independent;
-    made.assigned = request.assigned;
-    made.start = range.start;
-    made.end = range.end;
-    made.resolution = request.resolution;
+    CurveRequest made =
+        CurveRequest::Of(parser.text, inputs, results, request.independent, request.assigned,
+                         range.start, range.end, request.resolution);
     made.order = request.order;
     return made;
 }

@@ -73,16 +73,8 @@ SampleRange StaleCurve::SampledFor(const ViewTransform &transform) const
 CurveRequest StaleCurve::RequestFor(const ViewTransform &transform, int resolution) const
 {
     const SampleRange sampled = SampledFor(transform);
-    CurveRequest request;
-    request.formula = parser->text;
-    request.inputs = inputs;
-    request.results = results;
-    request.used = used;
-    request.assigned = assigned;
-    request.start = sampled.start;
-    request.end = sampled.end;
-    request.resolution = resolution;
-    return request;
+    return CurveRequest::Of(parser->text, inputs, results, used, assigned, sampled.start,
+                            sampled.end, resolution);
 }
 
 const QPen &StaleCurve::Pen()

@@ -42,6 +42,22 @@ bool SameTransform(const ViewTransform &a, const ViewTransform &b)
            SameBits(a.bottom, b.bottom);
 }
 
+CurveRequest CurveRequest::Of(const QString &formula, const ValueTable &inputs,
+                              const ValueTable &results, UsedMask used, AssignedMask assigned,
+                              double start, double end, int resolution)
+{
+    CurveRequest request;
+    request.formula = formula;
+    request.inputs = inputs;
+    request.results = results;
+    request.used = used;
+    request.assigned = assigned;
+    request.start = start;
+    request.end = end;
+    request.resolution = resolution;
+    return request;
+}
+
 bool CurveRequest::operator==(const CurveRequest &other) const
 {
     return formula == other.formula && used == other.used && assigned == other.assigned &&

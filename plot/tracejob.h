@@ -38,6 +38,11 @@ struct CurveRequest
     // same work.
     std::shared_ptr<const CurveTrace> traced;
 
+    // A curve over [start, end] at a resolution, the rest left as made.
+    static CurveRequest Of(const QString &formula, const ValueTable &inputs,
+                           const ValueTable &results, UsedMask used, AssignedMask assigned,
+                           double start, double end, int resolution);
+
     bool operator==(const CurveRequest &other) const;
     bool operator!=(const CurveRequest &other) const { return !(*this == other); }
 };

@@ -1,6 +1,7 @@
 #include "formula/formulabinding.h"
 #include "formula/formulacheck.h"
 #include "plot/curvetracer.h"
+#include "tracesupport.h"
 
 #include <QTest>
 
@@ -10,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A 1281 x 801 area showing x from -10 to 10 and y from -6.25 to 6.25.
-ViewTransform DefaultViewTransform()
-{
-    ViewTransform transform;
-    transform.left = 0;
-    transform.top = 0;
-    transform.right = 1280;
-    transform.bottom = 800;
-    transform.horizontal = {64, 640};
-    transform.vertical = {64, 400};
-    return transform;
-}
 
 // Equal bits; two NaNs are equal whatever their sign, which the block's
 // loops and the one-sample run may give differently where a sum or a

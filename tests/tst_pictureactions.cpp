@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "export/pictureactions.h"
+#include "formula/formulacheck.h"
 #include "plot/exploremode.h"
 #include "plot/functionvis.h"
 
@@ -9,8 +10,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +33,54 @@ protected:
         return false;
     }
 };
+
+// Takes a key event posted while a picture is written, and notes whether
+// the picture's file was there yet; may cancel the picture's progress.
+class KeyDuringPicture : public QObject
+{
+public:
+    KeyDuringPicture(const QString &fileName, const FunctionVis &view, bool cancel)
+        : fileName(fileName), view(view), cancel(cancel)
+    {}
+
+    bool handled = false;
+    bool fileWasThere = false;
+    bool progressMade = false;
+    bool whileTracing = false;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::event(event);
+        }
+        handled = true;
+        fileWasThere = QFileInfo::exists(fileName);
+        whileTracing = view.IsTracing();
+        QProgressDialog *progress = view.findChild<QProgressDialog *>();
+        progressMade = progress != nullptr;
+        if (cancel && progress) {
+            progress->cancel();
+        }
+        return true;
+    }
+
+private:
+    QString fileName;
+    const FunctionVis &view;
+    bool cancel = false;
+};
+
+// About a second a trace at 10000 samples: the remainder of a huge quotient
+// takes the library long. Its curve is sin(x), lifted by less than 1e-298.
+QString SlowFormula()
+{
+    QString formula = "y=sin(x)";
+    while (formula.size() + 22 <= FormulaCheck::maxTracedFormulaLength) {
+        formula += "+fmod(x*1e300,1e-300)";
+    }
+    return formula;
+}
 
 // A shown plot view whose dialog and message box are answered by the test.
 struct AnsweredPlot
@@ -129,6 +181,10 @@ private slots:
     void saveWritesTheChosenType_data();
     void saveWritesTheChosenType();
     void cancelledDialogDoesNothing();
+    void eventsHandledWhilePngWritten_data();
+    void eventsHandledWhilePngWritten();
+    void slowCurveWaitedForWithEventsHandled_data();
+    void slowCurveWaitedForWithEventsHandled();
     void failedSaveSaysWhy();
     void addedSuffixAsksBeforeReplacing_data();
     void addedSuffixAsksBeforeReplacing();
@@ -253,6 +309,93 @@ void TestPictureActions::cancelledDialogDoesNothing()
     QCOMPARE(plot.questions, 1);
     QVERIFY(plot.failures.isEmpty());
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestPictureActions::eventsHandledWhilePngWritten_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("written whole") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A key posted as the PNG file starts is handled before the file is
+// there; a cancel from the progress leaves no file and no failure.
+void TestPictureActions::eventsHandledWhilePngWritten()
+{
+    QFETCH(bool, cancel);
+    AnsweredPlot plot;
+    // Several bands at 4x.
+    plot.view.resize(600, 400);
+    QVERIFY(plot.view.CheckFormula(QStringLiteral("y=sin(x)")).IsCorrect());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("picture.png");
+    KeyDuringPicture key(name, plot.view, cancel);
+    plot.answer = {name, plot.Filter(PictureFormat::Png, 4)};
+    plot.actions->askFileName = [&plot, &key](QWidget *, const QStringList &, const QString &,
+                                              const QString &) {
+        QCoreApplication::postEvent(&key,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+        return plot.answer;
+    };
+    plot.actions->SavePicture();
+    QVERIFY(key.handled);
+    QVERIFY(!key.fileWasThere);
+    QVERIFY(key.progressMade);
+    QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
+    if (cancel) {
+        QVERIFY(QDir(folder.path()).isEmpty());
+    } else {
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"picture.png"});
+        QCOMPARE(QImageReader(name).size(), plot.view.size() * 4);
+    }
+}
+
+void TestPictureActions::slowCurveWaitedForWithEventsHandled_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("written whole") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A picture asked for while the view's worker traces a slow curve waits for
+// that trace with the event loop running: a key posted as it starts is
+// handled while the trace runs, before the file is there; the file is the
+// picture of the finished trace, and a cancel leaves none.
+void TestPictureActions::slowCurveWaitedForWithEventsHandled()
+{
+    QFETCH(bool, cancel);
+    AnsweredPlot plot;
+    plot.view.resolution = 10000;
+    QVERIFY(plot.view.CheckFormula(SlowFormula()).IsCorrect());
+    plot.view.repaint();
+    QVERIFY(plot.view.IsTracing());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("picture.png");
+    KeyDuringPicture key(name, plot.view, cancel);
+    plot.answer = {name, plot.Filter(PictureFormat::Png, 1)};
+    plot.actions->askFileName = [&plot, &key](QWidget *, const QStringList &, const QString &,
+                                              const QString &) {
+        QCoreApplication::postEvent(&key,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+        return plot.answer;
+    };
+    plot.actions->SavePicture();
+    QVERIFY(key.handled);
+    QVERIFY(key.whileTracing);
+    QVERIFY(!key.fileWasThere);
+    QVERIFY2(plot.failures.isEmpty(), qPrintable(plot.failures.join('\n')));
+    if (cancel) {
+        QVERIFY(QDir(folder.path()).isEmpty());
+        return;
+    }
+    QVERIFY(!plot.view.IsTracing());
+    QVERIFY(SameTransform(plot.view.LastTraceTransform(), plot.view.Transform()));
+    QImage written(name);
+    QVERIFY(!written.isNull());
+    const QImage whole = PlotExporter(plot.view).Render(1);
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), whole);
 }
 
 void TestPictureActions::failedSaveSaysWhy()

@@ -207,6 +207,7 @@ private slots:
     void largerPngRedrawsAtItsScale();
     void bandedPngHasTheOneImagePixels_data();
     void bandedPngHasTheOneImagePixels();
+    void steppedPngKeepsTheViewItBegan();
     void svgHoldsVectorLinesAndText();
     void svgCurveKeepsItsSlopes_data();
     void svgCurveKeepsItsSlopes();
@@ -307,15 +308,54 @@ void TestPlotExporter::largerPngRedrawsAtItsScale()
              qPrintable(QString::number(MixedBlocks(picture, int(scale)))));
 }
 
+// A view that traces another curve while its PNG file is written in steps
+// leaves in the file the picture of the view as it was when the file began.
+void TestPlotExporter::steppedPngKeepsTheViewItBegan()
+{
+    ShownPlot plot;
+    plot.view.repaint();
+    const QImage before = PlotExporter(plot.view).Render(2);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = folder.filePath("plot.png");
+    PlotExporter exporter(plot.view);
+    exporter.SetBandRows(13);
+    bool changed = false;
+    exporter.SetBandProgress([&plot, &changed](int, int) {
+        if (!changed) {
+            changed = plot.view.CheckFormula(QStringLiteral("y=cos(x)*2")).IsCorrect();
+            plot.view.repaint();
+        }
+        return true;
+    });
+    QString reason;
+    QVERIFY2(exporter.Write(name, PictureFormat::Png, 2, reason), qPrintable(reason));
+    QVERIFY(changed);
+    QVERIFY(PlotExporter(plot.view).Render(2) != before);
+    const QImage written = QImage(name).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(written.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            differing += ChannelDistance(written.pixel(x, y), before.pixel(x, y)) > 1 ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
+}
+
 void TestPlotExporter::bandedPngHasTheOneImagePixels_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("bandRows");
-    QTest::newRow("1x, one row a band") << 1.0 << 1;
-    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7;
-    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13;
-    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29;
-    QTest::newRow("4x, as many rows as fit") << 4.0 << 0;
+    // Each band followed by a turn of the event loop, on copies of the traces.
+    QTest::addColumn<bool>("stepped");
+    QTest::newRow("1x, one row a band") << 1.0 << 1 << false;
+    QTest::newRow("1x, bands of 7 rows") << 1.0 << 7 << false;
+    QTest::newRow("2x, bands of 13 rows") << 2.0 << 13 << false;
+    QTest::newRow("4x, bands of 29 rows") << 4.0 << 29 << false;
+    QTest::newRow("4x, as many rows as fit") << 4.0 << 0 << false;
+    QTest::newRow("4x, bands of 29 rows, stepped") << 4.0 << 29 << true;
+    QTest::newRow("4x, small bands, stepped") << 4.0 << 0 << true;
 }
 
 // A file written band by band holds the pixels of the picture drawn as one
@@ -325,6 +365,7 @@ void TestPlotExporter::bandedPngHasTheOneImagePixels()
 {
     QFETCH(double, scale);
     QFETCH(int, bandRows);
+    QFETCH(bool, stepped);
     ShownPlot plot;
     plot.SetFormula("y=x^2/4-2");
     QVERIFY(plot.view.pins.Add(*plot.view.CurrentSpec()));
@@ -344,8 +385,19 @@ void TestPlotExporter::bandedPngHasTheOneImagePixels()
     const QString name = folder.filePath("plot.png");
     PlotExporter exporter(plot.view);
     exporter.SetBandRows(bandRows);
+    int steps = 0;
+    int lastTotal = 0;
+    if (stepped) {
+        exporter.SetBandProgress([&steps, &lastTotal](int written, int total) {
+            ++steps;
+            lastTotal = total;
+            QCoreApplication::processEvents();
+            return written == steps;
+        });
+    }
     QString reason;
     QVERIFY2(exporter.Write(name, PictureFormat::Png, scale, reason), qPrintable(reason));
+    QCOMPARE(steps, lastTotal);
     const QImage whole = exporter.Render(scale);
     QImage written(name);
     QVERIFY(!written.isNull());

@@ -665,6 +665,22 @@ Give a name ending in .png, .svg or .pdf, or one without an extension.</translat
         <translation>The file “%1” already exists.
 Replace it?</translation>
     </message>
+    <message>
+        <source>Рисунок сохраняется в файл «%1»...</source>
+        <translation>Saving the picture to the file “%1”...</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Кривая ещё строится...</source>
+        <translation>The curve is still being traced...</translation>
+    </message>
+    <message>
+        <source>Рисунок</source>
+        <translation>Picture</translation>
+    </message>
 </context>
 <context>
     <name>PinActions</name>
@@ -782,6 +798,10 @@ Replace it?</translation>
     <message>
         <source>Не удалось закончить документ PDF.</source>
         <translation>Could not finish the PDF document.</translation>
+    </message>
+    <message>
+        <source>Рисунок отменён.</source>
+        <translation>The picture was cancelled.</translation>
     </message>
 </context>
 <context>
