@@ -79,6 +79,28 @@ struct CurveBox
     double maxY = std::numeric_limits<double>::quiet_NaN();
 
     bool IsFinite() const { return IsFinitePair(minX, minY) && IsFinitePair(maxX, maxY); }
+    // Only a point with both coordinates finite belongs to the curve: an
+    // abscissa whose ordinate is a pole or a gap must not widen the box.
+    void Extend(double x, double y)
+    {
+        if (!IsFinitePair(x, y)) {
+            return;
+        }
+        ExtendRange(minX, maxX, x);
+        ExtendRange(minY, maxY, y);
+    }
+
+private:
+    // Both ends are NaN until the first point and finite, in order, after it.
+    static void ExtendRange(double &minimum, double &maximum, double v)
+    {
+        if (minimum <= maximum) {
+            minimum = std::min(minimum, v);
+            maximum = std::max(maximum, v);
+        } else {
+            minimum = maximum = v;
+        }
+    }
 };
 
 // A segment between two samples that the tracer looked into, and what it

@@ -9,28 +9,6 @@
 
 namespace {
 
-// Both ends are NaN until the first point and finite, in order, after it.
-void ExtendRange(double &minimum, double &maximum, double v)
-{
-    if (minimum <= maximum) {
-        minimum = std::min(minimum, v);
-        maximum = std::max(maximum, v);
-    } else {
-        minimum = maximum = v;
-    }
-}
-
-// Only a point with both coordinates finite belongs to the curve: an
-// abscissa whose ordinate is a pole or a gap must not widen the box.
-void ExtendBox(CurveBox &box, double x, double y)
-{
-    if (!IsFinitePair(x, y)) {
-        return;
-    }
-    ExtendRange(box.minX, box.maxX, x);
-    ExtendRange(box.minY, box.maxY, y);
-}
-
 // Extra evaluations one segment may cost at most, so that no formula can
 // make a paint more than a fixed multiple of its samples.
 constexpr int refinementBudget = 16;
@@ -223,7 +201,7 @@ void CurveTracer::Trace(double start, double end, int resolution, CurveTrace &in
     const long long evaluationsBefore = evaluations;
     TraceLowerOrders(start, end, resolution, false);
     trace = &into;
-    Sample(start, end, resolution);
+    Sample(start, end, resolution, true);
     RefineAndDraw(evaluationsBefore);
 }
 
@@ -232,7 +210,8 @@ void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrac
     const long long evaluationsBefore = evaluations;
     TraceLowerOrders(start, end, resolution, true);
     trace = &into;
-    Sample(start, end, resolution);
+    // The map is known only once the box is.
+    Sample(start, end, resolution, false);
     // The plot area stays; the map is the one that shows every finite sample.
     const CurveBox &box = into.box;
     if (box.IsFinite()) {
@@ -255,7 +234,9 @@ void CurveTracer::TraceWhole(double start, double end, int resolution, CurveTrac
 
 void CurveTracer::RefineAndDraw(long long evaluationsBefore)
 {
-    MapSamples();
+    if (!pixelsMapped) {
+        MapSamples();
+    }
     if (trace->resolution >= 1 && !Stopped()) {
         CurveTrace::Scratch &scratch = trace->scratch;
         MarkNoiseColumns(scratch.pixels, along, scratch.noise);
@@ -274,7 +255,7 @@ void CurveTracer::RefineAndDraw(long long evaluationsBefore)
 }
 
 // The regular samples and their box; nothing is refined yet.
-void CurveTracer::Sample(double start, double end, int resolution)
+void CurveTracer::Sample(double start, double end, int resolution, bool mapPixels)
 {
     CurveTrace &into = *trace;
     into.Clear();
@@ -297,7 +278,10 @@ void CurveTracer::Sample(double start, double end, int resolution)
     }
     into.samples.reserve(static_cast<std::size_t>(std::max(resolution, 0)) + 1);
     into.samples.push_back({start, worldX, worldY});
-    ExtendBox(into.box, worldX, worldY);
+    into.box.Extend(worldX, worldY);
+    std::vector<QPointF> &pixels = into.scratch.pixels;
+    pixels.clear();
+    pixelsMapped = false;
     if (resolution < 1) {
         return;
     }
@@ -310,17 +294,20 @@ void CurveTracer::Sample(double start, double end, int resolution)
     }
     // Blocks give the curve's values; a derivative goes sample by sample.
     if (blockRows && tracedOrder == 0) {
-        SampleInBlocks(start, step, resolution);
-        for (std::size_t i = 1; i < into.samples.size(); ++i) {
-            ExtendBox(into.box, into.samples[i].x, into.samples[i].y);
+        // Each point is mapped as it comes where the map is known already.
+        pixelsMapped = mapPixels;
+        if (mapPixels) {
+            pixels.reserve(into.samples.capacity());
+            pixels.push_back(transform.ToPixel(worldX, worldY));
         }
+        SampleInBlocks(start, step, resolution, mapPixels);
         return;
     }
     for (int i = 1; i <= resolution && !Stopped(); ++i) {
         const double s = start + i * step;
         const QPointF world = WorldAt(s);
         into.samples.push_back({s, world.x(), world.y()});
-        ExtendBox(into.box, world.x(), world.y());
+        into.box.Extend(world.x(), world.y());
     }
 }
 
@@ -354,16 +341,25 @@ void CurveTracer::Refine(long long spendable)
         const QPointF &p1 = pixels[i];
         usable0 = usable1;
         usable1 = IsFinitePoint(p1);
-        if (scratch.noise[i - 1] || scratch.noise[i] || (!usable0 && !usable1) ||
-            IsForcedBreak(i)) {
+        // The cheapest tests first: most segments are short.
+        if (usable0 && usable1) {
+            if (ChebyshevDistance(p0, p1) <= curveJoinTolerance) {
+                continue;
+            }
+        } else if (!usable0 && !usable1) {
+            continue;
+        }
+        if (scratch.noise[i - 1] || scratch.noise[i]) {
             continue;
         }
         if (usable0 && usable1) {
-            if (ChebyshevDistance(p0, p1) <= curveJoinTolerance || !SegmentReachesArea(p0, p1) ||
-                IsStepOfTheDoubles(i)) {
+            if (!SegmentReachesArea(p0, p1) || IsStepOfTheDoubles(i)) {
                 continue;
             }
         } else if (!IsNearPlotArea(usable0 ? p0 : p1)) {
+            continue;
+        }
+        if (IsForcedBreak(i)) {
             continue;
         }
         // Made only for the segments looked into: most are not.

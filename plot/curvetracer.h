@@ -97,9 +97,9 @@ private:
     void TraceLowerOrders(double start, double end, int resolution, bool whole);
     void AddForcedBreaks();
     bool IsForcedBreak(std::size_t segment) const;
-    void Sample(double start, double end, int resolution);
+    void Sample(double start, double end, int resolution, bool mapPixels);
     void PrepareBlocks();
-    void SampleInBlocks(double start, double step, int resolution);
+    void SampleInBlocks(double start, double step, int resolution, bool mapPixels);
     void RefineAndDraw(long long evaluationsBefore);
     void MapSamples();
     void Refine(long long spendable);
@@ -150,6 +150,8 @@ private:
     };
     std::optional<BlockRows> blockRows;
     bool blocksPrepared = false;
+    // Whether the samples were mapped to pixels as they were taken.
+    bool pixelsMapped = false;
     long long evaluations = 0;
     const std::atomic<bool> *stopFlag = nullptr;
     CurveTrace *trace = nullptr;

@@ -31,10 +31,12 @@ void CurveTracer::PrepareBlocks()
     blockRows = rows;
 }
 
-// The samples after the first; the caller extends the box over them.
-void CurveTracer::SampleInBlocks(double start, double step, int resolution)
+// The samples after the first, the box over them, and, where asked, their
+// pixels, in one pass.
+void CurveTracer::SampleInBlocks(double start, double step, int resolution, bool mapPixels)
 {
     CurveTrace &into = *trace;
+    std::vector<QPointF> &pixels = into.scratch.pixels;
     const BlockRows &rows = *blockRows;
     constexpr int lanes = static_cast<int>(SampleBlock::lanes);
     std::array<double, SampleBlock::lanes> parameters{};
@@ -47,16 +49,28 @@ void CurveTracer::SampleInBlocks(double start, double step, int resolution)
             return;
         }
         evaluations += count;
+        const std::size_t base = into.samples.size();
+        into.samples.resize(base + static_cast<std::size_t>(count));
+        CurveSample *const samples = into.samples.data() + base;
         for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
-            AssignedValues values;
-            values.x = rows.x ? rows.x[k] : 0;
-            values.y = rows.y ? rows.y[k] : 0;
-            values.r = rows.r ? rows.r[k] : 0;
-            values.a = rows.a ? rows.a[k] : 0;
-            double worldX = std::numeric_limits<double>::quiet_NaN();
-            double worldY = worldX;
-            PointOfMode(mode, parameters[k], values, worldX, worldY);
-            into.samples.push_back({parameters[k], worldX, worldY});
+            double worldX = parameters[k];
+            double worldY = std::numeric_limits<double>::quiet_NaN();
+            if (mode == PlotMode::YofX) {
+                worldY = rows.y[k];
+            } else {
+                AssignedValues values;
+                values.x = rows.x ? rows.x[k] : 0;
+                values.y = rows.y ? rows.y[k] : 0;
+                values.r = rows.r ? rows.r[k] : 0;
+                values.a = rows.a ? rows.a[k] : 0;
+                worldX = worldY;
+                PointOfMode(mode, parameters[k], values, worldX, worldY);
+            }
+            samples[k] = {parameters[k], worldX, worldY};
+            into.box.Extend(worldX, worldY);
+            if (mapPixels) {
+                pixels.push_back(transform.ToPixel(worldX, worldY));
+            }
         }
     }
 }

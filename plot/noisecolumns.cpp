@@ -19,6 +19,70 @@ constexpr int noiseSamples = 4;
 constexpr int noiseTurns = 3;
 constexpr int noiseEdges = 3;
 
+// The columns of one axis, chosen once rather than at every point.
+template <bool alongX>
+void MarkNoiseColumnsAlong(const std::vector<QPointF> &pixels, std::vector<char> &noise)
+{
+    // The independent coordinate is finite wherever the sample is, so even a
+    // sample without a value has its column.
+    const auto across = [](const QPointF &p) { return alongX ? p.x() : p.y(); };
+    const auto depth = [](const QPointF &p) { return alongX ? p.y() : p.x(); };
+    const std::size_t size = pixels.size();
+    std::size_t first = 0;
+    while (first < size) {
+        const double key = std::floor(across(pixels[first]));
+        int finite = 0;
+        int changes = 0;
+        int turns = 0;
+        double lastStep = 0;
+        double path = 0;
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -lowest;
+        double lastDepth = 0;
+        bool previousUsable = false;
+        std::size_t next = first;
+        // The column's end is found in the same pass that reads its points.
+        do {
+            const QPointF &p = pixels[next];
+            const bool usable = IsFinitePoint(p);
+            const bool followsUsable = next > first && previousUsable;
+            if (next > first && usable != previousUsable) {
+                ++changes;
+            }
+            previousUsable = usable;
+            ++next;
+            if (!usable) {
+                continue;
+            }
+            ++finite;
+            const double d = depth(p);
+            lowest = std::min(lowest, d);
+            highest = std::max(highest, d);
+            if (followsUsable) {
+                // Steps the pen cannot show do not count as turns.
+                const double step = d - lastDepth;
+                path += std::fabs(step);
+                if (std::fabs(step) > curveJoinTolerance) {
+                    turns += lastStep * step < 0 ? 1 : 0;
+                    lastStep = step;
+                }
+            }
+            lastDepth = d;
+        } while (next < size && ColumnAggregator::InColumn(across(pixels[next]), key));
+        // Noise crosses the column's extent back and forth; poles beside
+        // each other turn it again and again.
+        const double extent = highest - lowest;
+        const bool crossesBackAndForth = extent > curveJoinTolerance && path > 2 * extent;
+        const bool turnsAgain = turns >= noiseTurns;
+        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
+            changes >= noiseEdges) {
+            std::fill(noise.begin() + static_cast<std::ptrdiff_t>(first),
+                      noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
+        }
+        first = next;
+    }
+}
+
 } // namespace
 
 // A pixel column of a graph (a row, for x = f(y)) whose samples turn back
@@ -31,60 +95,9 @@ void MarkNoiseColumns(const std::vector<QPointF> &pixels,
     if (!along) {
         return;
     }
-    const bool alongX = along == ColumnAggregator::Along::X;
-    // The independent coordinate is finite wherever the sample is, so even a
-    // sample without a value has its column.
-    const auto across = [&](const QPointF &p) { return alongX ? p.x() : p.y(); };
-    const auto depth = [&](const QPointF &p) { return alongX ? p.y() : p.x(); };
-    std::size_t first = 0;
-    while (first < pixels.size()) {
-        const double key = std::floor(across(pixels[first]));
-        std::size_t next = first + 1;
-        while (next < pixels.size() && ColumnAggregator::InColumn(across(pixels[next]), key)) {
-            ++next;
-        }
-        int finite = 0;
-        int changes = 0;
-        int turns = 0;
-        double lastStep = 0;
-        double path = 0;
-        double lowest = std::numeric_limits<double>::infinity();
-        double highest = -lowest;
-        bool previousUsable = false;
-        for (std::size_t i = first; i < next; ++i) {
-            const bool usable = IsFinitePoint(pixels[i]);
-            const bool followsUsable = i > first && previousUsable;
-            if (i > first && usable != previousUsable) {
-                ++changes;
-            }
-            previousUsable = usable;
-            if (!usable) {
-                continue;
-            }
-            ++finite;
-            lowest = std::min(lowest, depth(pixels[i]));
-            highest = std::max(highest, depth(pixels[i]));
-            if (!followsUsable) {
-                continue;
-            }
-            // Steps the pen cannot show do not count as turns.
-            const double step = depth(pixels[i]) - depth(pixels[i - 1]);
-            path += std::fabs(step);
-            if (std::fabs(step) > curveJoinTolerance) {
-                turns += lastStep * step < 0 ? 1 : 0;
-                lastStep = step;
-            }
-        }
-        // Noise crosses the column's extent back and forth; poles beside
-        // each other turn it again and again.
-        const double extent = highest - lowest;
-        const bool crossesBackAndForth = extent > curveJoinTolerance && path > 2 * extent;
-        const bool turnsAgain = turns >= noiseTurns;
-        if ((finite >= noiseSamples && (crossesBackAndForth || turnsAgain)) ||
-            changes >= noiseEdges) {
-            std::fill(noise.begin() + static_cast<std::ptrdiff_t>(first),
-                      noise.begin() + static_cast<std::ptrdiff_t>(next), 1);
-        }
-        first = next;
+    if (along == ColumnAggregator::Along::X) {
+        MarkNoiseColumnsAlong<true>(pixels, noise);
+    } else {
+        MarkNoiseColumnsAlong<false>(pixels, noise);
     }
 }

@@ -165,6 +165,8 @@ void tst_BlockTrace::blocksTraceAsSamplesOneByOne_data()
         << "y=random(x)-random(1)" << Parameters{} << -10.0 << 10.0 << 500;
     QTest::newRow("fast sine") << "y=sin(1000000*x)" << Parameters{} << -10.0 << 10.0 << 10000;
     QTest::newRow("fast tangent") << "y=tan(1000*x)" << Parameters{} << -10.0 << 10.0 << 10000;
+    QTest::newRow("noise along y") << "x=tan(1000*y)" << Parameters{} << -10.0 << 10.0 << 10000;
+    QTest::newRow("edges along y") << "x=sqrt(4-y*y)+1/y" << Parameters{} << -10.0 << 10.0 << 999;
     QTest::newRow("log of a fast sine")
         << "y=ln(sin(1000*x))" << Parameters{} << -10.0 << 10.0 << 10000;
     QTest::newRow("random cloud of two statements")
