@@ -16,7 +16,6 @@
 #include "plot/plotoverlay.h"
 #include "plot/plotpainters.h"
 #include "plot/plotrenderer.h"
-#include "plot/quicktrace.h"
 #include "plot/stalecurve.h"
 #include "plot/tracejob.h"
 #include "plot/traceworker.h"
@@ -94,9 +93,6 @@ public:
     // it shows what it has and goes on when the trace arrives.
     int traceWait = defaultTraceWait;
     static const int defaultTraceWait;
-    // A job whose last of its kind took at most this, in nanoseconds, runs
-    // on this thread rather than the worker's; below 0 for never.
-    long long quickTraceBound = QuickTrace::costBound;
     // Checks the formula into the view's parser and tables; the view draws
     // no curve of it until a correct check hands it its plot mode. Until
     // then the last correct curve shows in grey, without marks.
@@ -298,8 +294,7 @@ private:
     const CurveTrace *CurveToShow();
     const CurveTrace *MovedLastTrace();
     const CurveTrace *StaleCurveToShow();
-    void TakeCurve(TraceResult &&result, std::vector<TracedCurve> *keep = nullptr);
-    void TraceHere(const TraceJob &job);
+    void TakeCurve(TraceResult &&result);
     void TakeCurrentCurve(TracedCurve &curve, const ViewTransform &transform);
     void TakeFoundPoints(FoundPoints &&found);
     void CurveFinished();
@@ -351,9 +346,6 @@ private:
     // What the worker traces now, and what lastTrace was traced from.
     TraceJob curveJob;
     TraceJob lastTraceJob;
-    // Whether the next job may run here, and the buffers it runs into.
-    QuickTrace quickTrace;
-    std::vector<TracedCurve> quickCurves;
     // The last trace arrived after its paint: paints of the same view and
     // curve show it rather than trace it again.
     bool lastTraceArrivedLate = false;

@@ -7,11 +7,9 @@
 #include "plot/plotmodes.h"
 #include "plot/plotpainters.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -314,42 +312,15 @@ void FunctionVis::TraceShownCurves()
         lastTraceCurrent = formulaValid;
         return;
     }
-    if (quickTrace.Allows(job, quickTraceBound) &&
-        !(curveWorker.IsBusy() && job.SameWorkAs(curveJob))) {
-        TraceHere(job);
-        return;
-    }
     if (!curveWorker.IsBusy() || !job.SameWorkAs(curveJob)) {
         curveJob = job;
         curveWorker.Start(std::move(job));
         if (curveWorker.WaitFor(traceWait)) {
-            TraceResult result = *curveWorker.Take();
-            quickTrace.Record(curveJob, result.nanoseconds, result.curves);
-            TakeCurve(std::move(result));
+            TakeCurve(*curveWorker.Take());
             lastTraceArrivedLate = false;
             lastTraceCurrent = formulaValid;
         }
     }
-}
-
-// A job the last of its kind showed to be quick runs here, without the
-// worker's round trip; it measures itself for the next.
-void FunctionVis::TraceHere(const TraceJob &job)
-{
-    curveWorker.Stop();
-    curveJob = job;
-    TraceResult result;
-    result.transform = job.transform;
-    std::swap(result.curves, quickCurves);
-    const std::atomic<bool> never{false};
-    QElapsedTimer timer;
-    timer.start();
-    job.Run(never, result.curves);
-    job.Search(never, result.curves, result.found);
-    quickTrace.Record(job, timer.nsecsElapsed(), result.curves);
-    TakeCurve(std::move(result), &quickCurves);
-    lastTraceArrivedLate = false;
-    lastTraceCurrent = formulaValid;
 }
 
 // The trace the paint under way draws: the new one where it is done within
@@ -390,7 +361,7 @@ const CurveTrace *FunctionVis::StaleCurveToShow()
 }
 
 // Hands every trace of the result to the curve it was traced for.
-void FunctionVis::TakeCurve(TraceResult &&result, std::vector<TracedCurve> *keep)
+void FunctionVis::TakeCurve(TraceResult &&result)
 {
     for (std::size_t i = 0; i < result.curves.size() && i < curveJob.curves.size(); ++i) {
         const unsigned long long tag = curveJob.curves[i].tag;
@@ -409,11 +380,7 @@ void FunctionVis::TakeCurve(TraceResult &&result, std::vector<TracedCurve> *keep
     }
     TakeFoundPoints(std::move(result.found));
     lastTraceJob = curveJob;
-    if (keep) {
-        std::swap(*keep, result.curves);
-    } else {
-        curveWorker.Recycle(std::move(result.curves));
-    }
+    curveWorker.Recycle(std::move(result.curves));
 }
 
 // The meetings get the pins' formulas as the user wrote them.
@@ -464,7 +431,6 @@ void FunctionVis::CurveFinished()
     if (!result) {
         return;
     }
-    quickTrace.Record(curveJob, result->nanoseconds, result->curves);
     TakeCurve(std::move(*result));
     lastTraceArrivedLate = true;
     repaint();

@@ -1,7 +1,5 @@
 #include "plot/traceworker.h"
 
-#include <QElapsedTimer>
-
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -95,11 +93,8 @@ unsigned long long TraceWorker::Start(TraceJob job)
             done.generation = job.generation;
             done.transform = job.transform;
             done.curves = channel->TakeSpare();
-            QElapsedTimer timer;
-            timer.start();
             job.Run(*stop, done.curves);
             job.Search(*stop, done.curves, done.found);
-            done.nanoseconds = timer.nsecsElapsed();
             channel->Deliver(std::move(done), *stop);
         });
     return generation;

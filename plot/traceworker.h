@@ -18,8 +18,6 @@ struct TraceResult
     std::vector<TracedCurve> curves;
     // What the job's point search found; not valid where none was asked.
     FoundPoints found;
-    // How long the job took to trace and search, in nanoseconds.
-    long long nanoseconds = 0;
 };
 
 // Runs trace jobs on the thread pool, one request at a time: a new job

@@ -3,12 +3,9 @@
 
 #include <QImage>
 #include <QTest>
-
 #include <QThreadPool>
-#include <limits>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 namespace {
@@ -21,9 +18,8 @@ struct PaintedCurve
     QImage image;
     bool exposed = false;
 
-    PaintedCurve(const QString &formula, int samples, long long quickTraceBound)
+    PaintedCurve(const QString &formula, int samples)
     {
-        view.quickTraceBound = quickTraceBound;
         view.resize(1280, 800);
         view.show();
         exposed = QTest::qWaitForWindowExposed(&view);
@@ -64,33 +60,24 @@ private slots:
 void tst_PaintAllocations::repeatedPaints_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::addColumn<long long>("quickTraceBound");
 
-    // Every trace on the worker, and every trace but the first on the
-    // view's own thread.
-    constexpr long long never = -1;
-    constexpr long long always = std::numeric_limits<long long>::max();
-    QTest::newRow("graph") << "y=sin(x)*k+1" << never;
-    QTest::newRow("parametric") << "x=cos(t)*k;y=sin(t)*k" << never;
-    QTest::newRow("a thousand characters") << LongFormula() << never;
-    QTest::newRow("graph traced here") << "y=sin(x)*k+1" << always;
-    QTest::newRow("parametric traced here") << "x=cos(t)*k;y=sin(t)*k" << always;
-    QTest::newRow("a thousand characters traced here") << LongFormula() << always;
+    QTest::newRow("graph") << "y=sin(x)*k+1";
+    QTest::newRow("parametric") << "x=cos(t)*k;y=sin(t)*k";
+    QTest::newRow("a thousand characters") << LongFormula();
 }
 
 void tst_PaintAllocations::repeatedPaints()
 {
 #ifdef FUNCPLOT_COUNTS_ALLOCATIONS
     QFETCH(QString, formula);
-    QFETCH(long long, quickTraceBound);
-    PaintedCurve few(formula, 10, quickTraceBound);
-    PaintedCurve many(formula, 10000, quickTraceBound);
+    PaintedCurve few(formula, 10);
+    PaintedCurve many(formula, 10000);
     QVERIFY(few.exposed && many.exposed);
     QVERIFY(few.view.formulaValid && many.view.formulaValid);
     QVERIFY(many.view.parser.EvaluatesCompiled(many.view.inputValues, many.view.resultValues));
 
     // The same view without its curve: what the painter itself takes.
-    PaintedCurve none(formula, 10000, quickTraceBound);
+    PaintedCurve none(formula, 10000);
     none.view.formulaValid = false;
 
     // Pool threads that never expire are not started again between paints.
