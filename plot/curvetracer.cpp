@@ -68,33 +68,6 @@ constexpr int edgeSearch = refinementBudget - edgeFill;
 
 } // namespace
 
-SampleRange SampleRangeFor(UsedMask independent, double lowest, double highest,
-                           const ViewTransform &transform)
-{
-    const WorldWindow window = transform.VisibleWindow();
-    switch (independent) {
-    case LetterX:
-        return {window.left > lowest ? window.left : lowest,
-                window.right > highest ? highest : window.right};
-    case LetterY:
-        return {window.bottom > lowest ? window.bottom : lowest,
-                window.top > highest ? highest : window.top};
-    default:
-        return {lowest, highest};
-    }
-}
-
-void EvaluatePointByName(FormulaParser &parser, ValueTable &inputs, ValueTable &results,
-                         UsedMask used, AssignedMask assigned, double s, double &x, double &y)
-{
-    const QString &independent = VariableLetterName(used);
-    if (!independent.isEmpty()) {
-        inputs[independent] = s;
-    }
-    parser.EvaluateAll(inputs, results);
-    PointOfMode(ModeOf(used, assigned), s, ReadAssigned(results, assigned), x, y);
-}
-
 // What lies between two neighbouring finite samples. For a break (a jump,
 // a pole, a hole), the innermost points found on either side of it.
 struct CurveTracer::SegmentShape
