@@ -1,5 +1,7 @@
 #include "plot/axislinepainter.h"
 
+#include "plot/pixelblend.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPaintEngine>
@@ -18,6 +20,8 @@
 // the pixels come out as the painter's own.
 
 namespace {
+
+using PixelBlend::Blend;
 
 constexpr int subpixels = 64;
 constexpr int halfPixel = subpixels / 2;
@@ -39,26 +43,6 @@ int FloorDiv(int value, int divisor)
 int FloorMod(int value, int divisor)
 {
     return value - FloorDiv(value, divisor) * divisor;
-}
-
-// Each of the four 8-bit channels times a / 255, rounded as the painter
-// rounds.
-inline quint32 ByteMul(quint32 pixel, quint32 a)
-{
-    quint32 redBlue = (pixel & 0xff00ffu) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    quint32 alphaGreen = ((pixel >> 8) & 0xff00ffu) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return alphaGreen | redBlue;
-}
-
-inline void Blend(quint32 &pixel, quint32 colour, int cover)
-{
-    if (cover <= 0) {
-        return;
-    }
-    const quint32 source = ByteMul(colour, quint32(cover));
-    pixel = source + ByteMul(pixel, 255u - qAlpha(source));
 }
 
 // Along a row most pixels are alike (the white area between lines), and

@@ -1,5 +1,7 @@
 #include "plot/rasterlinefill.h"
 
+#include "plot/pixelblend.h"
+
 #include <QImage>
 #include <QLineF>
 #include <QPaintEngine>
@@ -18,33 +20,14 @@
 
 namespace {
 
+using PixelBlend::Blend;
+
 constexpr double gridSteps = 64;
 // Coverage is rounded down; an area of 1 summed from parts may fall short of
 // 1 by a rounding error, which must not cost a level.
 constexpr double coverSlack = 1e-7;
 // The widest row a steep stroke of the widest pen can touch, in pixels.
 constexpr double widestPen = 16;
-
-// Each of the four 8-bit channels times a / 255, rounded as the painter
-// rounds.
-inline quint32 ByteMul(quint32 pixel, quint32 a)
-{
-    quint32 redBlue = (pixel & 0xff00ffu) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    quint32 alphaGreen = ((pixel >> 8) & 0xff00ffu) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return alphaGreen | redBlue;
-}
-
-inline void Blend(quint32 &pixel, quint32 colour, int cover)
-{
-    if (cover >= 255) {
-        pixel = colour;
-        return;
-    }
-    const quint32 source = ByteMul(colour, quint32(cover));
-    pixel = source + ByteMul(pixel, 255u - qAlpha(source));
-}
 
 inline int CoverOf(double area)
 {
